@@ -1,0 +1,15 @@
+#include "app/Splash.h"
+#include "app/SplashScene.h"
+#include "platform/core/Registry.h"
+#include "profile/GameCenter.h"
+
+namespace sc {
+
+void RegisterGameTypes(Registry& r) {
+    r.Add<SplashScene>("SplashScene");
+    r.Add<Splash>("Splash");
+    r.Add<DontDestroy>("DontDestroy");
+    r.Add<GameCenter>("GameCenter");
+}
+
+}  // namespace sc

@@ -1,0 +1,19 @@
+#include "platform/ads/AppOpenAd.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Ui.h"
+
+namespace sc {
+
+void RegisterPlatformTypes(Registry& r) {
+    r.Add<Canvas>("Canvas");
+    r.Add<RectTransform>("RectTransform");
+    r.Add<Text>("Text");
+    r.Add<Image>("Image");
+    r.Add<RawImage>("RawImage");
+    r.Add<Slider>("Slider");
+    r.Add<Button>("Button");
+    r.Add<EventOnStart>("EventOnStart");
+    r.Add<AppOpenAd>("AppOpenAd");
+}
+
+}  // namespace sc

@@ -1,0 +1,79 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+
+namespace sc {
+
+class Engine;
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+struct TypeInfo;
+
+// A behaviour attached to an object. The runtime calls the virtual moments below; a failure inside
+// one is logged and the frame goes on.
+class Component : public Tracked {
+public:
+    Component() = default;
+    ~Component() override;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnCollisionEnter(Collision&) {}
+    // Immediate-mode drawing after the UI (labels, debug text).
+    virtual void OnGUI() {}
+
+    GameObject& gameObject() const { return *object_; }
+    Transform& transform() const;
+    Engine& engine() const;
+    const TypeInfo* type() const { return type_; }
+    std::string_view typeName() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    bool isActiveAndEnabled() const;
+    bool started() const { return started_; }
+
+    // Routines. Starting runs the routine up to its first wait.
+    RoutineHandle StartCoroutine(Routine routine);
+    // Continues a stopped routine at once from where it waited.
+    void StartCoroutine(const RoutineHandle& handle);
+    void StopCoroutine(const RoutineHandle& handle);
+    void StopAllCoroutines();
+
+    // Delayed and repeating calls of a registered operation of this component, in game time.
+    void Invoke(const std::string& op, double delaySeconds);
+    void InvokeRepeating(const std::string& op, double delaySeconds, double repeatSeconds);
+    void CancelInvoke();
+    void CancelInvoke(const std::string& op);
+    bool IsInvoking(const std::string& op) const;
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    friend class Registry;
+    friend class SceneLoader;
+    GameObject* object_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableCalled_ = false;  // OnEnable seen without a matching OnDisable
+    bool startQueued_ = false;
+    std::vector<RoutineHandle> routines_;
+};
+
+}  // namespace sc

@@ -1,0 +1,150 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+
+namespace sc {
+
+class SceneLoader;
+
+// Progress of an asynchronous scene load. Progress holds at 0.9 until the new scene is activated,
+// which happens by itself when loading ends.
+struct AsyncOperation {
+    float progress = 0;
+    bool isDone = false;
+    bool allowSceneActivation = true;
+    std::string sceneName;
+};
+
+// A platform service that runs inside the frame (physics world, audio mixer, ads provider).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void AfterFixedUpdate() {}   // inside each physics step, after the components' FixedUpdate
+    virtual void AfterFrame() {}         // after LateUpdate
+    virtual void OnSceneUnloading(Scene&) {}
+};
+
+// The runtime: scenes, the game clock, the frame loop and the services components reach.
+class Engine {
+public:
+    struct Options {
+        std::filesystem::path assets;
+        uint32_t seed = 0;              // 0: random
+        double asyncLoadSeconds = 0.6;  // the shortest asynchronous load, so a bar is seen filling
+    };
+    explicit Engine(Options options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* Current();  // the engine of this process's game, for the static-style services
+
+    Time time;
+    Input input;
+    const Options& options() const { return options_; }
+    const std::filesystem::path& assets() const { return options_.assets; }
+
+    // One frame of `realSeconds` (the runner's fixed step headless, the measured one in a window).
+    void Tick(double realSeconds);
+
+    // Scenes.
+    Scene& CreateScene(std::string name);     // an empty scene, made active (tests)
+    void LoadScene(const std::string& name);  // replaces the loaded scenes at the end of this frame
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    Scene* activeScene() const;
+    Scene& persistentScene() { return *persistent_; }
+    std::vector<Scene*> loadedScenes() const;  // active first, the persistent scene last
+    void DontDestroyOnLoad(GameObject& object);
+    // Loads a prefab file (assets/prefabs/NAME.json) as a new root of `scene`.
+    GameObject* Instantiate(const std::string& prefab, Scene& scene, std::string* error = nullptr);
+    SceneLoader& loader() { return *loader_; }
+    // Whether the scene takes part in frames (loaded, not being built).
+    bool IsLive(const Scene* scene) const;
+
+    // Finds an object by path from a root of any loaded scene (active scene first).
+    GameObject* Find(std::string_view path) const;
+    // The first component of that registered type in the loaded scenes, active ones only.
+    Component* FindComponent(std::string_view typeName) const;
+
+    void Destroy(GameObject& object, double delaySeconds = 0);
+    // Runs the whole life of objects just made in code: Awake and OnEnable now, Start later.
+    void Activate(GameObject& root);
+
+    // Application facts.
+    int targetFrameRate = -1;
+    bool screenNeverSleeps = false;
+    bool quitRequested = false;
+    void Quit() { quitRequested = true; }
+    std::mt19937& random() { return rng_; }
+    int RandomRange(int minInclusive, int maxExclusive);
+
+    void AddSystem(EngineSystem* system) { systems_.push_back(system); }
+    void RemoveSystem(EngineSystem* system);
+
+    // Calls a component moment, logging a failure instead of letting it end the frame.
+    template <class F>
+    static void Guarded(Component& c, const char* moment, F&& fn);
+
+    size_t BehaviourCount() const { return behaviours_.size(); }
+
+private:
+    friend class Component;
+    friend class GameObject;
+    friend class SceneLoader;
+
+    struct Invocation {
+        Ref<Component> target;
+        std::string op;
+        double due = 0;
+        double repeat = -1;
+    };
+    struct PendingDestroy {
+        Ref<GameObject> object;
+        double due = 0;
+    };
+    struct AsyncLoad;
+
+    // Life cycle plumbing.
+    void Enable(Component& c);   // Awake if needed, OnEnable, queue Start
+    void Disable(Component& c);  // OnDisable
+    void ActivateTree(GameObject& o);
+    void DeactivateTree(GameObject& o);
+    void DestroyNow(GameObject& o);
+    void TearDown(GameObject& o);  // OnDisable/OnDestroy of a whole subtree, children first
+    void Forget(Component& c);
+
+    void RunStarts();
+    void StepRoutines();
+    void RunInvokes();
+    void StepAsyncLoads();
+    void ReplaceScenes(std::unique_ptr<Scene> incoming);
+    void FinishFrame();
+    void ResumeRoutine(RoutineState& r);
+
+    Options options_;
+    std::unique_ptr<SceneLoader> loader_;
+    std::unique_ptr<Scene> persistent_;
+    std::vector<std::unique_ptr<Scene>> scenes_;  // the loaded scenes; the last one is active
+    std::vector<Component*> behaviours_;          // enabled and active, in enabling order
+    bool behavioursDirty_ = false;
+    std::vector<Ref<Component>> startQueue_;
+    std::vector<std::weak_ptr<RoutineState>> routines_;
+    std::vector<Invocation> invokes_;
+    std::vector<PendingDestroy> destroys_;
+    std::vector<std::unique_ptr<AsyncLoad>> asyncLoads_;
+    std::string pendingLoad_;
+    std::vector<EngineSystem*> systems_;
+    std::mt19937 rng_;
+    double fixedAccumulator_ = 0;
+};
+
+}  // namespace sc

@@ -1,0 +1,132 @@
+#include "platform/core/GameObject.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
+
+namespace sc {
+
+GameObject::GameObject(Engine& engine, std::string objectName)
+    : name(std::move(objectName)), engine_(&engine), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->active_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (active_ == active) return;
+    bool parentActive = !parent_ || parent_->activeInHierarchy();
+    active_ = active;
+    if (!scene_ || !parentActive) return;
+    if (active)
+        engine_->ActivateTree(*this);
+    else
+        engine_->DeactivateTree(*this);
+}
+
+GameObject* GameObject::Find(std::string_view path) const {
+    const GameObject* cur = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const GameObject* next = nullptr;
+        for (auto& ch : cur->children_)
+            if (ch->name == part) {
+                next = ch.get();
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return const_cast<GameObject*>(cur);
+}
+
+std::string GameObject::Path() const {
+    std::string p = name;
+    for (const GameObject* o = parent_; o; o = o->parent_) p = o->name + "/" + p;
+    return p;
+}
+
+GameObject& GameObject::AddChild(std::string childName) {
+    auto child = std::make_unique<GameObject>(*engine_, std::move(childName));
+    child->parent_ = this;
+    child->scene_ = scene_;
+    children_.push_back(std::move(child));
+    return *children_.back();
+}
+
+void GameObject::SetParent(GameObject* newParent) {
+    if (newParent == parent_) return;
+    std::unique_ptr<GameObject> self;
+    auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
+        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == this; });
+        if (it != list.end()) {
+            self = std::move(*it);
+            list.erase(it);
+        }
+    };
+    if (parent_)
+        take(parent_->children_);
+    else if (scene_)
+        take(scene_->roots_);
+    if (!self) return;
+    parent_ = newParent;
+    Scene* target = newParent ? newParent->scene_ : scene_;
+    ForEach([target](GameObject& o) { o.scene_ = target; });
+    if (newParent)
+        newParent->children_.push_back(std::move(self));
+    else if (target)
+        target->roots_.push_back(std::move(self));
+}
+
+Component& GameObject::AddComponent(std::unique_ptr<Component> c) {
+    c->object_ = this;
+    if (!c->type_) c->type_ = Registry::Get().OfInstance(*c);
+    components_.push_back(std::move(c));
+    Component& ref = *components_.back();
+    // Objects already live in a scene get the component's life started at once.
+    if (engine_->IsLive(scene_) && activeInHierarchy()) engine_->Enable(ref);
+    return ref;
+}
+
+Component* GameObject::GetComponentByType(std::string_view typeName) const {
+    for (auto& c : components_)
+        if (c->type_ && c->type_->name == typeName) return c.get();
+    return nullptr;
+}
+
+void GameObject::ForEach(const std::function<void(GameObject&)>& fn) {
+    fn(*this);
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->ForEach(fn);
+}
+
+GameObject& Scene::CreateRoot(std::string objectName) {
+    auto o = std::make_unique<GameObject>(*engine_, std::move(objectName));
+    o->scene_ = this;
+    roots_.push_back(std::move(o));
+    return *roots_.back();
+}
+
+GameObject* Scene::Find(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view root = path.substr(0, slash);
+    for (auto& r : roots_)
+        if (r->name == root) {
+            if (slash == std::string_view::npos) return r.get();
+            if (GameObject* f = r->Find(path.substr(slash + 1))) return f;
+        }
+    return nullptr;
+}
+
+void Scene::ForEach(const std::function<void(GameObject&)>& fn) {
+    for (size_t i = 0; i < roots_.size(); ++i) roots_[i]->ForEach(fn);
+}
+
+}  // namespace sc

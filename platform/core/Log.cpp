@@ -1,0 +1,35 @@
+#include "platform/core/Log.h"
+
+#include <cstdio>
+
+namespace sc {
+namespace {
+std::vector<std::string>& Store() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+bool& Echo() {
+    static bool echo = true;
+    return echo;
+}
+}  // namespace
+
+void Log::Write(Level level, std::string_view text) {
+    const char* prefix = level == Level::Error ? "error: " : level == Level::Warning ? "warning: " : "";
+    std::string line = std::string(prefix) + std::string(text);
+    if (Echo()) std::fprintf(stderr, "%s\n", line.c_str());
+    Store().push_back(std::move(line));
+}
+
+const std::vector<std::string>& Log::Lines() { return Store(); }
+
+bool Log::Contains(std::string_view text) {
+    for (const auto& l : Store())
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+void Log::Clear() { Store().clear(); }
+void Log::SetEcho(bool echo) { Echo() = echo; }
+
+}  // namespace sc

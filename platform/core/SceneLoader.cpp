@@ -1,0 +1,345 @@
+#include "platform/core/SceneLoader.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+
+namespace sc {
+
+namespace fs = std::filesystem;
+
+std::string LoadError::Message() const {
+    std::string m = file;
+    if (!where.empty()) m += ": at " + where;
+    return m + ": " + what;
+}
+
+struct SceneLoader::Build {
+    std::string file;
+    LoadContext ctx;
+    Scene* scene = nullptr;
+    std::unordered_set<const GameObject*> anchors;  // prefab roots and scene roots, for "^/" paths
+    struct Pending {
+        std::function<std::string()> work;
+        std::string where;
+    };
+    std::vector<Pending> pending;
+    LoadError* error = nullptr;
+    bool Fail(const std::string& where, const std::string& what) {
+        if (!error->what.empty()) return false;
+        error->file = file;
+        error->where = where;
+        error->what = what;
+        return false;
+    }
+};
+
+fs::path SceneLoader::ScenePath(const std::string& name) const { return engine_.assets() / "scenes" / (name + ".json"); }
+fs::path SceneLoader::PrefabPath(const std::string& name) const {
+    return engine_.assets() / "prefabs" / (name + ".json");
+}
+
+bool SceneLoader::SceneExists(const std::string& name) const { return fs::exists(ScenePath(name)); }
+
+// Names that would step outside the assets folder are refused before any file is touched.
+static bool SafeAssetName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
+    std::stringstream ss(name);
+    std::string part;
+    while (std::getline(ss, part, '/'))
+        if (part.empty() || part == "." || part == "..") return false;
+    return true;
+}
+
+bool SceneLoader::ReadFile(const fs::path& path, nlohmann::json& out, LoadError& error) {
+    error.file = path.string();
+    auto it = cache_.find(path);
+    if (it != cache_.end()) {
+        out = it->second;
+        return true;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error.what = "cannot open the file";
+        return false;
+    }
+    std::stringstream buf;
+    buf << in.rdbuf();
+    std::string text = buf.str();
+    try {
+        out = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        // The parser counts bytes; turn that into a line and column.
+        size_t byte = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+        int line = 1, col = 1;
+        for (size_t i = 0; i < byte; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                col = 1;
+            } else {
+                ++col;
+            }
+        }
+        error.where = "line " + std::to_string(line) + ", column " + std::to_string(col);
+        std::string what = e.what();
+        if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
+        error.what = "invalid JSON: " + what;
+        return false;
+    }
+    cache_[path] = out;
+    return true;
+}
+
+static std::string ReadTransform(const nlohmann::json& j, Transform& t) {
+    if (!j.is_object()) return Expected("an object {position, rotation, scale}", j);
+    LoadContext none;
+    for (auto& [k, v] : j.items()) {
+        std::string e;
+        if (k == "position") {
+            e = Codec<glm::vec3>::Read(v, t.localPosition, none);
+        } else if (k == "rotation") {
+            glm::vec3 euler{0};
+            e = Codec<glm::vec3>::Read(v, euler, none);
+            if (e.empty()) t.localRotation = Transform::Euler(euler);
+        } else if (k == "scale") {
+            e = Codec<glm::vec3>::Read(v, t.localScale, none);
+        } else {
+            e = "unknown key \"" + k + "\" (expected position, rotation or scale)";
+        }
+        if (!e.empty()) return k + ": " + e;
+    }
+    return {};
+}
+
+GameObject* SceneLoader::BuildObject(Build& b, const nlohmann::json& j, const std::string& where, Scene& scene,
+                                     GameObject* parent, int depth) {
+    if (depth > 64) return b.Fail(where, "objects nested too deeply (prefab including itself?)"), nullptr;
+    if (!j.is_object()) return b.Fail(where, Expected("an object", j)), nullptr;
+    static const std::unordered_set<std::string> known = {"name",       "tag",      "layer",  "active", "transform",
+                                                          "components", "children", "prefab", "fields"};
+    for (auto& [k, _] : j.items())
+        if (!known.count(k)) return b.Fail(where + "/" + k, "unknown key \"" + k + "\""), nullptr;
+
+    GameObject* o = nullptr;
+    if (j.contains("prefab")) {
+        const auto& p = j["prefab"];
+        if (!p.is_string() || !SafeAssetName(p.get<std::string>()))
+            return b.Fail(where + "/prefab", Expected("a prefab name inside assets/prefabs", p)), nullptr;
+        std::string prefabName = p.get<std::string>();
+        nlohmann::json pj;
+        LoadError perr;
+        if (!ReadFile(PrefabPath(prefabName), pj, perr)) {
+            b.Fail(where + "/prefab", "prefab \"" + prefabName + "\": " + perr.Message());
+            return nullptr;
+        }
+        // The prefab's own problems are reported against its own file.
+        std::string outerFile = b.file;
+        b.file = PrefabPath(prefabName).string();
+        o = BuildObject(b, pj, "", scene, parent, depth + 1);
+        b.file = outerFile;
+        if (!o) return nullptr;
+        b.anchors.insert(o);
+        // Per-use overrides of a prefab's root fields: {"Type": {"field": value}}.
+        if (j.contains("fields")) {
+            const auto& f = j["fields"];
+            if (!f.is_object()) return b.Fail(where + "/fields", Expected("{\"Type\": {\"field\": value}}", f)), nullptr;
+            for (auto& [type, values] : f.items()) {
+                Component* c = o->GetComponentByType(type);
+                std::string at = where + "/fields/" + type;
+                if (!c) return b.Fail(at, "the prefab's root has no " + type + " component"), nullptr;
+                if (!values.is_object()) return b.Fail(at, Expected("{\"field\": value}", values)), nullptr;
+                for (auto& [fname, fv] : values.items()) {
+                    const FieldInfo* fi = c->type()->FindField(fname);
+                    if (!fi) return b.Fail(at + "/" + fname, type + " has no field \"" + fname + "\""), nullptr;
+                    b.ctx.self = o;
+                    size_t before = b.ctx.deferred.size();
+                    std::string e = fi->read(*c, fv, b.ctx);
+                    for (size_t k = before; k < b.ctx.deferred.size(); ++k)
+                        b.pending.push_back({std::move(b.ctx.deferred[k]), at + "/" + fname});
+                    b.ctx.deferred.resize(before);
+                    if (!e.empty()) return b.Fail(at + "/" + fname, e), nullptr;
+                }
+            }
+        }
+    } else {
+        if (!j.contains("name") || !j["name"].is_string())
+            return b.Fail(where + "/name", "expected \"name\": a text"), nullptr;
+        if (j.contains("fields")) return b.Fail(where + "/fields", "\"fields\" overrides need a \"prefab\""), nullptr;
+        std::string name = j["name"].get<std::string>();
+        if (name.empty() || name.find('/') != std::string::npos)
+            return b.Fail(where + "/name", "an object name must be non-empty and contain no '/'"), nullptr;
+        o = parent ? &parent->AddChild(name) : &scene.CreateRoot(name);
+        if (!parent) b.anchors.insert(o);
+    }
+    if (j.contains("prefab") && j.contains("name")) {
+        if (!j["name"].is_string()) return b.Fail(where + "/name", Expected("a text", j["name"])), nullptr;
+        o->name = j["name"].get<std::string>();
+    }
+    if (j.contains("tag")) {
+        if (!j["tag"].is_string()) return b.Fail(where + "/tag", Expected("a text", j["tag"])), nullptr;
+        o->tag = j["tag"].get<std::string>();
+    }
+    if (j.contains("layer")) {
+        if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 || j["layer"].get<int>() > 31)
+            return b.Fail(where + "/layer", Expected("an integer from 0 to 31", j["layer"])), nullptr;
+        o->layer = j["layer"].get<int>();
+    }
+    if (j.contains("active")) {
+        if (!j["active"].is_boolean()) return b.Fail(where + "/active", Expected("a bool", j["active"])), nullptr;
+        o->active_ = j["active"].get<bool>();
+    }
+    if (j.contains("transform")) {
+        std::string e = ReadTransform(j["transform"], o->transform());
+        if (!e.empty()) return b.Fail(where + "/transform", e), nullptr;
+    }
+    if (j.contains("components")) {
+        const auto& comps = j["components"];
+        if (!comps.is_array()) return b.Fail(where + "/components", Expected("a list", comps)), nullptr;
+        for (size_t i = 0; i < comps.size(); ++i) {
+            std::string at = where + "/components/" + std::to_string(i);
+            const auto& cj = comps[i];
+            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+                return b.Fail(at, "expected {\"type\": ..., \"fields\": {...}}"), nullptr;
+            for (auto& [k, _] : cj.items())
+                if (k != "type" && k != "fields" && k != "enabled")
+                    return b.Fail(at + "/" + k, "unknown key \"" + k + "\" (expected type, fields or enabled)"), nullptr;
+            std::string type = cj["type"].get<std::string>();
+            auto c = Registry::Get().Create(type);
+            if (!c) return b.Fail(at + "/type", "unknown component type \"" + type + "\""), nullptr;
+            if (cj.contains("enabled")) {
+                if (!cj["enabled"].is_boolean())
+                    return b.Fail(at + "/enabled", Expected("a bool", cj["enabled"])), nullptr;
+                c->enabled_ = cj["enabled"].get<bool>();
+            }
+            Component& comp = o->AddComponent(std::move(c));
+            if (cj.contains("fields")) {
+                const auto& fields = cj["fields"];
+                if (!fields.is_object()) return b.Fail(at + "/fields", Expected("an object", fields)), nullptr;
+                for (auto& [fname, fv] : fields.items()) {
+                    const FieldInfo* fi = comp.type()->FindField(fname);
+                    if (!fi) return b.Fail(at + "/fields/" + fname, type + " has no field \"" + fname + "\""), nullptr;
+                    b.ctx.self = o;
+                    size_t before = b.ctx.deferred.size();
+                    std::string e = fi->read(comp, fv, b.ctx);
+                    for (size_t k = before; k < b.ctx.deferred.size(); ++k)
+                        b.pending.push_back({std::move(b.ctx.deferred[k]), at + "/fields/" + fname});
+                    b.ctx.deferred.resize(before);
+                    if (!e.empty()) return b.Fail(at + "/fields/" + fname, fi->name + ": " + e), nullptr;
+                }
+            }
+        }
+    }
+    if (j.contains("children")) {
+        const auto& ch = j["children"];
+        if (!ch.is_array()) return b.Fail(where + "/children", Expected("a list", ch)), nullptr;
+        for (size_t i = 0; i < ch.size(); ++i)
+            if (!BuildObject(b, ch[i], where + "/children/" + std::to_string(i), scene, o, depth + 1)) return nullptr;
+    }
+    return o;
+}
+
+bool SceneLoader::Finish(Build& b) {
+    for (auto& p : b.pending) {
+        std::string e = p.work();
+        if (!e.empty()) return b.Fail(p.where, e);
+    }
+    return true;
+}
+
+static void PrepareContext(SceneLoader*, Engine& engine, SceneLoader::Build& b);
+
+bool SceneLoader::BuildScene(const std::string& name, Scene& scene, LoadError& error) {
+    error = {};
+    if (!SafeAssetName(name)) {
+        error.file = name;
+        error.what = "not a scene name";
+        return false;
+    }
+    nlohmann::json j;
+    if (!ReadFile(ScenePath(name), j, error)) return false;
+    Build b;
+    b.file = ScenePath(name).string();
+    b.scene = &scene;
+    b.error = &error;
+    PrepareContext(this, engine_, b);
+    bool ok = true;
+    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
+        ok = b.Fail("", "expected {\"objects\": [...]}");
+    } else {
+        for (auto& [k, _] : j.items())
+            if (k != "objects" && k != "comment") ok = b.Fail("/" + k, "unknown key \"" + k + "\"");
+        for (size_t i = 0; ok && i < j["objects"].size(); ++i)
+            ok = BuildObject(b, j["objects"][i], "/objects/" + std::to_string(i), scene, nullptr, 0) != nullptr;
+        if (ok) ok = Finish(b);
+    }
+    if (!ok) scene.roots_.clear();
+    return ok;
+}
+
+GameObject* SceneLoader::BuildPrefab(const std::string& name, Scene& scene, GameObject* parent, LoadError& error) {
+    error = {};
+    Build b;
+    b.file = "(instantiate)";
+    b.scene = &scene;
+    b.error = &error;
+    PrepareContext(this, engine_, b);
+    GameObject* o = BuildObject(b, nlohmann::json{{"prefab", name}}, "", scene, parent, 0);
+    if (o && !Finish(b)) o = nullptr;
+    if (!o) {
+        // Take back whatever was built.
+        auto& list = parent ? parent->children_ : scene.roots_;
+        if (!list.empty() && (!o || list.back().get() == o)) list.pop_back();
+    }
+    return o;
+}
+
+// Reference paths: "./a/b" from the object itself, "^/a/b" from its prefab or scene root object,
+// anything else from a root of the scene being built, then of the loaded scenes.
+static void PrepareContext(SceneLoader*, Engine& engine, SceneLoader::Build& b) {
+    Scene* scene = b.scene;
+    auto* anchors = &b.anchors;
+    b.ctx.resolve = [&engine, scene, anchors](const std::string& path, GameObject* from) -> GameObject* {
+        if (path == ".") return from;
+        if (path.rfind("./", 0) == 0) return from ? from->Find(path.substr(2)) : nullptr;
+        if (path == "^" || path.rfind("^/", 0) == 0) {
+            GameObject* a = from;
+            while (a && !anchors->count(a) && a->parent()) a = a->parent();
+            if (!a) return nullptr;
+            return path == "^" ? a : a->Find(path.substr(2));
+        }
+        if (GameObject* o = scene->Find(path)) return o;
+        return engine.Find(path);
+    };
+}
+
+bool SceneLoader::ValidateAll(std::string& message, int* checked) {
+    int count = 0;
+    auto check = [&](const fs::path& dir, bool scenes) -> bool {
+        if (!fs::exists(dir)) return true;
+        std::vector<fs::path> files;
+        for (auto& e : fs::recursive_directory_iterator(dir))
+            if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        for (auto& f : files) {
+            std::string name = fs::relative(f, dir).replace_extension().generic_string();
+            Scene scratch(engine_, name);
+            LoadError err;
+            bool ok = scenes ? BuildScene(name, scratch, err) : BuildPrefab(name, scratch, nullptr, err) != nullptr;
+            scratch.roots_.clear();
+            ++count;
+            if (!ok) {
+                message = err.Message();
+                return false;
+            }
+        }
+        return true;
+    };
+    bool ok = check(engine_.assets() / "scenes", true) && check(engine_.assets() / "prefabs", false);
+    if (checked) *checked = count;
+    return ok;
+}
+
+}  // namespace sc

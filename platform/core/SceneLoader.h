@@ -1,0 +1,53 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unordered_set>
+
+namespace sc {
+
+class Engine;
+class Scene;
+class GameObject;
+
+// Where scene data went wrong: the file, the JSON location and what was expected there.
+struct LoadError {
+    std::string file;
+    std::string where;  // JSON pointer, e.g. /objects/0/components/1/fields/sliderBar
+    std::string what;
+    std::string Message() const;
+    explicit operator bool() const { return !what.empty(); }
+};
+
+// Reads scenes (assets/scenes/NAME.json) and prefabs (assets/prefabs/NAME.json) into objects,
+// validating every type, field, operation, value kind and reference on the way.
+class SceneLoader {
+public:
+    explicit SceneLoader(Engine& engine) : engine_(engine) {}
+
+    // Builds the scene's objects into `scene`, none of them awake yet. False with `error` filled on
+    // bad data; the partly built objects are then removed again.
+    bool BuildScene(const std::string& name, Scene& scene, LoadError& error);
+    GameObject* BuildPrefab(const std::string& name, Scene& scene, GameObject* parent, LoadError& error);
+    bool SceneExists(const std::string& name) const;
+
+    // Checks every scene and prefab under the assets folder; the first bad one's message.
+    bool ValidateAll(std::string& message, int* checked = nullptr);
+
+    std::filesystem::path ScenePath(const std::string& name) const;
+    std::filesystem::path PrefabPath(const std::string& name) const;
+
+    struct Build;
+
+private:
+    bool ReadFile(const std::filesystem::path& path, nlohmann::json& out, LoadError& error);
+    GameObject* BuildObject(Build& b, const nlohmann::json& j, const std::string& where, Scene& scene,
+                            GameObject* parent, int depth);
+    bool Finish(Build& b);
+
+    Engine& engine_;
+    std::map<std::filesystem::path, nlohmann::json> cache_;
+};
+
+}  // namespace sc

@@ -1,0 +1,53 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace sc {
+
+class GameObject;
+
+// Local pose of an object; the world pose is derived through the parents.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+
+    glm::vec3 localPosition{0, 0, 0};
+    glm::quat localRotation{1, 0, 0, 0};
+    glm::vec3 localScale{1, 1, 1};
+
+    GameObject& gameObject() const { return owner_; }
+    Transform* parent() const;
+
+    glm::mat4 LocalMatrix() const;
+    glm::mat4 WorldMatrix() const;
+
+    glm::vec3 position() const;
+    void SetPosition(glm::vec3 world);
+    glm::quat rotation() const;
+    void SetRotation(glm::quat world);
+    // Degrees, applied in the order z, x, y (roll, pitch, yaw), like most editors show them.
+    glm::vec3 localEulerAngles() const;
+    void SetLocalEulerAngles(glm::vec3 degrees);
+    glm::vec3 eulerAngles() const;
+    void SetEulerAngles(glm::vec3 degrees);
+
+    glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+    glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+    enum class Space { Self, World };
+    void Rotate(glm::vec3 eulerDegrees, Space space = Space::Self);
+    void Translate(glm::vec3 delta, Space space = Space::Self);
+    void LookAt(glm::vec3 worldTarget, glm::vec3 worldUp = {0, 1, 0});
+    glm::vec3 TransformPoint(glm::vec3 local) const;
+    glm::vec3 InverseTransformPoint(glm::vec3 world) const;
+
+    static glm::quat Euler(glm::vec3 degrees);
+    static glm::vec3 ToEuler(glm::quat q);
+    static glm::quat LookRotation(glm::vec3 forward, glm::vec3 up = {0, 1, 0});
+
+private:
+    GameObject& owner_;
+};
+
+}  // namespace sc

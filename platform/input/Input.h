@@ -1,0 +1,57 @@
+#pragma once
+#include <array>
+#include <glm/glm.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace sc {
+
+// What the player does this frame, filled by the SDL backend (desktop) or by a script (headless).
+// The mouse's left button stands in for one finger.
+class Input {
+public:
+    // Called once at the start of each frame, before the backend feeds new events.
+    void BeginFrame();
+
+    // Pointer (mouse or the first finger), in window pixels, top-left origin.
+    glm::vec2 pointer{0, 0};
+    int TouchCount() const { return touches_ + (buttonHeld_[0] ? 1 : 0); }
+    bool GetMouseButton(int button) const { return button >= 0 && button < 3 && buttonHeld_[button]; }
+    bool GetMouseButtonDown(int button) const { return button >= 0 && button < 3 && buttonDown_[button]; }
+    bool GetMouseButtonUp(int button) const { return button >= 0 && button < 3 && buttonUp_[button]; }
+    // "Mouse X", "Mouse Y" (pointer motion this frame), "Mouse ScrollWheel", "Horizontal", "Vertical".
+    float GetAxis(std::string_view name) const;
+
+    // Keys by SDL-style name ("W", "Space", "Left Shift", "F11").
+    bool GetKey(std::string_view name) const { return keysHeld_.count(std::string(name)) > 0; }
+    bool GetKeyDown(std::string_view name) const { return keysDown_.count(std::string(name)) > 0; }
+
+    // Driving actions, combined from keyboard and gamepad: throttle 0..1, brake 0..1, steer -1..1.
+    struct Driving {
+        float throttle = 0, brake = 0, steer = 0;
+        bool boost = false, handbrake = false;
+    };
+    Driving driving;
+
+    // Backend side.
+    void SetButton(int button, bool held);
+    void SetKey(const std::string& name, bool held);
+    void SetAxis(const std::string& name, float value) { axes_[name] = value; }
+    void AddAxis(const std::string& name, float delta) { axes_[name] += delta; }
+    void SetFingers(int count) { touches_ = count; }
+    // Axes that are per-frame deltas (mouse motion, wheel) are cleared in BeginFrame; a scripted
+    // axis holds its value until set again.
+    void SetAxisHeld(const std::string& name, float value) { heldAxes_[name] = value; }
+    void UpdateDrivingFromKeys(float gamepadThrottle, float gamepadBrake, float gamepadSteer, bool padBoost,
+                               bool padHandbrake);
+
+private:
+    int touches_ = 0;
+    std::array<bool, 3> buttonHeld_{}, buttonDown_{}, buttonUp_{};
+    std::unordered_map<std::string, float> axes_, heldAxes_;
+    std::unordered_set<std::string> keysHeld_, keysDown_;
+};
+
+}  // namespace sc

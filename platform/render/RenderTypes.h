@@ -1,0 +1,78 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+namespace sc::render {
+
+// Procedural shapes; every one is unit-sized around its origin (a box spans -0.5..0.5).
+enum class Shape : uint8_t { Box, Cylinder, Plane, Ramp, Wedge, Sphere };
+
+struct MaterialData {
+    glm::vec4 color{1, 1, 1, 1};
+    std::string baseMap;        // texture asset path under assets/, empty = none
+    glm::vec2 offset{0, 0};     // texture offset (scrolling textures)
+    glm::vec2 tiling{1, 1};
+    glm::vec4 emission{0, 0, 0, 0};
+    bool unlit = false;
+};
+
+struct DrawItem {
+    Shape shape = Shape::Box;
+    glm::mat4 model{1.0f};
+    const MaterialData* material = nullptr;  // owned by the scene; valid for the frame
+};
+
+struct CameraData {
+    glm::mat4 view{1.0f};       // world-to-camera
+    glm::vec3 position{0, 0, 0};
+    float fovDegrees = 60.0f;   // vertical
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    glm::vec4 clearColor{0.45f, 0.62f, 0.85f, 1.0f};
+};
+
+struct LightData {
+    glm::vec3 direction{-0.4f, -1.0f, -0.3f};  // the way the light travels
+    glm::vec3 color{1, 1, 1};
+    float intensity = 1.0f;
+    glm::vec3 ambient{0.35f, 0.38f, 0.45f};
+};
+
+// What the scene graph hands the renderer once per frame.
+struct FrameData {
+    bool hasCamera = false;
+    CameraData camera;
+    LightData light;
+    std::vector<DrawItem> items;
+};
+
+// 2D drawing of the UI, in window pixels, top-left origin. Implemented by the GL backend with
+// Dear ImGui's draw lists; the UI components only see this interface.
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool Contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+enum class TextAlign : uint8_t { Left, Center, Right };
+enum class TextVAlign : uint8_t { Top, Middle, Bottom };
+
+class UiPainter {
+public:
+    virtual ~UiPainter() = default;
+    virtual void FillRect(const Rect& r, glm::vec4 color, float rounding = 0.0f) = 0;
+    virtual void FrameRect(const Rect& r, glm::vec4 color, float thickness, float rounding = 0.0f) = 0;
+    // `texture` is an asset path; uv0/uv1 select a sub-rectangle (0..1).
+    virtual void Image(const Rect& r, const std::string& texture, glm::vec4 tint, glm::vec2 uv0 = {0, 0},
+                       glm::vec2 uv1 = {1, 1}) = 0;
+    // Text of one colour; lines split on '\n'. `size` is the font's pixel height.
+    virtual void Text(const Rect& r, const std::string& utf8, float size, glm::vec4 color, TextAlign align,
+                      TextVAlign valign) = 0;
+    virtual glm::vec2 MeasureText(const std::string& utf8, float size) = 0;
+    // Clipping for scroll views.
+    virtual void PushClip(const Rect& r) = 0;
+    virtual void PopClip() = 0;
+};
+
+}  // namespace sc::render

@@ -1,0 +1,46 @@
+#include "platform/ui/Ui.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+
+namespace sc {
+
+float Slider::normalizedValue() const {
+    if (maxValue <= minValue) return 0;
+    return std::clamp((value - minValue) / (maxValue - minValue), 0.0f, 1.0f);
+}
+
+void Slider::SetValue(float v) { value = std::clamp(v, minValue, std::max(minValue, maxValue)); }
+
+void Slider::LateUpdate() {
+    if (RectTransform* fill = fillRect.get()) {
+        fill->anchorMin.x = 0;
+        fill->anchorMax.x = normalizedValue();
+    }
+}
+
+bool Button::Press() {
+    if (!interactable || !gameObject().activeInHierarchy()) return false;
+    onClick.Invoke();
+    return true;
+}
+
+Color Button::CurrentTint(bool hovered, bool pressed) const {
+    if (!interactable) return disabledColor;
+    if (pressed) return pressedColor;
+    if (hovered) return highlightedColor;
+    return normalColor;
+}
+
+void EventOnStart::Start() {
+    if (delay <= 0)
+        Fire();
+    else
+        Invoke("Fire", delay);
+}
+
+void EventOnStart::Fire() { onStart.Invoke(); }
+
+}  // namespace sc

@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// The saved-state key set: the game's only storage format. Every key the game stores is named or
+// built here, so stored installations keep reading what they wrote.
+namespace sc::keys {
+
+inline constexpr std::string_view CashValue = "CashValue";
+inline constexpr std::string_view DiamondValue = "DiamondValue";
+inline constexpr std::string_view SelectedCar = "SelectedCar";
+inline constexpr std::string_view SelectedStuntLevel = "SelectedStuntLevel";
+inline constexpr std::string_view SelectedParkingLevel = "SelectedParkingLevel";
+inline constexpr std::string_view RatingCompleted = "RatingCompleted";
+inline constexpr std::string_view RewardClaimDatetime = "Reward_Claim_Datetime";
+inline constexpr std::string_view NextRewardDatetime = "NextReward_Datetime";
+inline constexpr std::string_view NextRewardIndex = "Next_Reward_Index";
+
+inline constexpr std::string_view CarPrefix = "Car";
+inline constexpr std::string_view StuntsLevelUnlockedPrefix = "StuntsLevelUnlocked_";
+inline constexpr std::string_view ParkingLevelUnlockedPrefix = "ParkingLevelUnlocked_";
+
+// The decimal text of a non-negative index: digits only, no sign, no leading zeros. A negative
+// index has no key; it builds an empty one, which no reader uses.
+std::string IndexText(int index);
+
+// Index behind: "Car" + 3 = "Car3", "StuntsLevelUnlocked_" + 5.
+std::string IndexBehind(std::string_view prefix, int index);
+// Index in front: item 2 + "BodyPaintLockedIndex" = "2BodyPaintLockedIndex"; car 3 + "BodyPaint".
+std::string IndexInFront(int index, std::string_view suffix);
+
+inline std::string Car(int i) { return IndexBehind(CarPrefix, i); }
+inline std::string StuntsLevelUnlocked(int i) { return IndexBehind(StuntsLevelUnlockedPrefix, i); }
+inline std::string ParkingLevelUnlocked(int i) { return IndexBehind(ParkingLevelUnlockedPrefix, i); }
+
+// A flag is true only when it holds exactly 1.
+inline bool IsSet(int value) { return value == 1; }
+
+}  // namespace sc::keys
+
+namespace sc::keys {
+// Read-add-write arithmetic for balances and counters. No lower bound; the sum stops at the limits
+// of a stored 32-bit integer instead of wrapping round to the other sign.
+int AddToBalance(int balance, int value);
+}  // namespace sc::keys

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds a preset (default dev) and runs the whole test suite.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+PRESET="${1:-dev}"
+tools/deps.sh
+cmake --preset "$PRESET" >/dev/null
+cmake --build --preset "$PRESET"
+ctest --preset "$PRESET"
