@@ -20,6 +20,7 @@ struct Engine::AsyncLoad {
     double startedAt = 0;
     bool built = false;
     bool failed = false;
+    int64_t fullAt = 0;
 };
 
 template <class F>
@@ -270,8 +271,13 @@ void Engine::StepAsyncLoads() {
             load.op->isDone = true;
         } else if (elapsed + kEpsilon < span) {
             load.op->progress = static_cast<float>(std::min(0.9, 0.9 * elapsed / span));
-        } else {
+        } else if (load.op->progress < 0.9f) {
             load.op->progress = 0.9f;
+            load.fullAt = time.frameCount;
+        } else if (time.frameCount < load.fullAt + 2) {
+            // A frame drawn at 0.9 before activation, so whoever watches the bar sees it full.
+            continue;
+        } else {
             if (!load.op->allowSceneActivation) continue;
             ReplaceScenes(std::move(load.staged));
             load.op->progress = 1.0f;

@@ -1,0 +1,75 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/RenderTypes.h"
+#include "platform/render/gl/GlHandles.h"
+#include "platform/render/gl/Meshes.h"
+#include "platform/render/gl/TextureCache.h"
+
+namespace sc::render::gl {
+
+// Draws a FrameData: items are culled against the view, grouped by (shape, detail, texture) and
+// each group goes out as one instanced draw. Needs a current GL 3.3 (or ES 3.0) context.
+class GlRenderer {
+public:
+    static std::unique_ptr<GlRenderer> Create(TextureCache& textures, std::string* error);
+
+    // Clears to the camera's clear colour and draws the items into the current framebuffer.
+    void Draw(const FrameData& frame, glm::ivec2 viewport);
+
+    struct Stats {
+        int drawn = 0, culled = 0, batches = 0;
+    };
+    const Stats& LastStats() const { return stats_; }
+
+private:
+    explicit GlRenderer(TextureCache& textures) : textures_(textures) {}
+    bool Init(std::string& error);
+
+    struct Instance {
+        glm::mat4 model;
+        glm::vec4 color;
+        glm::vec4 emission;  // w: 1 = unlit
+        glm::vec4 uv;        // xy tiling, zw offset
+    };
+    struct Batch {
+        int mesh = 0;
+        GLuint texture = 0;
+        int first = 0, count = 0;
+    };
+    struct Program {
+        GlProgram program;
+        GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, camera = -1, fogColor = -1, fog = -1;
+    };
+    struct Mesh {
+        GlVertexArray vao;
+        GlBuffer vertices, indices;
+        GLsizei indexCount = 0;
+    };
+
+    bool BuildProgram(Program& p, bool textured, std::string& error);
+    void DrawBatches(const std::vector<Batch>& batches, const FrameData& frame, const glm::mat4& viewProj);
+
+    TextureCache& textures_;
+    Program plain_, textured_;
+    std::array<Mesh, kShapeCount * 2> meshes_;  // [shape * 2 + detail]
+    GlBuffer instanceBuffer_;
+    size_t instanceCapacity_ = 0;
+
+    // Per-frame scratch, kept to avoid reallocating.
+    struct Entry {
+        uint64_t key;
+        uint32_t item;
+    };
+    std::vector<Entry> opaque_, transparent_;
+    std::vector<Instance> instances_;
+    std::vector<Batch> opaqueBatches_, transparentBatches_;
+    std::vector<GLuint> itemTexture_;
+    std::vector<uint8_t> itemMesh_;
+    Stats stats_;
+};
+
+}  // namespace sc::render::gl

@@ -1,0 +1,55 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "platform/render/RenderTypes.h"
+
+namespace sc::render::gl {
+
+struct MeshVertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec2 uv;  // v grows downwards, like image rows
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint16_t> indices;  // counter-clockwise seen from outside
+};
+
+// Unit-sized shapes around the origin, all inside -0.5..0.5:
+//  Box      the unit cube.
+//  Cylinder axis along Y, radius 0.5, height 1.
+//  Plane    the XZ square at y = 0, facing +Y (one-sided).
+//  Ramp     rises along +Z: from the bottom edge at z = -0.5 to the top at z = +0.5, vertical back.
+//  Wedge    a roof: ridge along Z at the top, sloping down to both X sides.
+//  Sphere   radius 0.5.
+// `detail` 0 is the full mesh, 1 a coarse one for far away (only round shapes differ).
+MeshData BuildMesh(Shape shape, int detail = 0);
+inline constexpr int kShapeCount = 6;
+
+// Frustum planes (inward normals) taken from a view-projection matrix.
+struct Frustum {
+    std::array<glm::vec4, 6> planes{};
+
+    static Frustum FromMatrix(const glm::mat4& viewProj);
+    bool SphereVisible(const glm::vec3& center, float radius) const {
+        for (const auto& p : planes)
+            if (glm::dot(glm::vec3(p), center) + p.w < -radius) return false;
+        return true;
+    }
+};
+
+// World-space bounding sphere of a unit shape under `model`.
+inline void BoundingSphere(const glm::mat4& model, glm::vec3& center, float& radius) {
+    center = glm::vec3(model[3]);
+    float sx = glm::dot(glm::vec3(model[0]), glm::vec3(model[0]));
+    float sy = glm::dot(glm::vec3(model[1]), glm::vec3(model[1]));
+    float sz = glm::dot(glm::vec3(model[2]), glm::vec3(model[2]));
+    // Half the unit cube's diagonal, under the largest axis scale.
+    radius = 0.8660254f * std::sqrt(std::max(sx, std::max(sy, sz)));
+}
+
+}  // namespace sc::render::gl

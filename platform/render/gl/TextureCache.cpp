@@ -1,0 +1,46 @@
+#include "platform/render/gl/TextureCache.h"
+
+#include <stb_image.h>
+
+#include <memory>
+
+#include "platform/core/Log.h"
+
+namespace sc::render::gl {
+
+const TextureInfo& TextureCache::Get(const std::string& assetPath, Wrap wrap) {
+    // UI images clamp so atlas edges do not bleed; world textures tile.
+    std::string key = (wrap == Wrap::Clamp ? "c:" : "r:") + assetPath;
+    if (auto it = entries_.find(key); it != entries_.end()) return it->second.info;
+
+    Entry& e = entries_[key];
+    std::filesystem::path file(assetPath);
+    if (file.is_relative()) file = assetsDir_ / file;
+    int w = 0, h = 0, channels = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load(file.string().c_str(), &w, &h, &channels, 4),
+                                                    stbi_image_free);
+    if (!pixels) {
+        // Both wrap modes share the failure, so the warning comes once per path.
+        std::string other = (wrap == Wrap::Clamp ? "r:" : "c:") + assetPath;
+        if (!entries_.count(other))
+            Log::Warning("texture '" + assetPath + "' not loaded (" + file.string() + "): " + stbi_failure_reason());
+        return e.info;
+    }
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    e.texture = GlTexture(id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.get());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    GLint mode = wrap == Wrap::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    e.info = {id, w, h};
+    return e.info;
+}
+
+}  // namespace sc::render::gl

@@ -1,0 +1,34 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/render/gl/GlHandles.h"
+
+namespace sc::render::gl {
+
+struct TextureInfo {
+    GLuint id = 0;  // 0 when the file could not be loaded
+    int width = 0, height = 0;
+};
+
+// Textures by asset path, loaded once with stb_image. A path that fails is remembered, warned
+// about once, and answers id 0 so callers draw untextured.
+class TextureCache {
+public:
+    explicit TextureCache(std::filesystem::path assetsDir) : assetsDir_(std::move(assetsDir)) {}
+
+    enum class Wrap { Repeat, Clamp };
+    const TextureInfo& Get(const std::string& assetPath, Wrap wrap);
+
+private:
+    std::filesystem::path assetsDir_;
+    struct Entry {
+        TextureInfo info;
+        GlTexture texture;
+    };
+    std::unordered_map<std::string, Entry> entries_;
+};
+
+}  // namespace sc::render::gl

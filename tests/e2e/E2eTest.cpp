@@ -1,0 +1,139 @@
+// Runs the real game binary headless on the real assets, one script per case.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct GameRun {
+    int code = -1;
+    std::string output;
+};
+
+fs::path FreshDir(const std::string& name) {
+    fs::path d = fs::temp_directory_path() / ("stuntcity-e2e-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+
+GameRun Game(const std::string& args) {
+    std::string cmd = std::string(STUNTCITY_BINARY) + " " + args + " 2>&1";
+    GameRun r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    int st = ::pclose(p);
+    r.code = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return r;
+}
+
+// A script's first lines may carry "# args: ..." with extra command-line arguments.
+std::string ScriptArgs(const fs::path& script) {
+    std::ifstream in(script);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("# args:", 0) == 0) return line.substr(7);
+        if (!line.empty() && line[0] != '#') break;
+    }
+    return "";
+}
+
+std::vector<std::string> Scripts() {
+    std::vector<std::string> out;
+    for (auto& e : fs::directory_iterator(fs::path(STUNTCITY_TEST_DATA) / "e2e"))
+        if (e.path().extension() == ".txt") out.push_back(e.path().stem().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class E2e : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(E2e, ScriptPasses) {
+    fs::path script = fs::path(STUNTCITY_TEST_DATA) / "e2e" / (GetParam() + ".txt");
+    fs::path save = FreshDir(GetParam());
+    GameRun r = Game("--headless --seed 1 --save-dir " + save.string() + ScriptArgs(script) + " --script " + script.string());
+    EXPECT_EQ(r.code, 0) << r.output;
+    fs::remove_all(save);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, E2e, ::testing::ValuesIn(Scripts()),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
+
+TEST(E2eErrors, UnparsableScriptExitsTwoBeforeTheFirstFrame) {
+    fs::path dir = FreshDir("badscript");
+    std::ofstream(dir / "bad.txt") << "frames 1\nexpect scene MainMenu\nfly to the moon\n";
+    GameRun r = Game("--headless --save-dir " + dir.string() + " --script " + (dir / "bad.txt").string());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.output.find("bad.txt:3: unknown command \"fly\""), std::string::npos) << r.output;
+    fs::remove_all(dir);
+}
+
+TEST(E2eErrors, FailingExpectNamesTheLineAndWhatItSaw) {
+    fs::path dir = FreshDir("failexpect");
+    std::ofstream(dir / "s.txt") << "# comment\nframes 1\nexpect scene Garage\n";
+    GameRun r = Game("--headless --save-dir " + dir.string() + " --script " + (dir / "s.txt").string());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.output.find("s.txt:3: expected scene Garage, the active scene is Splash"), std::string::npos)
+        << r.output;
+    fs::remove_all(dir);
+}
+
+TEST(E2eErrors, BadSceneFileFailsValidationWithItsLocation) {
+    fs::path dir = FreshDir("badscene");
+    fs::copy(fs::path(STUNTCITY_TEST_DATA).parent_path() / "assets", dir / "assets", fs::copy_options::recursive);
+    std::ofstream(dir / "assets/scenes/MainMenu.json")
+        << R"({"objects":[{"name":"Canvas","components":[{"type":"Text","fields":{"fontSize":"big"}}]}]})";
+    GameRun r = Game("--validate --assets " + (dir / "assets").string());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.output.find("MainMenu.json: at /objects/0/components/0/fields/fontSize: fontSize: expected an integer"),
+              std::string::npos)
+        << r.output;
+
+    // The same file breaks the game only when it is loaded, with the same message in the log.
+    std::ofstream(dir / "s.txt") << "frames 1\nwait 7\nexpect scene Splash\nexpect log \"MainMenu.json\"\n";
+    r = Game("--headless --assets " + (dir / "assets").string() + " --save-dir " + dir.string() + " --script " +
+             (dir / "s.txt").string());
+    EXPECT_EQ(r.code, 0) << r.output;
+    fs::remove_all(dir);
+}
+
+TEST(E2eErrors, DamagedSaveFileIsKeptAsideAndTheGameStartsFresh) {
+    fs::path dir = FreshDir("damaged");
+    std::ofstream(dir / "save.db") << "this is not a database, but someone's progress might be in it";
+    std::ofstream(dir / "s.txt") << "frames 2\nexpect store int CashValue 100\nexpect log \"damaged\"\n";
+    GameRun r = Game("--headless --save-dir " + dir.string() + " --script " + (dir / "s.txt").string());
+    EXPECT_EQ(r.code, 0) << r.output;
+    int kept = 0;
+    for (auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind("save.db.damaged", 0) == 0) {
+            std::ifstream in(e.path());
+            std::stringstream ss;
+            ss << in.rdbuf();
+            EXPECT_EQ(ss.str(), "this is not a database, but someone's progress might be in it");
+            ++kept;
+        }
+    EXPECT_EQ(kept, 1);
+    fs::remove_all(dir);
+}
+
+TEST(E2eErrors, UnknownOptionAndUnknownSceneAreRefused) {
+    EXPECT_EQ(Game("--headless --frobnicate").code, 2);
+    fs::path dir = FreshDir("nosuchscene");
+    GameRun r = Game("--headless --save-dir " + dir.string() + " --scene Nowhere");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.output.find("no scene \"Nowhere\""), std::string::npos) << r.output;
+    fs::remove_all(dir);
+}
+
+}  // namespace
