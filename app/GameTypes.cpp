@@ -10,6 +10,9 @@ void RegisterGameTypes(Registry& r) {
     r.Add<Splash>("Splash");
     r.Add<DontDestroy>("DontDestroy");
     r.Add<GameCenter>("GameCenter");
+    RegisterLoadingTypes(r);
+    RegisterServicesTypes(r);
+    RegisterMenuTypes(r);
 }
 
 }  // namespace sc

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
@@ -228,6 +229,7 @@ int RunMain(int argc, char** argv) {
     }
 
     std::unique_ptr<Script> script;
+    RegisterScriptExtensions();
     if (o.script) {
         script = std::make_unique<Script>();
         script->fps = o.fps;
@@ -240,6 +242,7 @@ int RunMain(int argc, char** argv) {
     Log::Info(Device::ProductName() + " Version: v" + Device::Version());
     auto store = OpenStore(o);
     SaveStore::SetCurrent(store.get());
+    Audio sound(engine, audio::AudioBackend::CreateDefault(o.headless, o.assets));
     if (!Boot(engine, o, build, error)) {
         std::fprintf(stderr, "stuntcity: %s\n", error.c_str());
         SaveStore::SetCurrent(nullptr);

@@ -1,4 +1,5 @@
 #include "platform/ads/AppOpenAd.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Ui.h"
 
@@ -14,6 +15,9 @@ void RegisterPlatformTypes(Registry& r) {
     r.Add<Button>("Button");
     r.Add<EventOnStart>("EventOnStart");
     r.Add<AppOpenAd>("AppOpenAd");
+    r.Add<AudioSource>("AudioSource");
+    RegisterAdsTypes(r);
+    RegisterUiExtraTypes(r);
 }
 
 }  // namespace sc

@@ -145,5 +145,11 @@ private:
 // Registers the platform's own component types and the game's; called once at start.
 void RegisterPlatformTypes(Registry& r);
 void RegisterGameTypes(Registry& r);
+// One per module, each in its own folder, called by the two above.
+void RegisterAdsTypes(Registry& r);       // platform/ads/AdsTypes.cpp
+void RegisterUiExtraTypes(Registry& r);   // platform/ui/UiExtraTypes.cpp (scroll snap, tweens)
+void RegisterLoadingTypes(Registry& r);   // app/LoadingTypes.cpp
+void RegisterServicesTypes(Registry& r);  // services/ServicesTypes.cpp
+void RegisterMenuTypes(Registry& r);      // menu/MenuTypes.cpp
 
 }  // namespace sc

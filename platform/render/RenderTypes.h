@@ -70,6 +70,12 @@ public:
     virtual void Text(const Rect& r, const std::string& utf8, float size, glm::vec4 color, TextAlign align,
                       TextVAlign valign) = 0;
     virtual glm::vec2 MeasureText(const std::string& utf8, float size) = 0;
+    // The bold face; painters without one draw the regular face.
+    virtual void TextBold(const Rect& r, const std::string& utf8, float size, glm::vec4 color, TextAlign align,
+                          TextVAlign valign) {
+        Text(r, utf8, size, color, align, valign);
+    }
+    virtual glm::vec2 MeasureTextBold(const std::string& utf8, float size) { return MeasureText(utf8, size); }
     // Clipping for scroll views.
     virtual void PushClip(const Rect& r) = 0;
     virtual void PopClip() = 0;

@@ -54,6 +54,9 @@ private:
     bool quit_ = false;
 };
 
+// Adds every module's extra commands (ads, input); called once by the runner.
+void RegisterScriptExtensions();
+
 // A value written in a script: JSON when it parses as JSON (true, 3, 2.5, "text"), else the bare word.
 nlohmann::json ScriptValue(const std::string& word, bool quoted);
 // Every loaded scene as JSON, with every registered field.

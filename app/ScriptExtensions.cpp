@@ -1,0 +1,8 @@
+#include "platform/script/Script.h"
+
+namespace sc {
+
+// Each module that adds script commands registers them here, one line each.
+void RegisterScriptExtensions() {}
+
+}  // namespace sc

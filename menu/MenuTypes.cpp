@@ -1,0 +1,7 @@
+#include "platform/core/Registry.h"
+
+namespace sc {
+
+void RegisterMenuTypes(Registry&) {}
+
+}  // namespace sc

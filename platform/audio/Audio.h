@@ -1,0 +1,77 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
+
+namespace sc {
+
+// The game's sound: one backend for the run (OpenAL in a window, the silent one headless), the
+// listener's global pause, and the mixer's named groups.
+class Audio : public EngineSystem {
+public:
+    Audio(Engine& engine, std::unique_ptr<audio::AudioBackend> backend);
+    ~Audio() override;
+    static Audio* Get();  // absent before the runner made one (unit tests may run without)
+
+    // The listener's global pause: everything sounding holds, and resumes when cleared.
+    static void SetPaused(bool paused);
+    static bool Paused();
+
+    audio::AudioBackend& backend() { return *backend_; }
+    audio::ClipHandle Clip(const AudioClip& clip);
+    void AfterFrame() override;
+
+private:
+    Engine& engine_;
+    std::unique_ptr<audio::AudioBackend> backend_;
+};
+
+// A sound source on an object: its clip, volume, pitch, loop, mute, 3D position and output group
+// (a group of the mixer, found by name).
+class AudioSource : public Component {
+public:
+    AudioClip clip;
+    float volume = 1;
+    float pitch = 1;
+    bool loop = false;
+    bool mute = false;
+    bool playOnAwake = false;
+    bool spatial = false;
+    std::string outputAudioMixerGroup;
+
+    void Play();
+    void Stop();
+    void PlayOneShot(const AudioClip& oneShot, float volumeScale = 1);
+    bool isPlaying() const;
+    // Changes made to the fields above take effect at the end of the frame.
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void LateUpdate() override;
+
+    static void Reflect(TypeBuilder<AudioSource>& t) {
+        t.field("clip", &AudioSource::clip)
+            .field("volume", &AudioSource::volume)
+            .field("pitch", &AudioSource::pitch)
+            .field("loop", &AudioSource::loop)
+            .field("mute", &AudioSource::mute)
+            .field("playOnAwake", &AudioSource::playOnAwake)
+            .field("spatial", &AudioSource::spatial)
+            .field("outputAudioMixerGroup", &AudioSource::outputAudioMixerGroup)
+            .op("Play", &AudioSource::Play)
+            .op("Stop", &AudioSource::Stop);
+    }
+
+private:
+    audio::VoiceHandle Voice();
+    void Sync();
+    audio::VoiceHandle voice_ = audio::kNoHandle;
+    std::string voiceGroup_;
+};
+
+}  // namespace sc

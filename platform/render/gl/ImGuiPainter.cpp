@@ -1,0 +1,143 @@
+#include "platform/render/gl/ImGuiPainter.h"
+
+#include <imgui.h>
+
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+
+#include "platform/core/Log.h"
+
+namespace sc::render::gl {
+namespace {
+
+// Latin-1, plus the dash, quotes, ellipsis, bullet, narrow no-break space (ICU's time format),
+// euro sign, arrows and rating stars.
+const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x2013, 0x2014, 0x2018, 0x201E, 0x2022, 0x2022, 0x2026, 0x2026,
+                                0x202F, 0x202F, 0x20AC, 0x20AC, 0x2190, 0x2193, 0x2605, 0x2606, 0};
+constexpr float kBakedSizes[] = {13, 16, 20, 26, 34, 46, 62, 84};
+
+ImU32 Color(glm::vec4 c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
+
+}  // namespace
+
+void ImGuiPainter::LoadFonts(ImFontAtlas& atlas, const std::string& regularTtf, const std::string& boldTtf) {
+    auto load = [&](const std::string& file, Face& face) {
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) {
+            Log::Warning("font not found: " + file);
+            return;
+        }
+        for (float size : kBakedSizes) {
+            ImFontConfig cfg;
+            // Horizontal oversampling only pays off for small sizes; big ones are sharp anyway.
+            cfg.OversampleH = size < 24 ? 2 : 1;
+            cfg.OversampleV = 1;
+            cfg.PixelSnapH = true;
+            if (ImFont* f = atlas.AddFontFromFileTTF(file.c_str(), size, &cfg, kGlyphRanges))
+                face.sizes.emplace_back(size, f);
+        }
+    };
+    load(regularTtf, regular_);
+    load(boldTtf, bold_);
+    if (regular_.sizes.empty()) regular_.sizes.emplace_back(13.0f, atlas.AddFontDefault());
+    if (bold_.sizes.empty()) bold_ = regular_;
+}
+
+ImFont* ImGuiPainter::Face::Pick(float size) const {
+    for (const auto& [baked, font] : sizes)
+        if (baked >= size) return font;
+    return sizes.back().second;
+}
+
+void ImGuiPainter::Begin(ImDrawList* list) {
+    list_ = list;
+    clipDepth_ = 0;
+}
+
+void ImGuiPainter::End() {
+    while (clipDepth_ > 0) PopClip();
+    list_ = nullptr;
+}
+
+void ImGuiPainter::FillRect(const Rect& r, glm::vec4 color, float rounding) {
+    if (!list_ || color.a <= 0) return;
+    list_->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), Color(color), rounding);
+}
+
+void ImGuiPainter::FrameRect(const Rect& r, glm::vec4 color, float thickness, float rounding) {
+    if (!list_ || color.a <= 0) return;
+    // ImGui strokes on the edge; inset by half the thickness so the frame stays inside the rect.
+    float h = thickness * 0.5f;
+    list_->AddRect(ImVec2(r.x + h, r.y + h), ImVec2(r.x + r.w - h, r.y + r.h - h), Color(color), rounding, 0,
+                   thickness);
+}
+
+void ImGuiPainter::Image(const Rect& r, const std::string& texture, glm::vec4 tint, glm::vec2 uv0, glm::vec2 uv1) {
+    if (!list_ || tint.a <= 0) return;
+    GLuint id = texture.empty() ? 0 : textures_.Get(texture, TextureCache::Wrap::Clamp).id;
+    if (id == 0) {
+        FillRect(r, tint);
+        return;
+    }
+    list_->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)), ImVec2(r.x, r.y),
+                    ImVec2(r.x + r.w, r.y + r.h), ImVec2(uv0.x, uv0.y), ImVec2(uv1.x, uv1.y), Color(tint));
+}
+
+glm::vec2 ImGuiPainter::Measure(const Face& face, const std::string& utf8, float size) const {
+    if (face.sizes.empty() || utf8.empty()) return {0, 0};
+    ImFont* font = face.Pick(size);
+    ImVec2 s = font->CalcTextSizeA(size, FLT_MAX, 0.0f, utf8.c_str(), utf8.c_str() + utf8.size());
+    return {s.x, s.y};
+}
+
+void ImGuiPainter::DrawText(const Face& face, const Rect& r, const std::string& utf8, float size, glm::vec4 color,
+                            TextAlign align, TextVAlign valign) {
+    if (!list_ || face.sizes.empty() || utf8.empty() || color.a <= 0 || size <= 0) return;
+    ImFont* font = face.Pick(size);
+    const char* begin = utf8.c_str();
+    const char* end = begin + utf8.size();
+    int lines = 1;
+    for (const char* c = begin; c < end; ++c) lines += *c == '\n';
+    float total = size * static_cast<float>(lines);
+    float y = valign == TextVAlign::Top ? r.y : valign == TextVAlign::Middle ? r.y + (r.h - total) * 0.5f : r.y + r.h - total;
+    ImU32 col = Color(color);
+    for (const char* line = begin; line <= end;) {
+        const char* stop = line;
+        while (stop < end && *stop != '\n') ++stop;
+        if (stop > line) {
+            float w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, line, stop).x;
+            float x = align == TextAlign::Left ? r.x : align == TextAlign::Center ? r.x + (r.w - w) * 0.5f : r.x + r.w - w;
+            // Whole pixels keep glyph edges crisp.
+            list_->AddText(font, size, ImVec2(std::round(x), std::round(y)), col, line, stop);
+        }
+        y += size;
+        line = stop + 1;
+    }
+}
+
+void ImGuiPainter::Text(const Rect& r, const std::string& utf8, float size, glm::vec4 color, TextAlign align,
+                        TextVAlign valign) {
+    DrawText(regular_, r, utf8, size, color, align, valign);
+}
+void ImGuiPainter::TextBold(const Rect& r, const std::string& utf8, float size, glm::vec4 color, TextAlign align,
+                            TextVAlign valign) {
+    DrawText(bold_, r, utf8, size, color, align, valign);
+}
+glm::vec2 ImGuiPainter::MeasureText(const std::string& utf8, float size) { return Measure(regular_, utf8, size); }
+glm::vec2 ImGuiPainter::MeasureTextBold(const std::string& utf8, float size) { return Measure(bold_, utf8, size); }
+
+void ImGuiPainter::PushClip(const Rect& r) {
+    if (!list_) return;
+    list_->PushClipRect(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), true);
+    ++clipDepth_;
+}
+
+void ImGuiPainter::PopClip() {
+    // An unbalanced pop would take ImGui's own clip rect off the stack.
+    if (!list_ || clipDepth_ == 0) return;
+    list_->PopClipRect();
+    --clipDepth_;
+}
+
+}  // namespace sc::render::gl

@@ -1,0 +1,7 @@
+#include "platform/core/Registry.h"
+
+namespace sc {
+
+void RegisterUiExtraTypes(Registry&) {}
+
+}  // namespace sc
