@@ -13,6 +13,7 @@
 #include "platform/device/Device.h"
 #include "platform/script/Script.h"
 #include "platform/store/SaveStore.h"
+#include "platform/ui/UiSystem.h"
 
 namespace sc {
 
@@ -176,7 +177,9 @@ bool Boot(Engine& engine, const RunOptions& o, const BuildSettings& build, std::
 
 int RunHeadless(Engine& engine, const RunOptions& o, Script* script) {
     const double step = 1.0 / o.fps;
+    UiSystem ui(engine);
     for (;;) {
+        engine.input.BeginFrame();
         if (script) {
             Script::Status st = script->Step(engine);
             if (st == Script::Status::Failed) {
@@ -185,7 +188,7 @@ int RunHeadless(Engine& engine, const RunOptions& o, Script* script) {
             }
             if (st == Script::Status::Quit || st == Script::Status::Done) return 0;
         }
-        engine.input.BeginFrame();
+        ui.HandlePointer();
         engine.Tick(step);
         if (script) script->FrameDone();
         if (engine.quitRequested) return 0;

@@ -1,20 +1,88 @@
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "app/Runner.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/device/Device.h"
+#include "platform/render/Render.h"
+#include "platform/render/gl/GlWindow.h"
+#include "platform/render/gl/RenderBench.h"
 #include "platform/script/Script.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/UiSystem.h"
 
 namespace sc {
 
-// Replaced by the desktop front end; until then a window cannot open.
-int RunWindowed(Engine&, const RunOptions&, Script*) {
-    std::fprintf(stderr, "stuntcity: the windowed front end is not built yet; use --headless\n");
-    return 1;
+namespace {
+render::gl::WindowOptions WindowOptionsFor(const RunOptions& o) {
+    render::gl::WindowOptions w;
+    w.width = o.width;
+    w.height = o.height;
+    w.fullscreen = o.fullscreen;
+    w.assetsDir = o.assets.string();
+    // Screenshots and scripts want every frame drawn, not paced by the display.
+    w.vsync = !o.screenshot && !o.script;
+    return w;
+}
+}  // namespace
+
+int RunWindowed(Engine& engine, const RunOptions& o, Script* script) {
+    std::string error;
+    auto window = render::gl::GlWindow::Create(WindowOptionsFor(o), &error);
+    if (!window) {
+        std::fprintf(stderr, "stuntcity: cannot open a window (%s); try --headless\n", error.c_str());
+        return 1;
+    }
+    Device::SetOpenUrlsForReal(!o.script && !o.screenshot);
+    UiSystem ui(engine);
+    render::FrameData frame;
+    // Scripted and screenshot runs step a fixed frame like headless ones, so they see the same game.
+    const bool fixedStep = o.script || o.screenshot;
+    const double step = 1.0 / o.fps;
+    auto last = std::chrono::steady_clock::now();
+    for (;;) {
+        if (!window->PollEvents(engine.input)) return 0;
+        if (script) {
+            Script::Status st = script->Step(engine);
+            if (st == Script::Status::Failed) {
+                std::fprintf(stderr, "script failed: %s\n", script->failure().c_str());
+                return 1;
+            }
+            if (st == Script::Status::Quit || st == Script::Status::Done) return 0;
+        }
+        glm::ivec2 size = window->Size();
+        layout::SetWindowSize(glm::vec2(size));
+        ui.HandlePointer();
+
+        auto now = std::chrono::steady_clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        engine.Tick(fixedStep ? step : std::min(dt, 0.1));
+        if (script) script->FrameDone();
+
+        CollectFrame(engine, frame);
+        window->Render(frame, [&](render::UiPainter& painter) { ui.Draw(painter); });
+        if (o.screenshot && engine.time.unscaledTime + 1e-9 >= o.screenshotAfter) {
+            bool ok = window->SaveScreenshot(*o.screenshot);
+            if (ok) Log::Info("screenshot saved to " + o.screenshot->string());
+            return ok ? 0 : 1;
+        }
+        if (engine.quitRequested) return 0;
+        // Without vsync, hold to the frame-rate target rather than spinning the CPU.
+        if (!fixedStep && engine.targetFrameRate > 0) {
+            auto budget = std::chrono::duration<double>(1.0 / engine.targetFrameRate);
+            auto spent = std::chrono::steady_clock::now() - now;
+            if (spent < budget) std::this_thread::sleep_for(budget - spent);
+        }
+    }
 }
 
-int RunRenderBenchMain(const RunOptions&) {
-    std::fprintf(stderr, "stuntcity: --bench-render needs the desktop front end\n");
-    return 1;
+int RunRenderBenchMain(const RunOptions& o) {
+    render::gl::WindowOptions w = WindowOptionsFor(o);
+    w.vsync = false;
+    return render::gl::RunRenderBench(w, 300);
 }
 
 }  // namespace sc

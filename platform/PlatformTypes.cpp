@@ -1,6 +1,7 @@
 #include "platform/ads/AppOpenAd.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Registry.h"
+#include "platform/render/Render.h"
 #include "platform/ui/Ui.h"
 
 namespace sc {
@@ -16,6 +17,9 @@ void RegisterPlatformTypes(Registry& r) {
     r.Add<EventOnStart>("EventOnStart");
     r.Add<AppOpenAd>("AppOpenAd");
     r.Add<AudioSource>("AudioSource");
+    r.Add<MeshRenderer>("MeshRenderer");
+    r.Add<Camera>("Camera");
+    r.Add<Light>("Light");
     RegisterAdsTypes(r);
     RegisterUiExtraTypes(r);
 }

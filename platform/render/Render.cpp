@@ -1,0 +1,100 @@
+#include "platform/render/Render.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+
+namespace sc {
+
+namespace {
+const char* kShapeNames[] = {"box", "cylinder", "plane", "ramp", "wedge", "sphere"};
+}
+
+std::string Codec<render::Shape, void>::Read(const nlohmann::json& j, render::Shape& v, LoadContext&) {
+    if (j.is_string())
+        for (int i = 0; i < 6; ++i)
+            if (j.get<std::string>() == kShapeNames[i]) {
+                v = static_cast<render::Shape>(i);
+                return {};
+            }
+    return Expected("a shape: box, cylinder, plane, ramp, wedge or sphere", j);
+}
+
+nlohmann::json Codec<render::Shape, void>::Write(render::Shape v) { return kShapeNames[static_cast<int>(v)]; }
+
+void MeshRenderer::SetTexture(const std::string& property, const Texture& texture) {
+    if (property == "_BaseMap" || property == "_MainTex") baseMap = texture;
+}
+
+void MeshRenderer::SetTextureOffset(const std::string& property, glm::vec2 offset) {
+    if (property == "_BaseMap" || property == "_MainTex") textureOffset = offset;
+}
+
+glm::vec2 MeshRenderer::GetTextureOffset(const std::string& property) const {
+    return property == "_BaseMap" || property == "_MainTex" ? textureOffset : glm::vec2(0);
+}
+
+void MeshRenderer::SetColor(const std::string& property, Color c) {
+    if (property == "_Color" || property == "_BaseColor") color = c;
+    if (property == "_EmissionColor") emission = c;
+}
+
+const render::MaterialData& MeshRenderer::material() {
+    data_.color = color.vec();
+    data_.baseMap = baseMap.path;
+    data_.offset = textureOffset;
+    data_.tiling = textureTiling;
+    data_.emission = emission.vec();
+    data_.unlit = unlit;
+    return data_;
+}
+
+Camera* Camera::main(Engine& engine) {
+    Camera* first = nullptr;
+    Camera* tagged = nullptr;
+    for (Scene* s : engine.loadedScenes())
+        s->ForEach([&](GameObject& o) {
+            if (tagged || !o.activeInHierarchy()) return;
+            if (Camera* c = o.GetComponent<Camera>(); c && c->enabled()) {
+                if (!first) first = c;
+                if (o.CompareTag("MainCamera")) tagged = c;
+            }
+        });
+    return tagged ? tagged : first;
+}
+
+void CollectFrame(Engine& engine, render::FrameData& frame) {
+    frame.items.clear();
+    frame.hasCamera = false;
+    if (Camera* cam = Camera::main(engine)) {
+        frame.hasCamera = true;
+        Transform& t = cam->transform();
+        glm::vec3 pos = t.position();
+        frame.camera.position = pos;
+        frame.camera.view = glm::inverse(t.WorldMatrix());
+        // Cameras look along +z; the renderer's view looks down -z, so turn the view around y.
+        frame.camera.view = glm::mat4(glm::mat3(-1, 0, 0, 0, 1, 0, 0, 0, -1)) * frame.camera.view;
+        frame.camera.fovDegrees = cam->fieldOfView;
+        frame.camera.nearClip = cam->nearClipPlane;
+        frame.camera.farClip = cam->farClipPlane;
+        frame.camera.clearColor = cam->backgroundColor.vec();
+    }
+    bool lit = false;
+    for (Scene* s : engine.loadedScenes())
+        s->ForEach([&](GameObject& o) {
+            if (!o.activeInHierarchy()) return;
+            for (auto& c : o.components()) {
+                if (!c->enabled()) continue;
+                if (auto* mr = dynamic_cast<MeshRenderer*>(c.get())) {
+                    frame.items.push_back({mr->shape, o.transform().WorldMatrix(), &mr->material()});
+                } else if (auto* l = dynamic_cast<Light*>(c.get()); l && !lit) {
+                    lit = true;
+                    frame.light.direction = o.transform().forward();
+                    frame.light.color = glm::vec3(l->color.vec());
+                    frame.light.intensity = l->intensity;
+                    frame.light.ambient = glm::vec3(l->ambient.vec());
+                }
+            }
+        });
+}
+
+}  // namespace sc

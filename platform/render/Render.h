@@ -1,0 +1,83 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Codec.h"
+#include "platform/core/Component.h"
+#include "platform/core/Registry.h"
+#include "platform/render/RenderTypes.h"
+
+namespace sc {
+
+class Engine;
+
+// Scene data names the shapes: "box", "cylinder", "plane", "ramp", "wedge", "sphere".
+template <>
+struct Codec<render::Shape, void> {
+    static const char* Kind() { return "shape"; }
+    static std::string Read(const nlohmann::json& j, render::Shape& v, LoadContext&);
+    static nlohmann::json Write(render::Shape v);
+};
+
+// Draws a procedural shape with its own material. Material changes made through it affect this
+// object alone (each renderer holds its own copy).
+class MeshRenderer : public Component {
+public:
+    render::Shape shape = render::Shape::Box;
+    Color color{1, 1, 1, 1};
+    Texture baseMap;
+    glm::vec2 textureOffset{0, 0};
+    glm::vec2 textureTiling{1, 1};
+    Color emission{0, 0, 0, 0};
+    bool unlit = false;
+
+    // By property name: "_BaseMap" / "_MainTex" (the base texture), "_Color" / "_BaseColor".
+    void SetTexture(const std::string& property, const Texture& texture);
+    void SetTextureOffset(const std::string& property, glm::vec2 offset);
+    glm::vec2 GetTextureOffset(const std::string& property) const;
+    void SetColor(const std::string& property, Color c);
+    const render::MaterialData& material();
+
+    static void Reflect(TypeBuilder<MeshRenderer>& t) {
+        t.field("shape", &MeshRenderer::shape)
+            .field("color", &MeshRenderer::color)
+            .field("baseMap", &MeshRenderer::baseMap)
+            .field("textureOffset", &MeshRenderer::textureOffset)
+            .field("textureTiling", &MeshRenderer::textureTiling)
+            .field("emission", &MeshRenderer::emission)
+            .field("unlit", &MeshRenderer::unlit);
+    }
+
+private:
+    render::MaterialData data_;
+};
+
+class Camera : public Component {
+public:
+    float fieldOfView = 60;
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    Color backgroundColor{0.45f, 0.62f, 0.85f, 1};
+    static Camera* main(Engine& engine);  // the enabled camera tagged "MainCamera", else the first
+    static void Reflect(TypeBuilder<Camera>& t) {
+        t.field("fieldOfView", &Camera::fieldOfView)
+            .field("nearClipPlane", &Camera::nearClipPlane)
+            .field("farClipPlane", &Camera::farClipPlane)
+            .field("backgroundColor", &Camera::backgroundColor);
+    }
+};
+
+// The scene's sun: it shines along its object's forward axis.
+class Light : public Component {
+public:
+    Color color{1, 0.96f, 0.9f, 1};
+    float intensity = 1;
+    Color ambient{0.38f, 0.42f, 0.5f, 1};
+    static void Reflect(TypeBuilder<Light>& t) {
+        t.field("color", &Light::color).field("intensity", &Light::intensity).field("ambient", &Light::ambient);
+    }
+};
+
+// Gathers what the renderer draws this frame from the loaded scenes.
+void CollectFrame(Engine& engine, render::FrameData& frame);
+
+}  // namespace sc

@@ -1,0 +1,296 @@
+#include "platform/render/gl/GlWindow.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+#include <stb_image_write.h>
+
+#include <cstring>
+#include <exception>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/input/SdlInput.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/render/gl/ImGuiPainter.h"
+
+namespace sc::render::gl {
+namespace {
+
+struct WindowDeleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+
+std::string FontFile(const std::string& assetsDir, const char* name) {
+    if (!assetsDir.empty()) {
+        std::filesystem::path shipped = std::filesystem::path(assetsDir) / "fonts" / name;
+        std::error_code ec;
+        if (std::filesystem::exists(shipped, ec)) return shipped.string();
+    }
+    return std::string("/usr/share/fonts/truetype/dejavu/") + name;
+}
+
+uint8_t SdlButton(int button) {
+    switch (button) {
+        case 1: return SDL_BUTTON_RIGHT;
+        case 2: return SDL_BUTTON_MIDDLE;
+        default: return SDL_BUTTON_LEFT;
+    }
+}
+
+}  // namespace
+
+struct GlWindow::Impl {
+    // Declaration order is teardown order in reverse: GL objects go before the context,
+    // the context before the window, the window before SDL.
+    bool videoInit = false, padsInit = false;
+    std::unique_ptr<SDL_Window, WindowDeleter> window;
+    SDL_GLContext context = nullptr;
+    std::unique_ptr<TextureCache> textures;
+    std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<ImGuiPainter> painter;
+    ImGuiContext* imgui = nullptr;
+    bool imguiSdl = false, imguiGl = false;
+    SdlInput input;
+    bool framePending = false;
+    bool fullscreen = false;
+
+    ~Impl() {
+        if (imguiGl) ImGui_ImplOpenGL3_Shutdown();
+        if (imguiSdl) ImGui_ImplSDL2_Shutdown();
+        if (imgui) ImGui::DestroyContext(imgui);
+        painter.reset();
+        renderer.reset();
+        textures.reset();
+        if (context) SDL_GL_DeleteContext(context);
+        window.reset();
+        if (padsInit) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        if (videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool Init(const WindowOptions& o, std::string& error);
+};
+
+bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display: ") + SDL_GetError();
+        return false;
+    }
+    videoInit = true;
+    padsInit = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!padsInit) Log::Warning(std::string("game controllers unavailable: ") + SDL_GetError());
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    // No alpha or stencil: nothing reads them, and every byte per pixel costs a software rasteriser.
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    fullscreen = o.fullscreen;
+    window.reset(SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(o.width, 1),
+                                  std::max(o.height, 1), flags));
+    if (!window) {
+        error = std::string("cannot create window: ") + SDL_GetError();
+        return false;
+    }
+    context = SDL_GL_CreateContext(window.get());
+    if (!context) {
+        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window.get(), context);
+    glewExperimental = GL_TRUE;
+    GLenum glew = glewInit();
+    // Without GLX (the offscreen SDL driver) GLEW complains yet the entry points load.
+    if (glew != GLEW_OK && glew != GLEW_ERROR_NO_GLX_DISPLAY) {
+        error = std::string("GLEW: ") + reinterpret_cast<const char*>(glewGetErrorString(glew));
+        return false;
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }  // glewInit on a core profile leaves GL_INVALID_ENUM behind
+    if (SDL_GL_SetSwapInterval(o.vsync ? 1 : 0) != 0)
+        Log::Info(std::string("swap interval not set (") + SDL_GetError() + ")");
+    Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+
+    textures = std::make_unique<TextureCache>(o.assetsDir);
+    renderer = GlRenderer::Create(*textures, &error);
+    if (!renderer) return false;
+
+    IMGUI_CHECKVERSION();
+    imgui = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    painter = std::make_unique<ImGuiPainter>(*textures);
+    painter->LoadFonts(*io.Fonts, FontFile(o.assetsDir, "DejaVuSans.ttf"), FontFile(o.assetsDir, "DejaVuSans-Bold.ttf"));
+    imguiSdl = ImGui_ImplSDL2_InitForOpenGL(window.get(), context);
+    imguiGl = imguiSdl && ImGui_ImplOpenGL3_Init("#version 330 core");
+    if (!imguiGl) {
+        error = "Dear ImGui backends failed to start";
+        return false;
+    }
+    return true;
+}
+
+GlWindow::GlWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+GlWindow::~GlWindow() = default;
+
+std::unique_ptr<GlWindow> GlWindow::Create(const WindowOptions& options, std::string* error) {
+    try {
+        auto impl = std::make_unique<Impl>();
+        std::string err;
+        if (!impl->Init(options, err)) {
+            if (error) *error = err;
+            return nullptr;
+        }
+        return std::unique_ptr<GlWindow>(new GlWindow(std::move(impl)));
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return nullptr;
+    }
+}
+
+bool GlWindow::PollEvents(Input& input) {
+    input.BeginFrame();
+    bool open = true;
+    const Uint32 ourWindow = SDL_GetWindowID(impl_->window.get());
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        if (e.type == SDL_QUIT) open = false;
+        if (e.type == SDL_WINDOWEVENT && e.window.windowID == ourWindow && e.window.event == SDL_WINDOWEVENT_CLOSE)
+            open = false;
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) SetFullscreen(!impl_->fullscreen);
+        impl_->input.Handle(e, input);
+    }
+    impl_->input.FinishFrame(input);
+    return open;
+}
+
+glm::ivec2 GlWindow::Size() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window.get(), &w, &h);
+    return {w, h};
+}
+
+void GlWindow::Present() {
+    if (!impl_->framePending) return;
+    SDL_GL_SwapWindow(impl_->window.get());
+    impl_->framePending = false;
+}
+
+void GlWindow::Render(const FrameData& frame, const std::function<void(UiPainter&)>& drawUi) {
+    Present();
+    impl_->renderer->Draw(frame, Size());
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    impl_->painter->Begin(ImGui::GetBackgroundDrawList());
+    if (drawUi) {
+        try {
+            drawUi(*impl_->painter);
+        } catch (const std::exception& ex) {
+            Log::Error(std::string("UI drawing failed: ") + ex.what());
+        }
+    }
+    impl_->painter->End();
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    // Hands the frame to the rasteriser threads now rather than at the swap.
+    glFlush();
+    impl_->framePending = true;
+}
+
+bool GlWindow::SaveScreenshot(const std::filesystem::path& png) {
+    if (!impl_->framePending) {
+        Log::Warning("screenshot: no rendered frame waiting to be presented");
+        return false;
+    }
+    glm::ivec2 size = Size();
+    if (size.x <= 0 || size.y <= 0) return false;
+    const auto w = static_cast<size_t>(size.x), h = static_cast<size_t>(size.y);
+    std::vector<unsigned char> pixels(w * h * 3), flipped(w * h * 3);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    // GL rows run bottom-up; PNG rows top-down.
+    for (size_t y = 0; y < h; ++y) std::memcpy(&flipped[y * w * 3], &pixels[(h - 1 - y) * w * 3], w * 3);
+    std::error_code ec;
+    if (png.has_parent_path()) std::filesystem::create_directories(png.parent_path(), ec);
+    if (!stbi_write_png(png.string().c_str(), size.x, size.y, 3, flipped.data(), size.x * 3)) {
+        Log::Error("screenshot: cannot write " + png.string());
+        return false;
+    }
+    return true;
+}
+
+void GlWindow::InjectMouseButton(int button, bool down, glm::vec2 position) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = SDL_GetWindowID(impl_->window.get());
+    e.button.button = SdlButton(button);
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<Sint32>(position.x);
+    e.button.y = static_cast<Sint32>(position.y);
+    SDL_PushEvent(&e);
+}
+
+void GlWindow::InjectMouseMotion(glm::vec2 position, glm::vec2 delta) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(impl_->window.get());
+    e.motion.x = static_cast<Sint32>(position.x);
+    e.motion.y = static_cast<Sint32>(position.y);
+    e.motion.xrel = static_cast<Sint32>(delta.x);
+    e.motion.yrel = static_cast<Sint32>(delta.y);
+    SDL_PushEvent(&e);
+}
+
+void GlWindow::InjectKey(const std::string& sdlKeyName, bool down) {
+    SDL_Keycode key = SDL_GetKeyFromName(sdlKeyName.c_str());
+    if (key == SDLK_UNKNOWN) {
+        Log::Warning("unknown key name: " + sdlKeyName);
+        return;
+    }
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(impl_->window.get());
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    SDL_PushEvent(&e);
+}
+
+void GlWindow::SetFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(impl_->window.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+        impl_->fullscreen = on;
+    else
+        Log::Warning(std::string("fullscreen switch failed: ") + SDL_GetError());
+}
+
+bool GlWindow::Fullscreen() const { return impl_->fullscreen; }
+
+void GlWindow::SetVsync(bool on) {
+    if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0) Log::Info(std::string("swap interval not set (") + SDL_GetError() + ")");
+}
+
+GlWindow::Stats GlWindow::LastStats() const {
+    const auto& s = impl_->renderer->LastStats();
+    return {s.drawn, s.culled, s.batches};
+}
+
+}  // namespace sc::render::gl

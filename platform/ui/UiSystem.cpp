@@ -1,0 +1,193 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "platform/audio/Audio.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/UiDrawable.h"
+
+namespace sc {
+
+namespace gui {
+namespace {
+render::UiPainter* g_painter = nullptr;
+}
+void SetPainter(render::UiPainter* p) { g_painter = p; }
+void Label(const render::Rect& r, const std::string& text, int size, Color color, render::TextAlign align) {
+    if (g_painter) g_painter->Text(r, text, static_cast<float>(size), color.vec(), align, render::TextVAlign::Top);
+}
+void Box(const render::Rect& r, Color color) {
+    if (g_painter) g_painter->FillRect(r, color.vec());
+}
+}  // namespace gui
+
+namespace {
+
+void Walk(GameObject& o, glm::vec2 window, std::vector<GameObject*>& out) {
+    if (!o.activeSelf()) return;
+    out.push_back(&o);
+    for (auto& ch : o.children()) Walk(*ch, window, out);
+}
+
+render::TextAlign HAlign(TextAnchor a) {
+    int col = static_cast<int>(a) % 3;
+    return col == 0 ? render::TextAlign::Left : col == 1 ? render::TextAlign::Center : render::TextAlign::Right;
+}
+render::TextVAlign VAlign(TextAnchor a) {
+    int row = static_cast<int>(a) / 3;
+    return row == 0 ? render::TextVAlign::Top : row == 1 ? render::TextVAlign::Middle : render::TextVAlign::Bottom;
+}
+
+void DrawText(render::UiPainter& p, const Text& t, const render::Rect& r, float scale, glm::vec4 tint) {
+    float size = static_cast<float>(t.fontSize) * scale;
+    glm::vec4 base = t.color.vec() * tint;
+    auto runs = ParseRichText(t.text, base);
+    if (runs.size() <= 1) {
+        p.Text(r, runs.empty() ? "" : runs[0].text, size, base, HAlign(t.alignment), VAlign(t.alignment));
+        return;
+    }
+    // Colour runs on one line: measure the whole, then place each run after the previous one.
+    std::string plain = StripRichText(t.text);
+    glm::vec2 total = p.MeasureText(plain, size);
+    float x = r.x;
+    render::TextAlign h = HAlign(t.alignment);
+    if (h == render::TextAlign::Center) x = r.x + (r.w - total.x) * 0.5f;
+    if (h == render::TextAlign::Right) x = r.x + r.w - total.x;
+    for (auto& run : runs) {
+        glm::vec2 m = p.MeasureText(run.text, size);
+        p.Text({x, r.y, m.x + 2, r.h}, run.text, size, run.color, render::TextAlign::Left, VAlign(t.alignment));
+        x += m.x;
+    }
+}
+
+}  // namespace
+
+void UiSystem::Collect(std::vector<Item>& out, std::vector<Component*>& overlays) {
+    glm::vec2 window = layout::WindowSize();
+    struct CanvasRoot {
+        GameObject* root;
+        int order;
+        int sceneOrder;
+    };
+    std::vector<CanvasRoot> canvases;
+    int sceneOrder = 0;
+    auto scenes = engine_.loadedScenes();
+    std::reverse(scenes.begin(), scenes.end());  // the long-lived scene first, the active scene on top
+    for (Scene* s : scenes) {
+        ++sceneOrder;
+        s->ForEach([&](GameObject& o) {
+            if (!o.activeInHierarchy()) return;
+            if (Canvas* c = o.GetComponent<Canvas>(); c && c->enabled() && !(o.parent() && o.parent()->GetComponentInParent<Canvas>()))
+                canvases.push_back({&o, c->sortingOrder, sceneOrder});
+            for (auto& comp : o.components())
+                if (auto* d = dynamic_cast<UiDrawable*>(comp.get()); d && d->overlay() && comp->enabled())
+                    overlays.push_back(comp.get());
+        });
+    }
+    std::stable_sort(canvases.begin(), canvases.end(), [](auto& a, auto& b) { return a.order < b.order; });
+    for (auto& c : canvases) {
+        std::vector<GameObject*> objects;
+        Walk(*c.root, window, objects);
+        for (GameObject* o : objects) out.push_back({o, layout::ScreenRect(*o, window), layout::ScaleOf(*o, window)});
+    }
+}
+
+Button* UiSystem::ButtonAt(glm::vec2 p, const std::vector<Item>& items) const {
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (!it->rect.Contains(p.x, p.y)) continue;
+        bool target = false;
+        for (auto& c : it->object->components())
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget && g->enabled()) target = true;
+        if (!target && !it->object->GetComponent<Button>()) continue;
+        Button* b = it->object->GetComponentInParent<Button>();
+        return b && b->enabled() ? b : nullptr;  // the topmost target takes the pointer either way
+    }
+    return nullptr;
+}
+
+void UiSystem::HandlePointer() {
+    Input& in = engine_.input;
+    std::vector<Item> items;
+    std::vector<Component*> overlays;
+    Collect(items, overlays);
+    glm::vec2 p = in.pointer;
+    render::Rect window{0, 0, layout::WindowSize().x, layout::WindowSize().y};
+    if (in.GetMouseButtonDown(0)) {
+        for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
+            if (dynamic_cast<UiDrawable*>(*it)->HandleClick(p.x, p.y, window)) {
+                pressed_.Reset();
+                return;
+            }
+    }
+    Button* under = ButtonAt(p, items);
+    hovered_.Reset(under);
+    if (in.GetMouseButtonDown(0)) {
+        pressed_.Reset(under && under->interactable ? under : nullptr);
+        if (under) selected_.Reset(&under->gameObject());
+    }
+    if (in.GetMouseButtonUp(0)) {
+        Button* b = pressed_.get();
+        pressed_.Reset();
+        if (b && b == under && b->interactable) {
+            if (!b->clickSound.empty())
+                if (Audio* a = Audio::Get()) a->backend().PlayOneShot(glm::vec3(0), a->Clip(b->clickSound), 0.8f);
+            b->Press();
+        }
+    }
+}
+
+void UiSystem::Draw(render::UiPainter& painter) {
+    std::vector<Item> items;
+    std::vector<Component*> overlays;
+    Collect(items, overlays);
+    for (const Item& it : items) {
+        GameObject& o = *it.object;
+        Button* button = o.GetComponentInParent<Button>();
+        for (auto& comp : o.components()) {
+            if (!comp->enabled()) continue;
+            glm::vec4 tint{1, 1, 1, 1};
+            if (auto* g = dynamic_cast<Graphic*>(comp.get())) {
+                // A button tints its target graphic (its own image when none is set).
+                Button* own = o.GetComponent<Button>();
+                Button* b = own ? own : nullptr;
+                if (b && (b->targetGraphic ? b->targetGraphic.get() == g : dynamic_cast<Image*>(g) != nullptr))
+                    tint = b->CurrentTint(hovered_.get() == b, pressed_.get() == b).vec();
+                else if (button && !button->interactable && button->targetGraphic.get() == g)
+                    tint = button->disabledColor.vec();
+            }
+            if (auto* img = dynamic_cast<Image*>(comp.get())) {
+                render::Rect r = it.rect;
+                if (img->filled) r.w *= std::clamp(img->fillAmount, 0.0f, 1.0f);
+                glm::vec4 c = img->color.vec() * tint;
+                if (img->sprite.empty())
+                    painter.FillRect(r, c, img->cornerRadius * it.scale);
+                else
+                    painter.Image(r, img->sprite.path, c);
+            } else if (auto* raw = dynamic_cast<RawImage*>(comp.get())) {
+                glm::vec4 uv = raw->uvRect;
+                painter.Image(it.rect, raw->texture.path, raw->color.vec() * tint, {uv.x, uv.y}, {uv.x + uv.z, uv.y + uv.w});
+            } else if (auto* text = dynamic_cast<Text*>(comp.get())) {
+                DrawText(painter, *text, it.rect, it.scale, tint);
+            } else if (auto* d = dynamic_cast<UiDrawable*>(comp.get()); d && !d->overlay()) {
+                d->DrawUi(painter, it.rect, it.scale);
+            }
+        }
+    }
+    render::Rect window{0, 0, layout::WindowSize().x, layout::WindowSize().y};
+    float scale = window.h / 720.0f;
+    for (Component* c : overlays) dynamic_cast<UiDrawable*>(c)->DrawUi(painter, window, scale);
+    gui::SetPainter(&painter);
+    for (Scene* s : engine_.loadedScenes())
+        s->ForEach([](GameObject& o) {
+            if (!o.activeInHierarchy()) return;
+            for (auto& c : o.components())
+                if (c->isActiveAndEnabled()) c->OnGUI();
+        });
+    gui::SetPainter(nullptr);
+}
+
+}  // namespace sc

@@ -1,0 +1,45 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/render/RenderTypes.h"
+
+namespace sc {
+
+class Engine;
+class GameObject;
+class Button;
+class Component;
+
+// Draws the canvases of the loaded scenes and routes the pointer to their buttons: a button is
+// clicked when the pointer goes down and comes up on it. Objects later in the tree draw on top
+// and take the pointer first; graphics that are raycast targets stop it.
+class UiSystem {
+public:
+    explicit UiSystem(Engine& engine) : engine_(engine) {}
+
+    // Before the frame's components run: pointer presses and releases of this frame.
+    void HandlePointer();
+    void Draw(render::UiPainter& painter);
+
+    // The button last pressed (the selected UI object), absent once it has gone.
+    GameObject* selected() const { return selected_.get(); }
+    Button* hovered() const { return hovered_.get(); }
+
+private:
+    struct Item {
+        GameObject* object;
+        render::Rect rect;
+        float scale;
+    };
+    void Collect(std::vector<Item>& out, std::vector<Component*>& overlays);
+    Button* ButtonAt(glm::vec2 p, const std::vector<Item>& items) const;
+
+    Engine& engine_;
+    Ref<Button> pressed_;
+    Ref<Button> hovered_;
+    Ref<GameObject> selected_;
+};
+
+}  // namespace sc
