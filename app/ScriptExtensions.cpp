@@ -3,6 +3,10 @@
 namespace sc {
 
 // Each module that adds script commands registers them here, one line each.
-void RegisterScriptExtensions() {}
+void RegisterInputScriptCommands();
+
+void RegisterScriptExtensions() {
+    RegisterInputScriptCommands();
+}
 
 }  // namespace sc

@@ -162,6 +162,7 @@ void UiSystem::Draw(render::UiPainter& painter) {
             if (auto* img = dynamic_cast<Image*>(comp.get())) {
                 render::Rect r = it.rect;
                 if (img->filled) r.w *= std::clamp(img->fillAmount, 0.0f, 1.0f);
+                if (r.w < 0.5f || r.h < 0.5f) continue;
                 glm::vec4 c = img->color.vec() * tint;
                 if (img->sprite.empty())
                     painter.FillRect(r, c, img->cornerRadius * it.scale);

@@ -31,6 +31,10 @@ out vec3 vEmission;
 out vec2 vUv;
 out vec3 vFromCamera;
 void main() {
+#ifdef CHEAP
+    vec4 w = iModel * vec4(aPos, 1.0); gl_Position = uViewProj * w; vColor = iColor; vEmission = vec3(0); vUv = vec2(0); vFromCamera = vec3(0);
+  }
+#else
     vec4 world = iModel * vec4(aPos, 1.0);
     // Inverse-transpose for rotation * scale without a matrix inverse per vertex.
     vec3 s2 = max(vec3(dot(iModel[0].xyz, iModel[0].xyz), dot(iModel[1].xyz, iModel[1].xyz),
@@ -46,6 +50,7 @@ void main() {
     vFromCamera = world.xyz - uCamera;
     gl_Position = uViewProj * world;
 }
+#endif
 )";
 
 const char* kFragmentShader = R"(
@@ -91,6 +96,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(TextureCache& textures, std::stri
 
 bool GlRenderer::BuildProgram(Program& p, bool textured, std::string& error) {
     std::string header = "#version 330 core\n";
+    if (getenv("CHEAP")) header += "#define CHEAP 1\n";
     if (textured) header += "#define TEXTURED 1\n";
     p.program = LinkProgram(header + kVertexShader, header + kFragmentShader, error);
     if (!p.program.get()) return false;

@@ -44,7 +44,7 @@ Scene BuildScene() {
         m = glm::rotate(m, unit(rng) * 6.28f, glm::vec3(0, 1, 0));
         m = glm::scale(m, size);
         DrawItem item;
-        item.shape = getenv("ONLY_BOX") ? Shape::Box : shapes[i % 6];
+        item.shape = getenv("ONLY") ? static_cast<Shape>(atoi(getenv("ONLY"))) : shapes[i % 6];
         item.model = m;
         item.material = &s.materials[static_cast<size_t>(i % kMaterials)];
         s.frame.items.push_back(item);
