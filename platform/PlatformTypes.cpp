@@ -17,6 +17,7 @@ void RegisterPlatformTypes(Registry& r) {
     r.Add<EventOnStart>("EventOnStart");
     r.Add<AppOpenAd>("AppOpenAd");
     r.Add<AudioSource>("AudioSource");
+    r.Add<AudioListener>("AudioListener");
     r.Add<MeshRenderer>("MeshRenderer");
     r.Add<Camera>("Camera");
     r.Add<Light>("Light");

@@ -1,8 +1,14 @@
 #include "platform/audio/Audio.h"
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 
 namespace sc {
+
+namespace fs = std::filesystem;
 
 namespace {
 Audio* g_audio = nullptr;
@@ -14,6 +20,54 @@ Audio::Audio(Engine& engine, std::unique_ptr<audio::AudioBackend> backend)
     g_audio = this;
     engine_.AddSystem(this);
     backend_->SetPaused(g_pausedWithoutAudio);
+    fs::path mixer = engine_.assets() / "audio" / "mixer.json";
+    std::string error;
+    if (fs::exists(mixer) && !LoadMixer(mixer, &error)) Log::Error(error);
+}
+
+bool Audio::LoadMixer(const fs::path& file, std::string* error) {
+    auto fail = [&](const std::string& what) {
+        if (error) *error = file.string() + ": " + what;
+        return false;
+    };
+    std::ifstream in(file);
+    if (!in) return fail("cannot open the mixer");
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        return fail(std::string("invalid JSON: ") + e.what());
+    }
+    if (!j.is_object() || !j.contains("groups") || !j["groups"].is_object())
+        return fail("at /groups: expected {\"Name\": gain, ...}");
+    std::map<std::string, float> groups;
+    for (auto& [name, gain] : j["groups"].items()) {
+        if (!gain.is_number() || gain.get<double>() < 0 || gain.get<double>() > 4)
+            return fail("at /groups/" + name + ": expected a gain from 0 to 4, found " + gain.dump());
+        groups[name] = gain.get<float>();
+    }
+    groups_ = std::move(groups);
+    for (auto& [name, gain] : groups_) backend_->SetGroupVolume(name, gain);
+    return true;
+}
+
+bool Audio::HasGroup(const std::string& name) const { return groups_.count(name) > 0; }
+
+float Audio::GroupVolume(const std::string& name) const {
+    auto it = groups_.find(name);
+    return it == groups_.end() ? 1.0f : it->second;
+}
+
+void Audio::SetGroupVolume(const std::string& name, float gain) {
+    groups_[name] = gain;
+    backend_->SetGroupVolume(name, gain);
+}
+
+void AudioListener::LateUpdate() {
+    if (Audio* a = Audio::Get()) {
+        Transform& t = transform();
+        a->backend().SetListener(t.position(), t.forward(), t.up());
+    }
 }
 
 Audio::~Audio() {

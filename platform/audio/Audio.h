@@ -1,4 +1,6 @@
 #pragma once
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -23,12 +25,27 @@ public:
     static bool Paused();
 
     audio::AudioBackend& backend() { return *backend_; }
+
+    // The mixer asset (assets/audio/mixer.json): named groups with their gains. A bad file is
+    // reported with its place and leaves every group at full gain.
+    bool LoadMixer(const std::filesystem::path& file, std::string* error = nullptr);
+    bool HasGroup(const std::string& name) const;
+    float GroupVolume(const std::string& name) const;
+    void SetGroupVolume(const std::string& name, float gain);
     audio::ClipHandle Clip(const AudioClip& clip);
     void AfterFrame() override;
 
 private:
     Engine& engine_;
     std::unique_ptr<audio::AudioBackend> backend_;
+    std::map<std::string, float> groups_;
+};
+
+// Where the player hears from: usually on the main camera.
+class AudioListener : public Component {
+public:
+    void LateUpdate() override;
+    static void Reflect(TypeBuilder<AudioListener>&) {}
 };
 
 // A sound source on an object: its clip, volume, pitch, loop, mute, 3D position and output group
@@ -48,6 +65,7 @@ public:
     void Stop();
     void PlayOneShot(const AudioClip& oneShot, float volumeScale = 1);
     bool isPlaying() const;
+    audio::VoiceHandle voice() const { return voice_; }
     // Changes made to the fields above take effect at the end of the frame.
     void OnEnable() override;
     void OnDisable() override;
