@@ -9,7 +9,14 @@
 
 namespace sc {
 
-Component::~Component() = default;
+Component::~Component() {
+    // A handle kept elsewhere must not resume a frame whose component has gone.
+    for (auto& r : routines_) {
+        r->running = false;
+        r->owner = nullptr;
+        r->routine = Routine();
+    }
+}
 
 Transform& Component::transform() const { return object_->transform(); }
 Engine& Component::engine() const { return object_->engine(); }
@@ -28,6 +35,8 @@ void Component::SetEnabled(bool on) {
 }
 
 RoutineHandle Component::StartCoroutine(Routine routine) {
+    // Finished routines are dropped here, so a component starting many does not pile them up.
+    std::erase_if(routines_, [](const RoutineHandle& r) { return r->Finished(); });
     auto state = std::make_shared<RoutineState>();
     state->routine = std::move(routine);
     state->owner = this;

@@ -333,7 +333,7 @@ void Engine::StepRoutines() {
             prune = true;
             continue;
         }
-        if (!r->running) continue;
+        if (!r->running || !r->owner) continue;
         if (!r->owner->gameObject().activeInHierarchy()) {
             r->running = false;
             continue;

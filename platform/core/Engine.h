@@ -145,6 +145,7 @@ private:
     std::vector<EngineSystem*> systems_;
     std::mt19937 rng_;
     double fixedAccumulator_ = 0;
+    int building_ = 0;  // scene data being read: components wait for their fields before they wake
 };
 
 }  // namespace sc

@@ -77,6 +77,7 @@ void GameObject::SetParent(GameObject* newParent) {
     else if (scene_)
         take(scene_->roots_);
     if (!self) return;
+    bool wasActive = activeInHierarchy();
     parent_ = newParent;
     Scene* target = newParent ? newParent->scene_ : scene_;
     ForEach([target](GameObject& o) { o.scene_ = target; });
@@ -84,6 +85,14 @@ void GameObject::SetParent(GameObject* newParent) {
         newParent->children_.push_back(std::move(self));
     else if (target)
         target->roots_.push_back(std::move(self));
+    // Under a parent of other activity, its components see the change like a SetActive.
+    bool nowActive = activeInHierarchy();
+    if (wasActive != nowActive && engine_->IsLive(scene_)) {
+        if (nowActive)
+            engine_->ActivateTree(*this);
+        else
+            engine_->DeactivateTree(*this);
+    }
 }
 
 Component& GameObject::AddComponent(std::unique_ptr<Component> c) {
@@ -92,7 +101,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> c) {
     components_.push_back(std::move(c));
     Component& ref = *components_.back();
     // Objects already live in a scene get the component's life started at once.
-    if (engine_->IsLive(scene_) && activeInHierarchy()) engine_->Enable(ref);
+    if (engine_->building_ == 0 && engine_->IsLive(scene_) && activeInHierarchy()) engine_->Enable(ref);
     return ref;
 }
 

@@ -95,12 +95,8 @@ std::string Registry::Call(Component& c, std::string_view op, const json& arg) c
 }
 
 std::string RegisteredName(const std::type_info& ti) {
-    auto& r = Registry::Get();
-    for (auto& t : r.types()) {
-        auto c = t->create();
-        if (typeid(*c) == ti) return t->name;
-    }
-    return ti.name();
+    const TypeInfo* t = Registry::Get().OfTypeId(ti);
+    return t ? t->name : ti.name();
 }
 
 std::string ComponentTypeName(const Component& c) { return std::string(c.typeName()); }

@@ -130,6 +130,10 @@ public:
         return it == byType_.end() ? nullptr : it->second;
     }
     const TypeInfo* OfInstance(const Component& c) const;
+    const TypeInfo* OfTypeId(const std::type_info& t) const {
+        auto it = byType_.find(std::type_index(t));
+        return it == byType_.end() ? nullptr : it->second;
+    }
     std::unique_ptr<Component> Create(std::string_view name) const;
     const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
 

@@ -1,5 +1,6 @@
 #include "platform/core/SceneLoader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -25,9 +26,27 @@ struct SceneLoader::Build {
     struct Pending {
         std::function<std::string()> work;
         std::string where;
+        std::string file;  // a prefab's references fail against the prefab's own file
+        const Component* component = nullptr;
+        const FieldInfo* field = nullptr;
     };
     std::vector<Pending> pending;
     LoadError* error = nullptr;
+    bool sceneBuild = false;  // a whole scene, replacing the loaded ones
+    // Reads one field, keeping its reference work for when every object exists.
+    std::string ReadField(Component& c, const FieldInfo& f, const nlohmann::json& value, GameObject* self,
+                          const std::string& where) {
+        // An override replaces the field's value, so earlier work aimed at it would write into storage
+        // the new value has freed (lists, event bindings).
+        std::erase_if(pending, [&](const Pending& p) { return p.component == &c && p.field == &f; });
+        ctx.self = self;
+        size_t before = ctx.deferred.size();
+        std::string e = f.read(c, value, ctx);
+        for (size_t k = before; k < ctx.deferred.size(); ++k)
+            pending.push_back({std::move(ctx.deferred[k]), where, file, &c, &f});
+        ctx.deferred.resize(before);
+        return e;
+    }
     bool Fail(const std::string& where, const std::string& what) {
         if (!error->what.empty()) return false;
         error->file = file;
@@ -154,12 +173,7 @@ GameObject* SceneLoader::BuildObject(Build& b, const nlohmann::json& j, const st
                 for (auto& [fname, fv] : values.items()) {
                     const FieldInfo* fi = c->type()->FindField(fname);
                     if (!fi) return b.Fail(at + "/" + fname, type + " has no field \"" + fname + "\""), nullptr;
-                    b.ctx.self = o;
-                    size_t before = b.ctx.deferred.size();
-                    std::string e = fi->read(*c, fv, b.ctx);
-                    for (size_t k = before; k < b.ctx.deferred.size(); ++k)
-                        b.pending.push_back({std::move(b.ctx.deferred[k]), at + "/" + fname});
-                    b.ctx.deferred.resize(before);
+                    std::string e = b.ReadField(*c, *fi, fv, o, at + "/" + fname);
                     if (!e.empty()) return b.Fail(at + "/" + fname, e), nullptr;
                 }
             }
@@ -221,12 +235,7 @@ GameObject* SceneLoader::BuildObject(Build& b, const nlohmann::json& j, const st
                 for (auto& [fname, fv] : fields.items()) {
                     const FieldInfo* fi = comp.type()->FindField(fname);
                     if (!fi) return b.Fail(at + "/fields/" + fname, type + " has no field \"" + fname + "\""), nullptr;
-                    b.ctx.self = o;
-                    size_t before = b.ctx.deferred.size();
-                    std::string e = fi->read(comp, fv, b.ctx);
-                    for (size_t k = before; k < b.ctx.deferred.size(); ++k)
-                        b.pending.push_back({std::move(b.ctx.deferred[k]), at + "/fields/" + fname});
-                    b.ctx.deferred.resize(before);
+                    std::string e = b.ReadField(comp, *fi, fv, o, at + "/fields/" + fname);
                     if (!e.empty()) return b.Fail(at + "/fields/" + fname, fi->name + ": " + e), nullptr;
                 }
             }
@@ -244,12 +253,24 @@ GameObject* SceneLoader::BuildObject(Build& b, const nlohmann::json& j, const st
 bool SceneLoader::Finish(Build& b) {
     for (auto& p : b.pending) {
         std::string e = p.work();
-        if (!e.empty()) return b.Fail(p.where, e);
+        if (!e.empty()) {
+            b.file = p.file;
+            return b.Fail(p.where, e);
+        }
     }
     return true;
 }
 
 static void PrepareContext(SceneLoader*, Engine& engine, SceneLoader::Build& b);
+
+namespace {
+// Counts a build in progress for as long as it lasts.
+struct BuildingScope {
+    int& count;
+    explicit BuildingScope(int& c) : count(c) { ++count; }
+    ~BuildingScope() { --count; }
+};
+}  // namespace
 
 bool SceneLoader::BuildScene(const std::string& name, Scene& scene, LoadError& error) {
     error = {};
@@ -260,10 +281,12 @@ bool SceneLoader::BuildScene(const std::string& name, Scene& scene, LoadError& e
     }
     nlohmann::json j;
     if (!ReadFile(ScenePath(name), j, error)) return false;
+    BuildingScope building(engine_.building_);
     Build b;
     b.file = ScenePath(name).string();
     b.scene = &scene;
     b.error = &error;
+    b.sceneBuild = true;
     PrepareContext(this, engine_, b);
     bool ok = true;
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
@@ -281,27 +304,29 @@ bool SceneLoader::BuildScene(const std::string& name, Scene& scene, LoadError& e
 
 GameObject* SceneLoader::BuildPrefab(const std::string& name, Scene& scene, GameObject* parent, LoadError& error) {
     error = {};
+    BuildingScope building(engine_.building_);
     Build b;
     b.file = "(instantiate)";
     b.scene = &scene;
     b.error = &error;
     PrepareContext(this, engine_, b);
+    auto& list = parent ? parent->children_ : scene.roots_;
+    size_t before = list.size();
     GameObject* o = BuildObject(b, nlohmann::json{{"prefab", name}}, "", scene, parent, 0);
     if (o && !Finish(b)) o = nullptr;
-    if (!o) {
-        // Take back whatever was built.
-        auto& list = parent ? parent->children_ : scene.roots_;
-        if (!list.empty() && (!o || list.back().get() == o)) list.pop_back();
-    }
+    // Take back whatever was built, none of it awake yet.
+    if (!o) list.resize(std::min(before, list.size()));
     return o;
 }
 
 // Reference paths: "./a/b" from the object itself, "^/a/b" from its prefab or scene root object,
-// anything else from a root of the scene being built, then of the loaded scenes.
+// anything else from a root of the scene being built, then of the loaded scenes (for a whole scene,
+// only the long-lived ones).
 static void PrepareContext(SceneLoader*, Engine& engine, SceneLoader::Build& b) {
     Scene* scene = b.scene;
     auto* anchors = &b.anchors;
-    b.ctx.resolve = [&engine, scene, anchors](const std::string& path, GameObject* from) -> GameObject* {
+    bool sceneBuild = b.sceneBuild;
+    b.ctx.resolve = [&engine, scene, anchors, sceneBuild](const std::string& path, GameObject* from) -> GameObject* {
         if (path == ".") return from;
         if (path.rfind("./", 0) == 0) return from ? from->Find(path.substr(2)) : nullptr;
         if (path == "^" || path.rfind("^/", 0) == 0) {
@@ -311,6 +336,8 @@ static void PrepareContext(SceneLoader*, Engine& engine, SceneLoader::Build& b) 
             return path == "^" ? a : a->Find(path.substr(2));
         }
         if (GameObject* o = scene->Find(path)) return o;
+        // A new scene replaces the loaded ones; only the objects that survive loads stay to be pointed at.
+        if (sceneBuild) return engine.persistentScene().Find(path);
         return engine.Find(path);
     };
 }

@@ -1,6 +1,8 @@
 #include "platform/script/Script.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -59,10 +61,15 @@ bool Split(const std::string& line, std::vector<std::string>& words, std::vector
 bool IsNumber(const std::string& s, bool integer) {
     if (s.empty()) return false;
     char* end = nullptr;
-    if (integer)
-        (void)std::strtol(s.c_str(), &end, 10);
-    else
-        (void)std::strtod(s.c_str(), &end);
+    errno = 0;
+    if (integer) {
+        // Integers in scripts are stored values: they must fit 32 bits.
+        long long v = std::strtoll(s.c_str(), &end, 10);
+        if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
+    } else {
+        double v = std::strtod(s.c_str(), &end);
+        if (errno == ERANGE || !std::isfinite(v)) return false;
+    }
     return end && *end == '\0';
 }
 
@@ -165,7 +172,8 @@ std::string Script::Check(const Command& c) const {
         return w.size() == count ? "" : std::string("usage: ") + usage;
     };
     if (k == "wait") {
-        if (w.size() != 2 || !IsNumber(w[1], false) || std::stod(w[1]) < 0) return "usage: wait SECONDS";
+        if (w.size() != 2 || !IsNumber(w[1], false) || std::stod(w[1]) < 0 || std::stod(w[1]) > 1e6)
+            return "usage: wait SECONDS (0 to 1000000)";
         return {};
     }
     if (k == "frames") {
@@ -262,6 +270,7 @@ std::string Script::Run(Engine& e, const Command& c) {
     const auto& w = c.words;
     const std::string& k = w[0];
     SaveStore* store = SaveStore::Current();
+    if (!store && (k == "store" || (k == "expect" && w[1] == "store"))) return "no save store is open";
     if (k == "wait") {
         // Frames are whole steps; a wait covers at least the time asked for.
         framesOwed_ = static_cast<int>(std::ceil(std::stod(w[1]) * fps - 1e-6));

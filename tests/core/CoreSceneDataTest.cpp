@@ -1,0 +1,225 @@
+// Scene and prefab data: what bad files report, and how references inside prefabs resolve.
+#include "platform/core/SceneLoader.h"
+#include "platform/ui/Ui.h"
+#include "tests/core/CoreProbe.h"
+
+namespace sc::coretest {
+namespace {
+
+class CoreSceneData : public CoreTest {
+protected:
+    // Builds scene NAME into a scratch scene; the error's message, or "" when it loaded.
+    std::string BuildError(Engine& e, const std::string& name) {
+        Scene scratch(e, name);
+        LoadError err;
+        bool ok = e.loader().BuildScene(name, scratch, err);
+        EXPECT_EQ(ok, !err);
+        return ok ? "" : err.Message();
+    }
+    static Probe* ProbeAt(Engine& e, const std::string& path) {
+        GameObject* o = e.Find(path);
+        return o ? o->GetComponent<Probe>() : nullptr;
+    }
+};
+
+TEST_F(CoreSceneData, BadFilesNameTheFileTheLocationAndWhatWasExpected) {
+    struct Case {
+        const char* label;
+        std::string json;
+        std::string where, what;
+    } cases[] = {
+        {"unknown type", R"({"objects":[{"name":"A","components":[{"type":"Nope"}]}]})", "/objects/0/components/0/type",
+         "unknown component type \"Nope\""},
+        {"unknown field", R"({"objects":[{"name":"A","components":[{"type":"CoreProbe","fields":{"zz":1}}]}]})",
+         "/objects/0/components/0/fields/zz", "CoreProbe has no field \"zz\""},
+        {"wrong kind", R"({"objects":[{"name":"A","components":[{"type":"CoreProbe","fields":{"x":"abc"}}]}]})",
+         "/objects/0/components/0/fields/x", "x: expected an integer, found \"abc\""},
+        {"wrong kind in a list",
+         R"({"objects":[{"name":"A","components":[{"type":"CoreProbe","fields":{"list":["A", 3]}}]}]})",
+         "/objects/0/components/0/fields/list", "[1]: expected an object path or null, found 3"},
+        {"dangling reference",
+         R"({"objects":[{"name":"A","children":[{"name":"B","components":[
+             {"type":"CoreProbe","fields":{"target":"A/Nowhere"}}]}]}]})",
+         "/objects/0/children/0/components/0/fields/target", "no object at path \"A/Nowhere\""},
+        {"unknown binding op",
+         R"({"objects":[{"name":"A","components":[{"type":"CoreProbe"},{"type":"Button","fields":{"onClick":[
+             {"target":"A","component":"CoreProbe","op":"Nope"}]}}]}]})",
+         "/objects/0/components/1/fields/onClick", "[0]: CoreProbe has no operation \"Nope\""},
+        {"binding to an object without the type",
+         R"({"objects":[{"name":"A","components":[{"type":"Button","fields":{"onClick":[
+             {"target":"A","component":"CoreProbe","op":"Ping"}]}}]}]})",
+         "/objects/0/components/0/fields/onClick", "object \"A\" has no CoreProbe component"},
+        {"unknown object key", R"({"objects":[{"name":"A","colour":1}]})", "/objects/0/colour", "unknown key \"colour\""},
+        {"invalid JSON", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}", "line 3, column 18", "invalid JSON"},
+        {"invalid JSON on line 1", R"({"objects": [})", "line 1, column 14", "invalid JSON"},
+    };
+    Engine e({.assets = assets.dir()});
+    for (const Case& c : cases) {
+        fs::path file = assets.Scene("Bad", c.json);
+        Engine fresh({.assets = assets.dir()});  // the loader caches files it has read
+        std::string m = BuildError(fresh, "Bad");
+        EXPECT_NE(m.find(file.string()), std::string::npos) << c.label << ": " << m;
+        EXPECT_NE(m.find("at " + c.where + ":"), std::string::npos) << c.label << ": " << m;
+        EXPECT_NE(m.find(c.what), std::string::npos) << c.label << ": " << m;
+    }
+}
+
+TEST_F(CoreSceneData, APrefabsOwnFaultIsReportedAgainstThePrefabFile) {
+    fs::path prefab = assets.Prefab("Car", R"({"name":"Car","components":[
+        {"type":"CoreProbe","fields":{"target":"./Missing"}}]})");
+    assets.Scene("S", R"({"objects":[{"prefab":"Car"}]})");
+    Engine e({.assets = assets.dir()});
+    std::string m = BuildError(e, "S");
+    EXPECT_EQ(m.rfind(prefab.string() + ": at /components/0/fields/target: ", 0), 0u) << m;
+    EXPECT_NE(m.find("no object at path \"./Missing\""), std::string::npos) << m;
+
+    assets.Prefab("Car2", R"({"name":"Car","components":[{"type":"CoreProbe","fields":{"x":true}}]})");
+    assets.Scene("S2", R"({"objects":[{"prefab":"Car2"}]})");
+    m = BuildError(e, "S2");
+    EXPECT_EQ(m.rfind((assets.dir() / "prefabs/Car2.json").string() + ": at /components/0/fields/x: ", 0), 0u) << m;
+}
+
+TEST_F(CoreSceneData, ValidateAllReportsTheFirstBadFile) {
+    assets.Scene("a_good", R"({"objects":[{"name":"A","components":[{"type":"CoreProbe"}]}]})");
+    assets.Scene("b_bad", R"({"objects":[{"name":"A","components":[{"type":"CoreProbe","fields":{"x":1.5}}]}]})");
+    assets.Scene("c_bad", R"({"objects":[{"name":""}]})");
+    assets.Prefab("p_good", R"({"name":"P"})");
+    Engine e({.assets = assets.dir()});
+    std::string m;
+    int checked = 0;
+    EXPECT_FALSE(e.loader().ValidateAll(m, &checked));
+    EXPECT_NE(m.find("b_bad.json: at /objects/0/components/0/fields/x: x: expected an integer"), std::string::npos) << m;
+    EXPECT_EQ(checked, 2);
+
+    fs::remove(assets.dir() / "scenes/b_bad.json");
+    fs::remove(assets.dir() / "scenes/c_bad.json");
+    assets.Prefab("q_bad", R"({"name":"Q","components":[{"type":"CoreProbe","fields":{"target":"^/Nope"}}]})");
+    EXPECT_FALSE(e.loader().ValidateAll(m, &checked));
+    EXPECT_NE(m.find("q_bad.json: at /components/0/fields/target: no object at path \"^/Nope\""), std::string::npos)
+        << m;
+    EXPECT_EQ(checked, 3);
+
+    fs::remove(assets.dir() / "prefabs/q_bad.json");
+    EXPECT_TRUE(e.loader().ValidateAll(m, &checked)) << m;
+    EXPECT_EQ(checked, 2);
+}
+
+// A car prefab whose parts point at each other with relative paths.
+constexpr const char* kCar = R"({"name":"Car","components":[
+    {"type":"CoreProbe","fields":{"id":"car","x":7,"target":"./Body","list":["./Wheels/W1","^/Wheels/W2",null]}}],
+  "children":[
+    {"name":"Body","components":[{"type":"CoreProbe","fields":{"id":"body","target":"^/Wheels/W1"}}]},
+    {"name":"Wheels","children":[{"name":"W1"},{"name":"W2"}]}]})";
+
+TEST_F(CoreSceneData, PrefabReferencesResolveInsideEachInstance) {
+    assets.Prefab("Car", kCar);
+    assets.Scene("S", R"({"objects":[
+        {"prefab":"Car","name":"Red"},
+        {"name":"Garage","children":[{"prefab":"Car","name":"Blue"}]},
+        {"name":"Driver","components":[{"type":"CoreProbe","fields":{"id":"driver","target":"Garage/Blue/Body"}}]}]})");
+    Engine e({.assets = assets.dir()});
+    e.CreateScene("Boot");
+    e.LoadScene("S");
+    e.Tick(1.0 / 60);
+    ASSERT_EQ(e.activeScene()->name, "S");
+    for (std::string car : {"Red", "Garage/Blue"}) {
+        Probe* p = ProbeAt(e, car);
+        ASSERT_TRUE(p) << car;
+        EXPECT_EQ(p->target.get(), e.Find(car + "/Body")) << car;
+        ASSERT_EQ(p->list.size(), 3u);
+        EXPECT_EQ(p->list[0].get(), e.Find(car + "/Wheels/W1")) << car;
+        EXPECT_EQ(p->list[1].get(), e.Find(car + "/Wheels/W2")) << car;
+        EXPECT_EQ(p->list[2].get(), nullptr);
+        EXPECT_EQ(ProbeAt(e, car + "/Body")->target.get(), e.Find(car + "/Wheels/W1")) << car;
+    }
+    EXPECT_EQ(ProbeAt(e, "Driver")->target.get(), e.Find("Garage/Blue/Body"));
+}
+
+TEST_F(CoreSceneData, InstantiateAwakesWithTheDataAlreadyRead) {
+    assets.Prefab("Car", kCar);
+    Engine e({.assets = assets.dir()});
+    Scene& s = e.CreateScene("T");
+    GameObject& other = s.CreateRoot("Other");
+    GameObject* car = e.Instantiate("Car", s);
+    ASSERT_TRUE(car);
+    Probe* p = car->GetComponent<Probe>();
+    EXPECT_EQ(p->xAtAwake, 7);
+    EXPECT_EQ(TraceOf("car"), (std::vector<std::string>{"Awake", "OnEnable"}));
+    EXPECT_EQ(p->target.get(), car->Find("Body"));
+
+    // A prefab that fails takes back only what it built.
+    assets.Prefab("Broken", R"({"name":"B","components":[{"type":"CoreProbe","fields":{"target":"./Nope"}}]})");
+    std::string err;
+    Trace().clear();
+    EXPECT_EQ(e.Instantiate("Missing", s, &err), nullptr);
+    EXPECT_NE(err.find("Missing.json"), std::string::npos) << err;
+    EXPECT_EQ(e.Instantiate("Broken", s, &err), nullptr);
+    EXPECT_NE(err.find("no object at path \"./Nope\""), std::string::npos) << err;
+    EXPECT_TRUE(Trace().empty());  // nothing of a broken prefab ever woke
+    ASSERT_EQ(s.roots().size(), 2u);
+    EXPECT_EQ(s.roots()[0].get(), &other);
+    EXPECT_EQ(s.roots()[1].get(), car);
+    e.Tick(1.0 / 60);
+    EXPECT_EQ(TraceOf("car")[0], "Start");
+}
+
+TEST_F(CoreSceneData, FieldOverridesReplaceThePrefabsOwnReferences) {
+    assets.Prefab("Car", kCar);
+    assets.Scene("S", R"({"objects":[{"prefab":"Car","name":"Red","fields":{"CoreProbe":{
+        "x":9,"target":"./Wheels","list":["./Wheels/W2","./Wheels/W2","./Wheels/W2","./Wheels/W1","./Body"]}}}]})");
+    Engine e({.assets = assets.dir()});
+    e.CreateScene("Boot");
+    e.LoadScene("S");
+    e.Tick(1.0 / 60);
+    Probe* p = ProbeAt(e, "Red");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->x, 9);
+    EXPECT_EQ(p->xAtAwake, 9);
+    EXPECT_EQ(p->target.get(), e.Find("Red/Wheels"));
+    ASSERT_EQ(p->list.size(), 5u);
+    EXPECT_EQ(p->list[0].get(), e.Find("Red/Wheels/W2"));
+    EXPECT_EQ(p->list[3].get(), e.Find("Red/Wheels/W1"));
+    EXPECT_EQ(p->list[4].get(), e.Find("Red/Body"));
+}
+
+TEST_F(CoreSceneData, ReferencesOfANewSceneDoNotReachIntoTheSceneItReplaces) {
+    assets.Scene("Old", R"({"objects":[{"name":"Menu"}]})");
+    assets.Scene("New", R"({"objects":[{"name":"A","components":[{"type":"CoreProbe","fields":{"target":"Menu"}}]}]})");
+    Engine e({.assets = assets.dir()});
+    e.CreateScene("Boot");
+    GameObject& kept = e.activeScene()->CreateRoot("Kept");
+    e.DontDestroyOnLoad(kept);
+    e.LoadScene("Old");
+    e.Tick(1.0 / 60);
+    e.LoadScene("New");
+    e.Tick(1.0 / 60);
+    EXPECT_EQ(e.activeScene()->name, "Old");
+    EXPECT_TRUE(Log::Contains("no object at path \"Menu\"")) << "the reference bound to an object about to go";
+
+    // Objects that survive loads may be referenced.
+    assets.Scene("New2", R"({"objects":[{"name":"A","components":[{"type":"CoreProbe","fields":{"target":"Kept"}}]}]})");
+    e.LoadScene("New2");
+    e.Tick(1.0 / 60);
+    ASSERT_EQ(e.activeScene()->name, "New2");
+    EXPECT_EQ(ProbeAt(e, "A")->target.get(), &kept);
+}
+
+TEST_F(CoreSceneData, ButtonBindingsCallOperationsByName) {
+    assets.Scene("S", R"({"objects":[{"name":"A","components":[{"type":"CoreProbe"},
+        {"type":"Button","fields":{"onClick":[{"target":"A","component":"CoreProbe","op":"Ping"},
+                                              {"target":"A","component":"CoreProbe","op":"Ping"}]}}]}]})");
+    Engine e({.assets = assets.dir()});
+    e.CreateScene("Boot");
+    e.LoadScene("S");
+    e.Tick(1.0 / 60);
+    GameObject* a = e.Find("A");
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(a->GetComponent<Button>()->Press());
+    EXPECT_EQ(a->GetComponent<Probe>()->pings, 2);
+    a->GetComponent<Button>()->interactable = false;
+    EXPECT_FALSE(a->GetComponent<Button>()->Press());
+    EXPECT_EQ(a->GetComponent<Probe>()->pings, 2);
+}
+
+}  // namespace
+}  // namespace sc::coretest

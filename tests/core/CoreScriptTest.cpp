@@ -1,0 +1,159 @@
+// The headless script runner: parse-time checks and what a failing expectation reports.
+#include "platform/script/Script.h"
+#include "platform/store/SaveStore.h"
+#include "platform/ui/Ui.h"
+#include "tests/core/CoreProbe.h"
+
+namespace sc::coretest {
+namespace {
+
+class CoreScript : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        store_ = SaveStore::InMemory();
+        SaveStore::SetCurrent(store_.get());
+    }
+    void TearDown() override {
+        SaveStore::SetCurrent(nullptr);
+        CoreTest::TearDown();
+    }
+    // Drives the script as the headless runner does; the frames it took.
+    static int Run(Engine& e, Script& sc, Script::Status& status) {
+        int frames = 0;
+        for (;;) {
+            status = sc.Step(e);
+            if (status != Script::Status::Running || frames > 10000) return frames;
+            e.Tick(1.0 / sc.fps);
+            sc.FrameDone();
+            ++frames;
+        }
+    }
+    // A scene with a probe at "A" and a label at "A/Label".
+    static Probe& Stage(Engine& e) {
+        Scene& s = e.CreateScene("Stage");
+        GameObject& a = s.CreateRoot("A");
+        auto& p = a.AddComponent<Probe>();
+        a.AddChild("Label").AddComponent<Text>().text = "Hi there";
+        e.Activate(a);
+        return p;
+    }
+    std::unique_ptr<SaveStore> store_;
+};
+
+TEST_F(CoreScript, ParseErrorsNameTheFileAndLine) {
+    struct Case {
+        std::string text, error;
+    } cases[] = {
+        {"wait\n", "T.txt:1: usage: wait SECONDS"},
+        {"wait -1\n", "T.txt:1: usage: wait SECONDS"},
+        {"frames 2\n\n# a comment\nfly away\n", "T.txt:4: unknown command \"fly\""},
+        {"call @CoreProbe Nope\n", "T.txt:1: CoreProbe has no operation \"Nope\""},
+        {"call @CoreProbe Ping 3\n", "T.txt:1: CoreProbe.Ping takes no argument"},
+        {"call A Nope Ping\n", "T.txt:1: unknown component type \"Nope\""},
+        {"set @CoreProbe zz 1\n", "T.txt:1: CoreProbe has no field \"zz\""},
+        {"frames 1\nexpect field A CoreProbe x\n", "T.txt:2: usage: expect field"},
+        {"expect colour A red\n", "T.txt:1: unknown expectation \"colour\""},
+        {"expect store int k many\n", "T.txt:1: expect store int KEY takes an integer"},
+        {"press \"Canvas/Play\n", "T.txt:1: unclosed quote"},
+    };
+    for (const Case& c : cases) {
+        Script sc;
+        std::string err;
+        EXPECT_FALSE(sc.Parse(c.text, "T.txt", err)) << c.text;
+        EXPECT_EQ(err.rfind(c.error, 0), 0u) << c.text << " gave: " << err;
+    }
+    Script ok;
+    std::string err;
+    EXPECT_TRUE(ok.Parse("# only comments\n\n   \nframes 0 # trailing\n", "T.txt", err)) << err;
+}
+
+TEST_F(CoreScript, CommandsActAndAFailingExpectationSaysWhatItSaw) {
+    Engine e({.assets = assets.dir()});
+    Probe& p = Stage(e);
+    Script sc;
+    std::string err;
+    ASSERT_TRUE(sc.Parse("wait 0.5\n"
+                         "expect field @CoreProbe x 0\n"
+                         "set A CoreProbe x 3\n"
+                         "call @CoreProbe Ping\n"
+                         "expect text A/Label \"Hi there\"\n"
+                         "expect active A/Label true\n"
+                         "expect scene Stage\n"
+                         "\n"
+                         "expect field A CoreProbe x 5\n"
+                         "call @CoreProbe Ping\n",
+                         "T.txt", err))
+        << err;
+    Script::Status st;
+    EXPECT_EQ(Run(e, sc, st), 30);  // half a second at 60 frames a second
+    EXPECT_EQ(st, Script::Status::Failed);
+    EXPECT_EQ(sc.failure(), "T.txt:9: expected x = 5, saw 3\n    expect field A CoreProbe x 5");
+    EXPECT_EQ(p.x, 3);
+    EXPECT_EQ(p.pings, 1);  // nothing after the failure ran
+}
+
+TEST_F(CoreScript, ExpectationFailuresTable) {
+    struct Case {
+        std::string line, failure;
+    } cases[] = {
+        {"expect text A/Label \"Bye\"", "T.txt:1: expected text \"Bye\", saw \"Hi there\""},
+        {"expect active A/Label false", "T.txt:1: expected \"A/Label\" active false, saw true"},
+        {"expect active A/Nobody true", "T.txt:1: no object at \"A/Nobody\""},
+        {"expect scene Menu", "T.txt:1: expected scene Menu, the active scene is Stage"},
+        {"expect log \"never said\"", "T.txt:1: no log line so far contains \"never said\""},
+        {"expect field @CoreProbe id q", "T.txt:1: expected id = \"q\", saw \"p\""},
+        {"call Nobody CoreProbe Ping", "T.txt:1: no object at \"Nobody\""},
+        {"set @CoreProbe x \"three\"", "T.txt:1: x: expected an integer, found \"three\""},
+        {"expect store int coins 5", "T.txt:1: expected coins = 5, saw 4"},
+        {"expect store text name \"Bob\"", "T.txt:1: expected name = \"Bob\", saw \"Ann\""},
+        {"expect store missing coins", "T.txt:1: expected coins missing, it is stored"},
+        {"expect store int gems 1", "T.txt:1: expected gems stored, it is missing"},
+    };
+    for (const Case& c : cases) {
+        Engine e({.assets = assets.dir()});
+        Stage(e);
+        store_->WriteInt("coins", 4);
+        store_->WriteText("name", "Ann");
+        Script sc;
+        std::string err;
+        ASSERT_TRUE(sc.Parse(c.line + "\n", "T.txt", err)) << err;
+        Script::Status st;
+        Run(e, sc, st);
+        EXPECT_EQ(st, Script::Status::Failed) << c.line;
+        EXPECT_EQ(sc.failure(), c.failure + "\n    " + c.line);
+    }
+}
+
+TEST_F(CoreScript, StoreCommandsWriteTheCurrentStore) {
+    Engine e({.assets = assets.dir()});
+    Stage(e);
+    Script sc;
+    std::string err;
+    ASSERT_TRUE(sc.Parse("store int coins 40\n"
+                         "store text name \"Ann Lee\"\n"
+                         "store int gone 1\n"
+                         "store erase gone\n"
+                         "expect store int coins 40\n"
+                         "expect store text name \"Ann Lee\"\n"
+                         "expect store missing gone\n"
+                         "quit\n"
+                         "expect store int coins 0\n",
+                         "T.txt", err))
+        << err;
+    Script::Status st;
+    EXPECT_EQ(Run(e, sc, st), 0);
+    EXPECT_EQ(st, Script::Status::Quit) << sc.failure();
+    EXPECT_EQ(store_->ReadInt("coins"), 40);
+    EXPECT_EQ(store_->ReadText("name"), "Ann Lee");
+
+    // Without a store the command fails instead of crashing the run.
+    SaveStore::SetCurrent(nullptr);
+    Script none;
+    ASSERT_TRUE(none.Parse("store int coins 1\n", "N.txt", err));
+    EXPECT_EQ(none.Step(e), Script::Status::Failed);
+    EXPECT_EQ(none.failure().rfind("N.txt:1: ", 0), 0u) << none.failure();
+}
+
+}  // namespace
+}  // namespace sc::coretest
