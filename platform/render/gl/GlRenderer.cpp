@@ -13,6 +13,11 @@ namespace {
 // Written for GLSL 3.30 and kept within what GLSL ES 3.00 offers, so a phone build only swaps the
 // first line. Lighting is per vertex: every shape's faces are flat or finely tessellated, and a
 // software rasteriser pays for every fragment instruction.
+// Written for GLSL 3.30 and kept within what GLSL ES 3.00 offers, so a phone build only swaps the
+// first line. A software rasteriser pays per varying per triangle and per fragment instruction, so
+// lighting is per vertex (faces are flat or finely tessellated), emission is folded into the colour
+// when there is no texture, and fog is a linear function of view depth, which interpolates exactly
+// across any triangle (even a huge ground plane), so only its clamp and blend are per fragment.
 const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -25,55 +30,65 @@ uniform mat4 uViewProj;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uCamera;
+uniform vec2 uFog;  // fog = view depth * x + y, clamped to 0..1 per fragment
 out vec4 vColor;
-out vec3 vEmission;
-out vec2 vUv;
-out vec3 vFromCamera;
-void main() {
-#ifdef CHEAP
-    vec4 w = iModel * vec4(aPos, 1.0); gl_Position = uViewProj * w; vColor = iColor; vEmission = vec3(0); vUv = vec2(0); vFromCamera = vec3(0);
-  }
+#ifdef TEXTURED
+out vec4 vEmissionU;  // emission rgb, u
+out vec2 vVFog;       // v, fog
 #else
+out float vFog;
+#endif
+void main() {
     vec4 world = iModel * vec4(aPos, 1.0);
     // Inverse-transpose for rotation * scale without a matrix inverse per vertex.
     vec3 s2 = max(vec3(dot(iModel[0].xyz, iModel[0].xyz), dot(iModel[1].xyz, iModel[1].xyz),
                        dot(iModel[2].xyz, iModel[2].xyz)), vec3(1e-12));
     vec3 n = normalize(mat3(iModel) * (aNormal / s2));
     float diffuse = max(dot(n, uLightDir), 0.0);
-    // A little sky-over-ground in the ambient keeps unlit sides from looking flat.
+    // A little sky-over-ground in the ambient keeps shaded sides from looking flat.
     vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uLightColor * diffuse;
     light = mix(light, vec3(1.0), iEmission.w);
+#ifdef TEXTURED
     vColor = vec4(iColor.rgb * light, iColor.a);
-    vEmission = iEmission.rgb;
-    vUv = aUv * iUv.xy + iUv.zw;
-    vFromCamera = world.xyz - uCamera;
+    vec2 uv = aUv * iUv.xy + iUv.zw;
     gl_Position = uViewProj * world;
-}
+    vEmissionU = vec4(iEmission.rgb, uv.x);
+    vVFog = vec2(uv.y, gl_Position.w * uFog.x + uFog.y);
+#else
+    vColor = vec4(iColor.rgb * light + iEmission.rgb, iColor.a);
+    gl_Position = uViewProj * world;
+    vFog = gl_Position.w * uFog.x + uFog.y;
 #endif
+}
 )";
 
 const char* kFragmentShader = R"(
 in vec4 vColor;
-in vec3 vEmission;
-in vec2 vUv;
-in vec3 vFromCamera;
+#ifdef TEXTURED
+in vec4 vEmissionU;
+in vec2 vVFog;
 uniform sampler2D uBase;
+#else
+in float vFog;
+#endif
 uniform vec3 uFogColor;
-uniform vec2 uFog;  // start distance, 1 / (end - start)
 out vec4 fragColor;
 void main() {
     vec4 c = vColor;
 #ifdef TEXTURED
-    c *= texture(uBase, vUv);
+    c *= texture(uBase, vec2(vEmissionU.w, vVFog.x));
+    c.rgb += vEmissionU.rgb;
+    float f = clamp(vVFog.y, 0.0, 1.0);
+#else
+    float f = clamp(vFog, 0.0, 1.0);
 #endif
-    c.rgb += vEmission;
-    float f = clamp((length(vFromCamera) - uFog.x) * uFog.y, 0.0, 1.0);
     fragColor = vec4(mix(c.rgb, uFogColor, f * f), c.a);
 }
 )";
 
-constexpr int kDetailPixels = 28;  // round shapes smaller than this on screen use the coarse mesh
+// Round shapes switch to coarser meshes below these on-screen radii (pixels).
+constexpr float kDetailPixels[kDetailLevels - 1] = {90.0f, 30.0f};
+constexpr float kFogStart = 0.4f;  // fraction of the far clip where fog begins
 
 bool IsRound(Shape s) { return s == Shape::Cylinder || s == Shape::Sphere; }
 
@@ -96,7 +111,6 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(TextureCache& textures, std::stri
 
 bool GlRenderer::BuildProgram(Program& p, bool textured, std::string& error) {
     std::string header = "#version 330 core\n";
-    if (getenv("CHEAP")) header += "#define CHEAP 1\n";
     if (textured) header += "#define TEXTURED 1\n";
     p.program = LinkProgram(header + kVertexShader, header + kFragmentShader, error);
     if (!p.program.get()) return false;
@@ -105,11 +119,10 @@ bool GlRenderer::BuildProgram(Program& p, bool textured, std::string& error) {
     p.lightDir = glGetUniformLocation(id, "uLightDir");
     p.lightColor = glGetUniformLocation(id, "uLightColor");
     p.ambient = glGetUniformLocation(id, "uAmbient");
-    p.camera = glGetUniformLocation(id, "uCamera");
     p.fogColor = glGetUniformLocation(id, "uFogColor");
     p.fog = glGetUniformLocation(id, "uFog");
     glUseProgram(id);
-    glUniform1i(glGetUniformLocation(id, "uBase"), 0);
+    if (textured) glUniform1i(glGetUniformLocation(id, "uBase"), 0);
     glUseProgram(0);
     return true;
 }
@@ -118,8 +131,8 @@ bool GlRenderer::Init(std::string& error) {
     if (!BuildProgram(plain_, false, error) || !BuildProgram(textured_, true, error)) return false;
     instanceBuffer_ = MakeBuffer();
     for (int s = 0; s < kShapeCount; ++s) {
-        for (int detail = 0; detail < 2; ++detail) {
-            Mesh& mesh = meshes_[static_cast<size_t>(s * 2 + detail)];
+        for (int detail = 0; detail < kDetailLevels; ++detail) {
+            Mesh& mesh = meshes_[static_cast<size_t>(s * kDetailLevels + detail)];
             MeshData data = BuildMesh(static_cast<Shape>(s), detail);
             mesh.vao = MakeVertexArray();
             mesh.vertices = MakeBuffer();
@@ -170,6 +183,7 @@ void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
     const float tanHalf = std::tan(glm::radians(std::clamp(cam.fovDegrees, 1.0f, 179.0f)) * 0.5f);
     const float nearClip = std::max(cam.nearClip, 1e-4f);
     const float farClip = std::max(cam.farClip, nearClip * 1.01f);
+    farClip_ = farClip;
     const glm::mat4 proj = glm::perspective(2.0f * std::atan(tanHalf), aspect, nearClip, farClip);
     const glm::mat4 viewProj = proj * cam.view;
     const Frustum frustum = Frustum::FromMatrix(viewProj);
@@ -199,9 +213,16 @@ void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
         }
         itemTexture_[i] = lastTexture;
         float depth = std::max(glm::dot(center - cam.position, forward), 0.0f);
-        int detail = IsRound(item.shape) && radius * pixelScale < kDetailPixels * std::max(depth, 1e-3f) ? 1 : 0;
-        itemMesh_[i] = static_cast<uint8_t>(static_cast<int>(item.shape) * 2 + detail);
+        int detail = 0;
+        if (IsRound(item.shape)) {
+            float pixels = radius * pixelScale / std::max(depth, 1e-3f);
+            while (detail < kDetailLevels - 1 && pixels < kDetailPixels[detail]) ++detail;
+        }
+        itemMesh_[i] = static_cast<uint8_t>(static_cast<int>(item.shape) * kDetailLevels + detail);
         auto mesh = static_cast<uint64_t>(itemMesh_[i]);
+        // Planes are mostly ground and floors, hidden behind everything else: drawn last among the
+        // opaque groups, their covered pixels fail the depth test before shading.
+        uint64_t order = item.shape == Shape::Plane ? 0xFF : mesh;
         // Opaque: group, then front to back inside a group so early depth rejects hidden pixels.
         // Transparent: strictly back to front.
         if (mat.color.a < 0.999f) {
@@ -209,7 +230,7 @@ void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
             transparent_.push_back({(key & 0xFFFFFFFF00000000ull) | (mesh << 24) | (lastTexture & 0xFFFFFF),
                                     static_cast<uint32_t>(i)});
         } else {
-            uint64_t key = (mesh << 56) | (static_cast<uint64_t>(lastTexture & 0xFFFFFF) << 32) |
+            uint64_t key = (order << 56) | (mesh << 48) | (static_cast<uint64_t>(lastTexture & 0xFFFF) << 32) |
                            std::bit_cast<uint32_t>(depth);
             opaque_.push_back({key, static_cast<uint32_t>(i)});
         }
@@ -281,14 +302,14 @@ void GlRenderer::DrawBatches(const std::vector<Batch>& batches, const FrameData&
             toLight = glm::length(toLight) > 1e-6f ? glm::normalize(toLight) : glm::vec3(0, 1, 0);
             glm::vec3 lightColor = l.color * l.intensity;
             const CameraData& cam = frame.camera;
-            float fogStart = cam.farClip * 0.4f, fogEnd = cam.farClip * 0.98f;
             glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
             glUniform3fv(p->lightDir, 1, glm::value_ptr(toLight));
             glUniform3fv(p->lightColor, 1, glm::value_ptr(lightColor));
             glUniform3fv(p->ambient, 1, glm::value_ptr(l.ambient));
-            glUniform3fv(p->camera, 1, glm::value_ptr(cam.position));
             glUniform3f(p->fogColor, cam.clearColor.r, cam.clearColor.g, cam.clearColor.b);
-            glUniform2f(p->fog, fogStart, 1.0f / std::max(fogEnd - fogStart, 1e-3f));
+            // 0 at kFogStart * far, 1 at the far clip.
+            float span = std::max(farClip_ * (1.0f - kFogStart), 1e-3f);
+            glUniform2f(p->fog, 1.0f / span, -kFogStart * farClip_ / span);
         }
         if (b.texture && b.texture != boundTexture) {
             glBindTexture(GL_TEXTURE_2D, b.texture);

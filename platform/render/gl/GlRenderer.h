@@ -42,7 +42,7 @@ private:
     };
     struct Program {
         GlProgram program;
-        GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, camera = -1, fogColor = -1, fog = -1;
+        GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, fogColor = -1, fog = -1;
     };
     struct Mesh {
         GlVertexArray vao;
@@ -55,9 +55,10 @@ private:
 
     TextureCache& textures_;
     Program plain_, textured_;
-    std::array<Mesh, kShapeCount * 2> meshes_;  // [shape * 2 + detail]
+    std::array<Mesh, kShapeCount * kDetailLevels> meshes_;  // [shape * kDetailLevels + detail]
     GlBuffer instanceBuffer_;
     size_t instanceCapacity_ = 0;
+    float farClip_ = 1000.0f;
 
     // Per-frame scratch, kept to avoid reallocating.
     struct Entry {

@@ -68,6 +68,8 @@ struct GlWindow::Impl {
         window.reset();
         if (padsInit) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         if (videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // SDL_Quit also closes SDL's D-Bus connection; only safe when nobody else uses SDL.
+        if (videoInit && SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     }
 
     bool Init(const WindowOptions& o, std::string& error);

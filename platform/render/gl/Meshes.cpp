@@ -58,7 +58,7 @@ MeshData Ramp() {
     MeshData m;
     const float h = 0.5f;
     AddFace(m, {{-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}});  // bottom
-    AddFace(m, {{h, -h, h}, {-h, -h, h}, {-h, h, h}, {h, h, h}});      // back, facing +Z
+    AddFace(m, {{-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}});      // back, facing +Z
     AddFace(m, {{-h, -h, -h}, {-h, h, h}, {h, h, h}, {h, -h, -h}});    // slope
     AddFace(m, {{h, -h, -h}, {h, h, h}, {h, -h, h}});                  // +X side
     AddFace(m, {{-h, -h, -h}, {-h, -h, h}, {-h, h, h}});               // -X side
@@ -142,14 +142,18 @@ MeshData Sphere(int segments, int rings) {
 }  // namespace
 
 MeshData BuildMesh(Shape shape, int detail) {
-    const bool coarse = detail > 0;
+    // Segment counts keep triangle edges several pixels long at the sizes each level is used for;
+    // a software rasteriser pays per triangle, however small.
+    static constexpr int kSegments[kDetailLevels] = {24, 14, 8};
+    static constexpr int kRings[kDetailLevels] = {14, 8, 5};
+    const int d = std::clamp(detail, 0, kDetailLevels - 1);
     switch (shape) {
         case Shape::Box: return Box();
-        case Shape::Cylinder: return Cylinder(coarse ? 10 : 24);
+        case Shape::Cylinder: return Cylinder(kSegments[d]);
         case Shape::Plane: return Plane();
         case Shape::Ramp: return Ramp();
         case Shape::Wedge: return Wedge();
-        case Shape::Sphere: return coarse ? Sphere(12, 7) : Sphere(24, 14);
+        case Shape::Sphere: return Sphere(kSegments[d], kRings[d]);
     }
     return Box();
 }

@@ -26,9 +26,11 @@ struct MeshData {
 //  Ramp     rises along +Z: from the bottom edge at z = -0.5 to the top at z = +0.5, vertical back.
 //  Wedge    a roof: ridge along Z at the top, sloping down to both X sides.
 //  Sphere   radius 0.5.
-// `detail` 0 is the full mesh, 1 a coarse one for far away (only round shapes differ).
-MeshData BuildMesh(Shape shape, int detail = 0);
+// `detail` 0 is the full mesh, higher levels are coarser for small on-screen sizes (only round
+// shapes differ).
 inline constexpr int kShapeCount = 6;
+inline constexpr int kDetailLevels = 3;
+MeshData BuildMesh(Shape shape, int detail = 0);
 
 // Frustum planes (inward normals) taken from a view-projection matrix.
 struct Frustum {

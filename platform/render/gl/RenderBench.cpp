@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 #include <random>
 #include <vector>
@@ -44,7 +43,7 @@ Scene BuildScene() {
         m = glm::rotate(m, unit(rng) * 6.28f, glm::vec3(0, 1, 0));
         m = glm::scale(m, size);
         DrawItem item;
-        item.shape = getenv("ONLY") ? static_cast<Shape>(atoi(getenv("ONLY"))) : shapes[i % 6];
+        item.shape = shapes[i % 6];
         item.model = m;
         item.material = &s.materials[static_cast<size_t>(i % kMaterials)];
         s.frame.items.push_back(item);
@@ -130,10 +129,7 @@ int RunRenderBench(const WindowOptions& options, int frames) {
         scene.frame.camera.position = eye;
         scene.frame.camera.view = glm::lookAt(eye, glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
         size = window->Size();
-        static bool noUi = getenv("NO_UI"), no3d = getenv("NO_3D");
-        static FrameData empty;
-        window->Render(no3d ? empty : scene.frame, [&](UiPainter& p) { if (!noUi) DrawHud(p, size, f); });
-        if (f == warmup && getenv("SHOT")) window->SaveScreenshot(getenv("SHOT"));
+        window->Render(scene.frame, [&](UiPainter& p) { DrawHud(p, size, f); });
         // A frame's cost shows up between consecutive Render calls (the swap is deferred).
         auto now = std::chrono::steady_clock::now();
         if (f >= warmup) times.push_back(std::chrono::duration<double, std::milli>(now - last).count());

@@ -1,0 +1,31 @@
+#pragma once
+#include "menu/CarsAnimationHandler.h"
+#include "platform/core/Component.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Ui.h"
+
+namespace sc {
+
+// One slideshow picture: fades in by a fixed step per frame, holds, fades out, then asks its
+// slideshow for the next picture.
+class CarsAnimation : public Component {
+public:
+    Ref<CarsAnimationHandler> carsAnimation;
+    Ref<Image> image;
+    bool animate = false;
+    Color color{1, 1, 1, 0};
+    float alpha = 0.5f;  // kept for the scene data; the fade does not use it
+    bool goingUp = false;
+    int time = 0;
+
+    static constexpr float kStep = 0.03f;  // opacity per frame: 34 frames each way
+
+    void OnEnable() override;
+    void Update() override;
+    void OnDisable() override;
+    void AnimationWait();
+
+    static void Reflect(TypeBuilder<CarsAnimation>& t);
+};
+
+}  // namespace sc

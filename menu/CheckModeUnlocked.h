@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+
+#include "platform/audio/Audio.h"
+#include "platform/core/Component.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Ui.h"
+
+namespace sc {
+
+// One mode entry of the menu: shows the mode locked or open from a stored flag, decided once when
+// the menu starts, and on choosing either launches the mode or shows the mode-locked panel.
+class CheckModeUnlocked : public Component {
+public:
+    std::string UnlockedKey;
+    std::string ModeKey;
+    bool isUnlockedByDefault = false;
+    Sprite Locked;
+    Sprite Unlocked;
+    Ref<GameObject> Selected;
+    Ref<GameObject> LockedIcon;
+    Ref<Image> image;
+    Ref<AudioSource> _aSource;
+    AudioClip LockedClip;
+    AudioClip UnlockedClip;
+    Ref<GameObject> ModesContainer;
+    Ref<GameObject> ModesLockedContainer;
+    Ref<GameObject> LoadingText;
+    std::string ToUnlockInfo;
+    Ref<Text> ToUnlockText;
+    bool isLocked = false;
+
+    void Start() override;
+    void SelectMode(std::string sceneName);
+
+    static void Reflect(TypeBuilder<CheckModeUnlocked>& t);
+
+private:
+    void ShowUnlocked();
+    void Play(const AudioClip& clip);
+};
+
+}  // namespace sc

@@ -1,0 +1,26 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Ui.h"
+
+namespace sc {
+
+// A row of dots on the drive button that light up one by one, half a second apart, over and over.
+class DriveAnimBtn : public Component {
+public:
+    std::vector<Ref<Image>> Dots;
+    Sprite enabledImg;
+    Sprite disabledImg;
+
+    void Start() override;
+    void StartDots();
+
+    static void Reflect(TypeBuilder<DriveAnimBtn>& t);
+
+private:
+    Routine DotsRoutine();
+};
+
+}  // namespace sc

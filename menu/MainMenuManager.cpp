@@ -1,0 +1,101 @@
+#include "menu/MainMenuManager.h"
+
+#include "app/LoadingManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/device/Culture.h"
+#include "platform/device/Device.h"
+#include "platform/store/SaveStore.h"
+#include "profile/SaveKeys.h"
+#include "services/AdsManager.h"
+
+namespace sc {
+
+void MainMenuManager::Reflect(TypeBuilder<MainMenuManager>& t) {
+    t.field("gameCenter", &MainMenuManager::gameCenter)
+        .field("scrollRect", &MainMenuManager::scrollRect)
+        .field("anims", &MainMenuManager::anims)
+        .field("ModesSelected", &MainMenuManager::ModesSelected)
+        .field("CashText", &MainMenuManager::CashText)
+        .field("DiamondText", &MainMenuManager::DiamondText)
+        .field("_privacyURL", &MainMenuManager::_privacyURL)
+        .op("GarageBtn", &MainMenuManager::GarageBtn)
+        .op("QuitGame", &MainMenuManager::QuitGame)
+        .op("PrivacyPolicyBtn", &MainMenuManager::PrivacyPolicyBtn)
+        .op("SelectStuntMission", &MainMenuManager::SelectStuntMission)
+        .op("SelectParkingMission", &MainMenuManager::SelectParkingMission)
+        .op("LoadMission", &MainMenuManager::LoadMission)
+        .op("SetAllSelectedModesOff", &MainMenuManager::SetAllSelectedModesOff)
+        .op("PlayAnimations", &MainMenuManager::PlayAnimations);
+}
+
+namespace {
+
+// Every launch goes through the scene's loading screen; a scene without one is a data fault.
+bool LoadThroughLoadingScreen(const std::string& scene) {
+    LoadingManager* loading = LoadingManager::instance.get();
+    if (!loading) {
+        Log::Error("no loading screen in this scene to load \"" + scene + "\"");
+        return false;
+    }
+    loading->LoadScene(scene);
+    return true;
+}
+
+void RequestInterstitial() {
+    if (AdsManager* ads = AdsManager::instance.get()) ads->ShowInterstitialAd(false);
+}
+
+}  // namespace
+
+void MainMenuManager::Start() {
+    gameCenter = GameCenter::gameCenter;
+    PlayAnimations();
+    if (ScrollSnap* s = scrollRect.get()) s->GoToScreen(kFirstCarouselElement);
+    if (AdsManager* ads = AdsManager::instance.get()) ads->ShowBannerAd(BannerPosition::TopRight);
+}
+
+void MainMenuManager::Update() {
+    SaveStore* store = SaveStore::Current();
+    if (!store) return;
+    GameCenter* wallet = gameCenter.get();
+    const std::string cashKey = wallet ? wallet->CashValue : std::string(keys::CashValue);
+    const std::string diamondKey = wallet ? wallet->DiamondValue : std::string(keys::DiamondValue);
+    for (auto& label : CashText)
+        if (Text* t = label.get()) t->text = Culture::FormatN0(store->ReadInt(cashKey));
+    for (auto& label : DiamondText)
+        if (Text* t = label.get()) t->text = Culture::FormatN0(store->ReadInt(diamondKey));
+}
+
+void MainMenuManager::GarageBtn() {
+    if (LoadThroughLoadingScreen("Garage")) RequestInterstitial();
+}
+
+void MainMenuManager::QuitGame() { engine().Quit(); }
+
+void MainMenuManager::PrivacyPolicyBtn() { Device::OpenURL(_privacyURL); }
+
+void MainMenuManager::SelectStuntMission(int index) {
+    if (SaveStore* store = SaveStore::Current()) store->WriteInt(keys::SelectedStuntLevel, index);
+}
+
+void MainMenuManager::SelectParkingMission(int index) {
+    if (SaveStore* store = SaveStore::Current()) store->WriteInt(keys::SelectedParkingLevel, index);
+}
+
+void MainMenuManager::LoadMission(std::string sceneName) {
+    if (LoadThroughLoadingScreen(sceneName)) RequestInterstitial();
+}
+
+void MainMenuManager::SetAllSelectedModesOff() {
+    for (auto& o : ModesSelected)
+        if (GameObject* g = o.get()) g->SetActive(false);
+}
+
+void MainMenuManager::PlayAnimations() {
+    for (auto& a : anims)
+        if (Tween* tw = a.get()) tw->Play();
+}
+
+}  // namespace sc

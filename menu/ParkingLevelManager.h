@@ -1,0 +1,14 @@
+#pragma once
+#include "menu/LevelUnlockList.h"
+#include "profile/SaveKeys.h"
+
+namespace sc {
+
+// The parking level list; the parking finish point opens the level after the one finished.
+class ParkingLevelManager : public LevelUnlockList {
+public:
+    ParkingLevelManager() : LevelUnlockList(keys::ParkingLevelUnlockedPrefix) {}
+    static void Reflect(TypeBuilder<ParkingLevelManager>& t) { t.inherit<LevelUnlockList>(); }
+};
+
+}  // namespace sc

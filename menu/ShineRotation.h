@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Registry.h"
+
+namespace sc {
+
+// Spins a shine effect about the world's z axis by a fixed angle each frame.
+class ShineRotation : public Component {
+public:
+    float rotation = 0;  // degrees per frame, not per second
+
+    void Update() override;
+
+    static void Reflect(TypeBuilder<ShineRotation>& t) { t.field("rotation", &ShineRotation::rotation); }
+};
+
+}  // namespace sc

@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/ads/FullScreenAd.h"
+
+namespace sc {
+
+// The provider's interstitial: ready query and present.
+class InterstitialAd : public FullScreenAd {
+public:
+    AdKind kind() const override { return AdKind::Interstitial; }
+    static void Reflect(TypeBuilder<InterstitialAd>& t) { t.inherit<FullScreenAd>(); }
+};
+
+}  // namespace sc

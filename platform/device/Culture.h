@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace sc {
+
+// The user's culture for numbers shown to the player. The locale comes from LC_ALL, LC_NUMERIC or
+// LANG (the first one set), as the desktop exports it; "C", "POSIX" and unknown names mean en_US.
+class Culture {
+public:
+    // A whole number with the culture's thousands separators and no decimals ("N0"):
+    // 12345 is "12,345" in en_US, "12.345" in de_DE.
+    static std::string FormatN0(int64_t value);
+
+    // Overrides the environment ("de_DE", "fr_FR.UTF-8"); an empty name goes back to it.
+    static void SetLocale(const std::string& name);
+    // The ICU locale in use, e.g. "de_DE".
+    static std::string LocaleName();
+    // What the environment asks for, normalised for ICU ("de_DE.UTF-8@euro" gives "de_DE").
+    static std::string LocaleFromEnvironment();
+};
+
+}  // namespace sc

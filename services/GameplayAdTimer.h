@@ -1,0 +1,36 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Registry.h"
+
+namespace sc {
+
+// Asks for an interstitial every fixed interval of game time. The count runs at 10 tenths a
+// second, but every second after the first restarts at 9 tenths, so it lasts 0.9 s.
+class GameplayAdTimer : public Component {
+public:
+    int minuteCount = 0;
+    int secondCount = 0;
+    float milliCount = 0;
+    int _minCount = 0;
+    int _secCount = 0;
+    float _milliCount = 0;
+
+    void Start() override;
+    void Update() override;
+    void ShowAd();
+
+    static void Reflect(TypeBuilder<GameplayAdTimer>& t) {
+        t.field("minuteCount", &GameplayAdTimer::minuteCount)
+            .field("secondCount", &GameplayAdTimer::secondCount)
+            .field("milliCount", &GameplayAdTimer::milliCount)
+            .field("_minCount", &GameplayAdTimer::_minCount)
+            .field("_secCount", &GameplayAdTimer::_secCount)
+            .field("_milliCount", &GameplayAdTimer::_milliCount)
+            .op("ShowAd", &GameplayAdTimer::ShowAd);
+    }
+
+private:
+    void Reload();
+};
+
+}  // namespace sc

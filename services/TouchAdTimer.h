@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Registry.h"
+
+namespace sc {
+
+// Asks for an interstitial after the player has left the screen untouched for a while. Counts on
+// the physics step, so it stands still while the game clock is stopped.
+class TouchAdTimer : public Component {
+public:
+    static inline Ref<TouchAdTimer> instance;
+
+    float timeSinceLastTouch = 0;
+    float maxTimeWithoutTouch = 20;
+    bool _timer = false;
+
+    void Start() override;
+    void FixedUpdate() override;
+    void StartTouchAdTimer();
+    void PauseTouchAdTimer();
+
+    static void Reflect(TypeBuilder<TouchAdTimer>& t) {
+        t.field("timeSinceLastTouch", &TouchAdTimer::timeSinceLastTouch)
+            .field("maxTimeWithoutTouch", &TouchAdTimer::maxTimeWithoutTouch)
+            .field("_timer", &TouchAdTimer::_timer)
+            .op("StartTouchAdTimer", &TouchAdTimer::StartTouchAdTimer)
+            .op("PauseTouchAdTimer", &TouchAdTimer::PauseTouchAdTimer);
+    }
+};
+
+}  // namespace sc

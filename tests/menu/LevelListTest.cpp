@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "menu/ParkingLevelManager.h"
+#include "menu/StuntsLevelManager.h"
+#include "profile/SaveKeys.h"
+#include "tests/app/TestGame.h"
+
+namespace sc {
+namespace {
+
+// A list of `levels` buttons with lock overlays; `locks` overlays listed (default: one each).
+std::string List(const std::string& type, int levels, int locks = -1) {
+    if (locks < 0) locks = levels;
+    std::string objects, btns, lockRefs;
+    for (int i = 0; i < levels; ++i) {
+        std::string n = std::to_string(i);
+        objects += R"(,{"name": "L)" + n + R"(", "components": [{"type": "Button"}], "children": [{"name": "Lock"}]})";
+        btns += std::string(i ? "," : "") + "\"L" + n + "\"";
+        if (i < locks) lockRefs += std::string(i ? "," : "") + "\"L" + n + "/Lock\"";
+    }
+    return R"({"objects": [{"name": "List", "components": [{"type": ")" + type +
+           R"(", "fields": {"_levelBtns": [)" + btns + R"(], "_lockObjects": [)" + lockRefs + "]}}]}" + objects + "]}";
+}
+
+class LevelListTest : public ::testing::TestWithParam<std::string> {
+protected:
+    bool open(int i) {
+        bool interactable = game.engine().Find("L" + std::to_string(i))->GetComponent<Button>()->interactable;
+        bool locked = game.engine().Find("L" + std::to_string(i) + "/Lock")->activeSelf();
+        EXPECT_NE(interactable, locked) << "level " << i << ": the button and its lock disagree";
+        return interactable;
+    }
+    std::string key(int i) { return keys::IndexBehind(prefix(), i); }
+    std::string prefix() {
+        return GetParam() == "StuntsLevelManager" ? std::string(keys::StuntsLevelUnlockedPrefix)
+                                                  : std::string(keys::ParkingLevelUnlockedPrefix);
+    }
+    void Load(int levels, int locks = -1) {
+        game.WriteScene("Menu", List(GetParam(), levels, locks));
+        game.Load("Menu");
+    }
+    test::TestGame game;
+};
+
+TEST_P(LevelListTest, NewInstallOpensLevelZeroOnlyAndStoresItsFlag) {
+    Load(8);
+    EXPECT_EQ(game.store().ReadInt(key(0)), 1);
+    EXPECT_TRUE(open(0));
+    for (int i = 1; i < 8; ++i) EXPECT_FALSE(open(i)) << i;
+}
+
+TEST_P(LevelListTest, FlagsAreIndependentAndOnlyExactlyOneOpens) {
+    game.store().WriteInt(key(3), 1);
+    game.store().WriteInt(key(4), 2);
+    game.store().WriteInt(key(5), -1);
+    game.store().WriteInt(key(20), 1);  // past the last level: no effect, no fault
+    Load(8);
+    EXPECT_TRUE(open(0));
+    EXPECT_FALSE(open(2));
+    EXPECT_TRUE(open(3));
+    EXPECT_FALSE(open(4));
+    EXPECT_FALSE(open(5));
+}
+
+TEST_P(LevelListTest, CheckLevelsRefreshesFromTheStore) {
+    Load(4);
+    EXPECT_FALSE(open(1));
+    game.store().WriteInt(key(1), 1);
+    EXPECT_FALSE(open(1));  // decided when the menu started
+    game.engine().Find("List")->GetComponent<LevelUnlockList>()->CheckLevels();
+    EXPECT_TRUE(open(1));
+}
+
+TEST_P(LevelListTest, FewerOverlaysThanButtonsStillSetsEveryButton) {
+    game.store().WriteInt(key(2), 1);
+    Load(3, 1);
+    auto interactable = [&](int i) {
+        return game.engine().Find("L" + std::to_string(i))->GetComponent<Button>()->interactable;
+    };
+    EXPECT_TRUE(interactable(0));
+    EXPECT_FALSE(interactable(1));
+    EXPECT_TRUE(interactable(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, LevelListTest, ::testing::Values("StuntsLevelManager", "ParkingLevelManager"));
+
+TEST(LevelListPrefix, TheTwinsDifferOnlyInTheirKeys) {
+    EXPECT_EQ(StuntsLevelManager().prefix(), "StuntsLevelUnlocked_");
+    EXPECT_EQ(ParkingLevelManager().prefix(), "ParkingLevelUnlocked_");
+}
+
+}  // namespace
+}  // namespace sc
