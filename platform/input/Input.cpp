@@ -21,7 +21,10 @@ float Input::GetAxis(std::string_view name) const {
 
 void Input::SetButton(int button, bool held) {
     if (button < 0 || button >= 3) return;
-    if (held && !buttonHeld_[button]) buttonDown_[button] = true;
+    if (held && !buttonHeld_[button]) {
+        buttonDown_[button] = true;
+        if (button == 0) pressCancelled_ = false;
+    }
     if (!held && buttonHeld_[button]) buttonUp_[button] = true;
     buttonHeld_[button] = held;
 }

@@ -35,6 +35,10 @@ public:
     };
     Driving driving;
 
+    // A drag took this press over: its release clicks nothing. Cleared by the next press.
+    void CancelPress() { pressCancelled_ = true; }
+    bool pressCancelled() const { return pressCancelled_; }
+
     // Backend side.
     void SetButton(int button, bool held);
     void SetKey(const std::string& name, bool held);
@@ -49,6 +53,7 @@ public:
 
 private:
     int touches_ = 0;
+    bool pressCancelled_ = false;
     std::array<bool, 3> buttonHeld_{}, buttonDown_{}, buttonUp_{};
     std::unordered_map<std::string, float> axes_, heldAxes_;
     std::unordered_set<std::string> keysHeld_, keysDown_;

@@ -94,21 +94,8 @@ void ScrollSnap::PreviousScreen() {
 }
 
 void ScrollSnap::SuppressClicks(bool suppress) {
-    // A drag that ends over a button must not click it: the buttons under the carousel stop taking
-    // the pointer while it drags, and get it back once the release has been seen.
-    if (!suppress) {
-        for (auto& b : suppressed_)
-            if (Button* button = b.get()) button->SetEnabled(true);
-        suppressed_.clear();
-        return;
-    }
-    gameObject().ForEach([this](GameObject& o) {
-        for (auto& c : o.components())
-            if (auto* b = dynamic_cast<Button*>(c.get()); b && b->enabled()) {
-                b->SetEnabled(false);
-                suppressed_.emplace_back(b);
-            }
-    });
+    // A drag that ends over a button must not click it.
+    if (suppress) engine().input.CancelPress();
 }
 
 void ScrollSnap::Update() {

@@ -63,7 +63,6 @@ private:
     bool dragging_ = false;
     glm::vec2 pressPointer_{0, 0};
     float pressPosition_ = 0;
-    std::vector<Ref<Button>> suppressed_;
 };
 
 }  // namespace sc

@@ -132,7 +132,7 @@ void UiSystem::HandlePointer() {
     if (in.GetMouseButtonUp(0)) {
         Button* b = pressed_.get();
         pressed_.Reset();
-        if (b && b == under && b->interactable) {
+        if (b && b == under && b->interactable && !in.pressCancelled()) {
             if (!b->clickSound.empty())
                 if (Audio* a = Audio::Get()) a->backend().PlayOneShot(glm::vec3(0), a->Clip(b->clickSound), 0.8f);
             b->Press();
