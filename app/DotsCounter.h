@@ -8,7 +8,7 @@ namespace sc {
 
 // A row of dots on the loading panel, growing one every half second and starting over.
 class DotsCounter : public Component {
-public:
+  public:
     std::vector<Ref<GameObject>> Dots;
 
     void Start() override;
@@ -16,7 +16,7 @@ public:
 
     static void Reflect(TypeBuilder<DotsCounter>& t) { t.field("Dots", &DotsCounter::Dots); }
 
-private:
+  private:
     void HideAll();
 };
 

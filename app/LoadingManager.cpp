@@ -41,7 +41,9 @@ void LoadingManager::LoadScene(std::string Scene) {
     StartCoroutine(LoadNewScene(std::move(Scene)));
 }
 
-float LoadingManager::BarValue(float progress) { return std::clamp(progress / 0.9f, 0.0f, 1.0f); }
+float LoadingManager::BarValue(float progress) {
+    return std::clamp(progress / 0.9f, 0.0f, 1.0f);
+}
 
 Routine LoadingManager::LoadNewScene(std::string sceneName) {
     co_await WaitForSeconds(waitTime);

@@ -11,7 +11,7 @@ namespace sc {
 // The loading screen every named scene carries. Enabling it restores the run-wide state a scene may
 // have changed; LoadScene covers the screen, waits, then loads the next scene behind a filling bar.
 class LoadingManager : public Component {
-public:
+  public:
     static inline Ref<LoadingManager> instance;
 
     Ref<GameObject> LoadingPanel;

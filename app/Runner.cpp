@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/ads/AdsSettings.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -219,6 +220,11 @@ int RunMain(int argc, char** argv) {
         int checked = 0;
         if (!engine.loader().ValidateAll(message, &checked)) {
             std::fprintf(stderr, "stuntcity: invalid scene data: %s\n", message.c_str());
+            return 1;
+        }
+        AdsSettings settings;
+        if (fs::exists(o.assets / "ads.json") && !LoadAdsSettings(o.assets / "ads.json", settings, message)) {
+            std::fprintf(stderr, "stuntcity: invalid ads settings: %s\n", message.c_str());
             return 1;
         }
         std::printf("stuntcity: %d scene and prefab files are valid\n", checked);

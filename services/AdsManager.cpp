@@ -22,7 +22,9 @@ void AdsManager::Reflect(TypeBuilder<AdsManager>& t) {
         .op("ShowRewardedInterstitialAd", &AdsManager::ShowRewardedInterstitialAd);
 }
 
-void AdsManager::Start() { instance.Reset(this); }
+void AdsManager::Start() {
+    instance.Reset(this);
+}
 
 // A scene that leaves a reference unset loses that ad kind, not the run.
 void AdsManager::ShowBannerAt(BannerAd* banner, int code) {
@@ -45,7 +47,8 @@ void AdsManager::ShowAdaptiveBannerAd(AdaptiveBannerPosition position) {
     if (disableAds) return;
     int code = -1;
     if (position == AdaptiveBannerPosition::Top) code = static_cast<int>(BannerPosition::TopCenter);
-    if (position == AdaptiveBannerPosition::Bottom) code = static_cast<int>(BannerPosition::BottomCenter);
+    if (position == AdaptiveBannerPosition::Bottom)
+        code = static_cast<int>(BannerPosition::BottomCenter);
     ShowBannerAt(_adaptiveBannerAdObject.get(), code);
 }
 
@@ -89,8 +92,12 @@ void AdsManager::ShowRewardedAd(std::function<void()> OnReward) {
     ad->Present();
 }
 
-Routine AdsManager::InterstitialAdShowRoutine() { return NoticeThenPresent(_interstitialAdObject.get()); }
-Routine AdsManager::RewardedInterstitialAdShowRoutine() { return NoticeThenPresent(_rewardedAdObject.get()); }
+Routine AdsManager::InterstitialAdShowRoutine() {
+    return NoticeThenPresent(_interstitialAdObject.get());
+}
+Routine AdsManager::RewardedInterstitialAdShowRoutine() {
+    return NoticeThenPresent(_rewardedAdObject.get());
+}
 
 // Real-time waits, so the notice also comes and goes over a paused game.
 Routine AdsManager::NoticeThenPresent(FullScreenAd* ad) {

@@ -10,14 +10,28 @@
 namespace sc {
 
 // The values are the ads SDK's banner position codes.
-enum class BannerPosition { TopCenter = 0, TopLeft = 1, TopRight = 2, BottomCenter = 3, BottomLeft = 4, BottomRight = 5 };
-enum class CustomBannerPosition { TopCenter = 0, TopLeft = 1, TopRight = 2, BottomCenter = 3, BottomLeft = 4, BottomRight = 5 };
+enum class BannerPosition {
+    TopCenter = 0,
+    TopLeft = 1,
+    TopRight = 2,
+    BottomCenter = 3,
+    BottomLeft = 4,
+    BottomRight = 5
+};
+enum class CustomBannerPosition {
+    TopCenter = 0,
+    TopLeft = 1,
+    TopRight = 2,
+    BottomCenter = 3,
+    BottomLeft = 4,
+    BottomRight = 5
+};
 enum class AdaptiveBannerPosition { Top = 0, Bottom = 1 };
 
 // The one place the game shows and hides ads through. Banners and interstitials are refused
 // silently while `disableAds` holds; rewarded ads are not.
 class AdsManager : public Component {
-public:
+  public:
     static inline Ref<AdsManager> instance;
 
     bool disableAds = true;  // until the remote configuration says otherwise
@@ -47,7 +61,7 @@ public:
 
     static void Reflect(TypeBuilder<AdsManager>& t);
 
-private:
+  private:
     Routine NoticeThenPresent(FullScreenAd* ad);
     void ShowBannerAt(BannerAd* banner, int code);
 };

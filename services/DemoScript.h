@@ -7,7 +7,7 @@ namespace sc {
 
 // The ads test panel: buttons for each ads front end operation.
 class DemoScript : public Component {
-public:
+  public:
     Ref<AdsManager> adsManager;  // unset: the front end's single instance
     Ref<GameObject> _loadingBanner;
     Ref<GameObject> rewardOneGiven;
@@ -31,7 +31,7 @@ public:
 
     static void Reflect(TypeBuilder<DemoScript>& t);
 
-private:
+  private:
     AdsManager* Ads() const;
     void Banner(BannerPosition p);
 };

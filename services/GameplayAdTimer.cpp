@@ -11,7 +11,9 @@ void GameplayAdTimer::Reload() {
     _milliCount = milliCount;
 }
 
-void GameplayAdTimer::Start() { Reload(); }
+void GameplayAdTimer::Start() {
+    Reload();
+}
 
 void GameplayAdTimer::ShowAd() {
     Reload();

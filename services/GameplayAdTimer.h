@@ -7,7 +7,7 @@ namespace sc {
 // Asks for an interstitial every fixed interval of game time. The count runs at 10 tenths a
 // second, but every second after the first restarts at 9 tenths, so it lasts 0.9 s.
 class GameplayAdTimer : public Component {
-public:
+  public:
     int minuteCount = 0;
     int secondCount = 0;
     float milliCount = 0;
@@ -29,7 +29,7 @@ public:
             .op("ShowAd", &GameplayAdTimer::ShowAd);
     }
 
-private:
+  private:
     void Reload();
 };
 

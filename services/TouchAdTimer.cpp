@@ -5,14 +5,18 @@
 
 namespace sc {
 
-void TouchAdTimer::Start() { instance.Reset(this); }
+void TouchAdTimer::Start() {
+    instance.Reset(this);
+}
 
 void TouchAdTimer::StartTouchAdTimer() {
     timeSinceLastTouch = 0;
     _timer = true;
 }
 
-void TouchAdTimer::PauseTouchAdTimer() { _timer = false; }
+void TouchAdTimer::PauseTouchAdTimer() {
+    _timer = false;
+}
 
 void TouchAdTimer::FixedUpdate() {
     if (!_timer) return;

@@ -7,7 +7,7 @@ namespace sc {
 // Asks for an interstitial after the player has left the screen untouched for a while. Counts on
 // the physics step, so it stands still while the game clock is stopped.
 class TouchAdTimer : public Component {
-public:
+  public:
     static inline Ref<TouchAdTimer> instance;
 
     float timeSinceLastTouch = 0;

@@ -9,7 +9,7 @@ namespace sc {
 
 // The full-screen "an ad is coming" notice, drawn over every canvas while its object is active.
 class AdLoadingNotice : public Component, public UiDrawable {
-public:
+  public:
     std::string text = "Loading Ad...";
 
     void DrawUi(render::UiPainter& painter, const render::Rect& rect, float scale) override;
@@ -17,7 +17,9 @@ public:
     // While up it keeps the pointer away from the screen under it.
     bool HandleClick(float, float, const render::Rect&) override { return isActiveAndEnabled(); }
 
-    static void Reflect(TypeBuilder<AdLoadingNotice>& t) { t.field("text", &AdLoadingNotice::text); }
+    static void Reflect(TypeBuilder<AdLoadingNotice>& t) {
+        t.field("text", &AdLoadingNotice::text);
+    }
 };
 
 }  // namespace sc

@@ -39,9 +39,12 @@ AdsProvider::AdsProvider(Engine& engine) : engine_(engine) {
 
 const AdsSettings::Kind& AdsProvider::kind(AdKind k) const {
     switch (k) {
-        case AdKind::Interstitial: return settings_.interstitial;
-        case AdKind::Rewarded: return settings_.rewarded;
-        case AdKind::AppOpen: break;
+        case AdKind::Interstitial:
+            return settings_.interstitial;
+        case AdKind::Rewarded:
+            return settings_.rewarded;
+        case AdKind::AppOpen:
+            break;
     }
     return settings_.appOpen;
 }

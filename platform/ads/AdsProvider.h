@@ -14,7 +14,7 @@ enum class AdKind { Interstitial, Rewarded, AppOpen };
 // keep it alive. It holds the settings, the frequency cap across all full-screen ads and the count
 // of showings, which outlive the scene whose ad component showed them.
 class AdsProvider {
-public:
+  public:
     // The engine's provider, made (and its settings read) on first use.
     static std::shared_ptr<AdsProvider> Of(Engine& engine);
     // The engine's provider if one is alive, without making one.
@@ -35,7 +35,7 @@ public:
     // One seeded roll against the fill rate.
     bool Fills(float fillRate);
 
-private:
+  private:
     Engine& engine_;
     AdsSettings settings_;
     std::array<int, 3> shown_{};

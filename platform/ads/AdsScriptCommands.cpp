@@ -13,9 +13,15 @@ namespace sc {
 
 namespace {
 
-bool IsBanner(const std::string& w) { return w == "banner" || w == "custom-banner" || w == "adaptive-banner"; }
-bool IsFullScreen(const std::string& w) { return w == "interstitial" || w == "rewarded" || w == "app-open"; }
-bool IsBool(const std::string& w) { return w == "true" || w == "false"; }
+bool IsBanner(const std::string& w) {
+    return w == "banner" || w == "custom-banner" || w == "adaptive-banner";
+}
+bool IsFullScreen(const std::string& w) {
+    return w == "interstitial" || w == "rewarded" || w == "app-open";
+}
+bool IsBool(const std::string& w) {
+    return w == "true" || w == "false";
+}
 bool IsCount(const std::string& w) {
     char* end = nullptr;
     long v = std::strtol(w.c_str(), &end, 10);
@@ -23,7 +29,9 @@ bool IsCount(const std::string& w) {
 }
 
 AdKind KindOf(const std::string& w) {
-    return w == "interstitial" ? AdKind::Interstitial : w == "rewarded" ? AdKind::Rewarded : AdKind::AppOpen;
+    return w == "interstitial" ? AdKind::Interstitial
+           : w == "rewarded"   ? AdKind::Rewarded
+                               : AdKind::AppOpen;
 }
 
 // Every component of type T in the loaded scenes, inactive objects included.
@@ -53,7 +61,8 @@ FullScreenAd* FindFullScreen(Engine& e, AdKind kind) {
 }
 
 const char* kExpectUsage =
-    "usage: expect ad banner|custom-banner|adaptive-banner visible true|false | expect ad BANNER position N | "
+    "usage: expect ad banner|custom-banner|adaptive-banner visible true|false | expect ad BANNER "
+    "position N | "
     "expect ad interstitial|rewarded|app-open shown N | expect ad notice visible true|false";
 const char* kAdUsage = "usage: ad ready interstitial|rewarded|app-open true|false | ad reward";
 
@@ -75,10 +84,12 @@ void RegisterAdsScriptCommands() {
              const auto& w = c.words;
              if (w[2] == "notice") {
                  bool up = false;
-                 ForAll<AdLoadingNotice>(e, [&](AdLoadingNotice& n) { up |= n.isActiveAndEnabled(); });
+                 ForAll<AdLoadingNotice>(e,
+                                         [&](AdLoadingNotice& n) { up |= n.isActiveAndEnabled(); });
                  bool want = w[4] == "true";
-                 return up == want ? "" : std::string("expected the ad notice visible ") + w[4] + ", saw " +
-                                              (up ? "true" : "false");
+                 return up == want ? ""
+                                   : std::string("expected the ad notice visible ") + w[4] +
+                                         ", saw " + (up ? "true" : "false");
              }
              if (IsBanner(w[2])) {
                  BannerAd* b = FindBanner(e, w[2]);
@@ -86,41 +97,44 @@ void RegisterAdsScriptCommands() {
                  if (w[3] == "visible") {
                      bool want = w[4] == "true";
                      return b->visible() == want ? ""
-                                                 : "expected " + w[2] + " visible " + w[4] + ", saw " +
-                                                       (b->visible() ? "true" : "false");
+                                                 : "expected " + w[2] + " visible " + w[4] +
+                                                       ", saw " + (b->visible() ? "true" : "false");
                  }
                  int want = std::atoi(w[4].c_str());
                  return b->position == want ? ""
-                                            : "expected " + w[2] + " at position " + w[4] + ", saw " +
-                                                  std::to_string(b->position);
+                                            : "expected " + w[2] + " at position " + w[4] +
+                                                  ", saw " + std::to_string(b->position);
              }
              auto provider = AdsProvider::Existing(e);
              int shown = provider ? provider->shownCount(KindOf(w[2])) : 0;
              int want = std::atoi(w[4].c_str());
              return shown == want ? ""
-                                  : "expected " + w[4] + " " + w[2] + " showings so far, saw " + std::to_string(shown);
+                                  : "expected " + w[4] + " " + w[2] + " showings so far, saw " +
+                                        std::to_string(shown);
          }});
-    Script::AddCommand("ad",
-                       {[](const Script::Command& c) -> std::string {
-                            const auto& w = c.words;
-                            if (w.size() == 2 && w[1] == "reward") return {};
-                            if (w.size() == 4 && w[1] == "ready" && IsFullScreen(w[2]) && IsBool(w[3])) return {};
-                            return kAdUsage;
-                        },
-                        [](Engine& e, const Script::Command& c, int&) -> std::string {
-                            const auto& w = c.words;
-                            if (w[1] == "reward") {
-                                FullScreenAd* ad = FindFullScreen(e, AdKind::Rewarded);
-                                if (!ad || !ad->showing()) return "no rewarded ad is on screen";
-                                if (ad->countdownDone()) return "the rewarded showing on screen has already ended";
-                                ad->FinishCountdown();
-                                return {};
-                            }
-                            FullScreenAd* ad = FindFullScreen(e, KindOf(w[2]));
-                            if (!ad) return "no active " + w[2] + " ad in the loaded scenes";
-                            ad->ForceReady(w[3] == "true");
-                            return {};
-                        }});
+    Script::AddCommand(
+        "ad", {[](const Script::Command& c) -> std::string {
+                   const auto& w = c.words;
+                   if (w.size() == 2 && w[1] == "reward") return {};
+                   if (w.size() == 4 && w[1] == "ready" && IsFullScreen(w[2]) && IsBool(w[3]))
+                       return {};
+                   return kAdUsage;
+               },
+               [](Engine& e, const Script::Command& c, int&) -> std::string {
+                   const auto& w = c.words;
+                   if (w[1] == "reward") {
+                       FullScreenAd* ad = FindFullScreen(e, AdKind::Rewarded);
+                       if (!ad || !ad->showing()) return "no rewarded ad is on screen";
+                       if (ad->countdownDone())
+                           return "the rewarded showing on screen has already ended";
+                       ad->FinishCountdown();
+                       return {};
+                   }
+                   FullScreenAd* ad = FindFullScreen(e, KindOf(w[2]));
+                   if (!ad) return "no active " + w[2] + " ad in the loaded scenes";
+                   ad->ForceReady(w[3] == "true");
+                   return {};
+               }});
 }
 
 }  // namespace sc

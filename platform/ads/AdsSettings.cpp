@@ -28,7 +28,8 @@ struct Reader {
         return true;
     }
     bool Kind(const json& j, const std::string& where, AdsSettings::Kind& k) {
-        if (!j.is_object()) return Fail(where, "expected {\"loadSeconds\", \"fillRate\", \"showSeconds\"}");
+        if (!j.is_object())
+            return Fail(where, "expected {\"loadSeconds\", \"fillRate\", \"showSeconds\"}");
         for (auto& [key, v] : j.items()) {
             std::string at = where + "/" + key;
             if (key == "loadSeconds") {
@@ -38,7 +39,8 @@ struct Reader {
             } else if (key == "showSeconds") {
                 if (!Number(v, at, 0, 3600, k.showSeconds)) return false;
             } else {
-                return Fail(at, "unknown key \"" + key + "\" (expected loadSeconds, fillRate or showSeconds)");
+                return Fail(at, "unknown key \"" + key +
+                                    "\" (expected loadSeconds, fillRate or showSeconds)");
             }
         }
         return true;
@@ -89,8 +91,10 @@ bool LoadAdsSettings(const std::filesystem::path& file, AdsSettings& out, std::s
                 } else {
                     s.houseMessages.clear();
                     for (size_t i = 0; ok && i < v.size(); ++i) {
-                        if (!v[i].is_string()) ok = r.Fail(at + "/" + std::to_string(i), "expected a text");
-                        else s.houseMessages.push_back(v[i].get<std::string>());
+                        if (!v[i].is_string())
+                            ok = r.Fail(at + "/" + std::to_string(i), "expected a text");
+                        else
+                            s.houseMessages.push_back(v[i].get<std::string>());
                     }
                 }
             } else {

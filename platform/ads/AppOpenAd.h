@@ -5,7 +5,7 @@ namespace sc {
 
 // The provider's app-open ad: loaded only when asked (the splash asks), shown once per load.
 class AppOpenAd : public FullScreenAd {
-public:
+  public:
     AppOpenAd() { autoLoad = false; }
     AdKind kind() const override { return AdKind::AppOpen; }
 

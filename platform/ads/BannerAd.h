@@ -13,7 +13,7 @@ namespace sc {
 // its position. Position codes: 0 top centre, 1 top left, 2 top right, 3 bottom centre, 4 bottom
 // left, 5 bottom right.
 class BannerAd : public Component, public UiDrawable {
-public:
+  public:
     // Which banner of the game this is ("banner", "custom-banner", "adaptive-banner"): the name
     // scripts and logs know it by, as an SDK knows its ad units.
     std::string placement;
@@ -39,7 +39,7 @@ public:
             .op("SetPosition", &BannerAd::SetPosition);
     }
 
-private:
+  private:
     std::shared_ptr<AdsProvider> provider_;
     double shownFor_ = 0;  // real seconds on screen, for the refresh of house messages
 };

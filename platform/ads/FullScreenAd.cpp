@@ -10,9 +10,12 @@ namespace sc {
 
 const char* FullScreenAd::kindName() const {
     switch (kind()) {
-        case AdKind::Interstitial: return "interstitial";
-        case AdKind::Rewarded: return "rewarded";
-        case AdKind::AppOpen: break;
+        case AdKind::Interstitial:
+            return "interstitial";
+        case AdKind::Rewarded:
+            return "rewarded";
+        case AdKind::AppOpen:
+            break;
     }
     return "app-open";
 }
@@ -22,8 +25,12 @@ AdsProvider& FullScreenAd::provider() {
     return *provider_;
 }
 
-float FullScreenAd::LoadTime() { return loadSeconds >= 0 ? loadSeconds : provider().kind(kind()).loadSeconds; }
-float FullScreenAd::ShowTime() { return showSeconds >= 0 ? showSeconds : provider().kind(kind()).showSeconds; }
+float FullScreenAd::LoadTime() {
+    return loadSeconds >= 0 ? loadSeconds : provider().kind(kind()).loadSeconds;
+}
+float FullScreenAd::ShowTime() {
+    return showSeconds >= 0 ? showSeconds : provider().kind(kind()).showSeconds;
+}
 
 bool FullScreenAd::IsReady() const {
     if (showing_) return false;
@@ -33,7 +40,9 @@ bool FullScreenAd::IsReady() const {
     return !provider_ || provider_->MayShowFullScreen();
 }
 
-void FullScreenAd::ForceReady(bool ready) { forced_ = ready; }
+void FullScreenAd::ForceReady(bool ready) {
+    forced_ = ready;
+}
 
 void FullScreenAd::Load() {
     if (loaded_ || loading_) return;
@@ -118,6 +127,12 @@ void FullScreenAd::Update() {
 
 // ---- the windowed look -------------------------------------------------------------------------
 
+// House messages are one line; a long one gets a smaller font rather than leaving its box.
+float FitText(render::UiPainter& p, const std::string& text, float size, float width) {
+    while (size > 12 && p.MeasureTextBold(text, size).x > width) size *= 0.9f;
+    return size;
+}
+
 render::Rect FullScreenAd::CloseRect(const render::Rect& window, float scale) {
     float s = 56 * scale;
     return {window.x + window.w - s - 24 * scale, window.y + 24 * scale, s, s};
@@ -131,18 +146,23 @@ void FullScreenAd::DrawUi(render::UiPainter& p, const render::Rect& window, floa
     p.FillRect(window, {0.03f, 0.04f, 0.07f, 0.97f});
 
     // The creative: a card with the house message.
-    render::Rect card{window.x + window.w * 0.18f, window.y + window.h * 0.2f, window.w * 0.64f, window.h * 0.56f};
+    render::Rect card{window.x + window.w * 0.18f, window.y + window.h * 0.2f, window.w * 0.64f,
+                      window.h * 0.56f};
     p.FillRect(card, {0.11f, 0.2f, 0.36f, 1}, 18 * scale);
     p.FrameRect(card, gold, 3 * scale, 18 * scale);
     render::Rect badge{card.x + 18 * scale, card.y + 18 * scale, 56 * scale, 30 * scale};
     p.FillRect(badge, gold, 6 * scale);
-    p.TextBold(badge, "Ad", 22 * scale, {0.1f, 0.1f, 0.1f, 1}, TextAlign::Center, TextVAlign::Middle);
+    p.TextBold(badge, "Ad", 22 * scale, {0.1f, 0.1f, 0.1f, 1}, TextAlign::Center,
+               TextVAlign::Middle);
     const auto& msgs = provider().settings().houseMessages;
     std::string message = msgs.empty() ? "" : msgs[static_cast<size_t>(shown_) % msgs.size()];
-    render::Rect body{card.x + 30 * scale, card.y + card.h * 0.25f, card.w - 60 * scale, card.h * 0.4f};
-    p.TextBold(body, message, 44 * scale, white, TextAlign::Center, TextVAlign::Middle);
-    const char* sub = kind() == AdKind::Rewarded ? "Watch to the end to earn your reward"
-                                                 : kind() == AdKind::AppOpen ? "Welcome back" : "Sponsored";
+    render::Rect body{card.x + 30 * scale, card.y + card.h * 0.25f, card.w - 60 * scale,
+                      card.h * 0.4f};
+    p.TextBold(body, message, FitText(p, message, 44 * scale, body.w), white, TextAlign::Center,
+               TextVAlign::Middle);
+    const char* sub = kind() == AdKind::Rewarded  ? "Watch to the end to earn your reward"
+                      : kind() == AdKind::AppOpen ? "Welcome back"
+                                                  : "Sponsored";
     render::Rect subRect{body.x, body.y + body.h, body.w, 50 * scale};
     p.Text(subRect, sub, 26 * scale, dim, TextAlign::Center, TextVAlign::Middle);
 

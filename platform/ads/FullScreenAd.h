@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/ads/AdsProvider.h"
 #include "platform/core/Component.h"
@@ -9,6 +10,9 @@
 
 namespace sc {
 
+// The largest font size up to `size` at which `text` fits `width` in the bold face.
+float FitText(render::UiPainter& painter, const std::string& text, float size, float width);
+
 // A full-screen ad of the local provider (interstitial, rewarded, app-open). A load takes the
 // provider's load time in real time and fills by its fill rate; a present puts the ad over
 // everything with a countdown, after which a close control appears (and the ad closes by itself
@@ -16,7 +20,7 @@ namespace sc {
 // other showing make the ready query answer false, and a present then does nothing, as it does
 // without a loaded ad.
 class FullScreenAd : public Component, public UiDrawable {
-public:
+  public:
     // Negative: the provider's setting for this kind.
     float loadSeconds = -1;
     float showSeconds = -1;
@@ -57,12 +61,12 @@ public:
             .op("Close", &FullScreenAd::Close);
     }
 
-protected:
+  protected:
     // When the countdown of a showing ends (the reward of a rewarded ad).
     virtual void OnCountdownEnd() {}
     AdsProvider& provider();
 
-private:
+  private:
     float LoadTime();
     float ShowTime();
     void EndShowing();

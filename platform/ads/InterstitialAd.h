@@ -5,7 +5,7 @@ namespace sc {
 
 // The provider's interstitial: ready query and present.
 class InterstitialAd : public FullScreenAd {
-public:
+  public:
     AdKind kind() const override { return AdKind::Interstitial; }
     static void Reflect(TypeBuilder<InterstitialAd>& t) { t.inherit<FullScreenAd>(); }
 };

@@ -8,7 +8,7 @@ namespace sc {
 // countdown runs to its end. The event's scene-data bindings stay when the run-time callbacks are
 // removed.
 class RewardedAd : public FullScreenAd {
-public:
+  public:
     Event onUserEarnedReward;
 
     AdKind kind() const override { return AdKind::Rewarded; }
@@ -17,10 +17,10 @@ public:
         t.inherit<FullScreenAd>().field("onUserEarnedReward", &RewardedAd::onUserEarnedReward);
     }
 
-protected:
+  protected:
     void OnCountdownEnd() override;
 
-private:
+  private:
     int rewards_ = 0;
 };
 

@@ -14,7 +14,8 @@ std::string LoadingScene(const std::string& sprites) {
     return R"({"objects": [
       {"name": "Loading", "components": [{"type": "LoadingManager", "fields": {
          "LoadingPanel": "./Panel", "sliderBar": "./Panel/Bar", "loadingImage": "./Panel/Picture",
-         "loadingSprites": )" + sprites + R"(, "adObjects": ["./Panel/AdNote", "./Panel/HiddenNote"]}}],
+         "loadingSprites": )" +
+           sprites + R"(, "adObjects": ["./Panel/AdNote", "./Panel/HiddenNote"]}}],
        "children": [
         {"name": "Panel", "active": false, "children": [
           {"name": "Bar", "components": [{"type": "Slider"}]},
@@ -25,7 +26,7 @@ std::string LoadingScene(const std::string& sprites) {
 }
 
 class LoadingManagerTest : public ::testing::Test {
-protected:
+  protected:
     LoadingManagerTest() : game(1.0) {
         test::WriteAdsSettings(game.engine(), test::kQuickAds);
         // The long-lived front end and touch timer, as the start-up chain leaves them.
@@ -33,7 +34,8 @@ protected:
         game.Load("Boot");
         game.engine().DontDestroyOnLoad(*game.engine().Find("Ads"));
         game.engine().DontDestroyOnLoad(*game.engine().Find("Touch"));
-        game.WriteScene("L", LoadingScene(R"(["textures/a.png", "textures/b.png", "textures/c.png"])"));
+        game.WriteScene("L",
+                        LoadingScene(R"(["textures/a.png", "textures/b.png", "textures/c.png"])"));
         game.WriteScene("Next", LoadingScene("[]"));
     }
     ~LoadingManagerTest() override { Audio::SetPaused(false); }
@@ -41,7 +43,9 @@ protected:
     GameObject& find(const char* path) { return *game.engine().Find(path); }
     float bar() { return find("Loading/Panel/Bar").GetComponent<Slider>()->value; }
     std::string scene() { return game.engine().activeScene()->name; }
-    BannerAd& banner(const char* name) { return *find((std::string("Ads/") + name).c_str()).GetComponent<BannerAd>(); }
+    BannerAd& banner(const char* name) {
+        return *find((std::string("Ads/") + name).c_str()).GetComponent<BannerAd>();
+    }
     test::TestGame game;
 };
 
@@ -109,13 +113,16 @@ TEST_F(LoadingManagerTest, DisabledAdsHideTheAdNotesAndThePictureComesFromTheLis
     loading().LoadScene("Next");
     EXPECT_FALSE(find("Loading/Panel/AdNote").activeSelf());
     std::string picture = find("Loading/Panel/Picture").GetComponent<Image>()->sprite.path;
-    EXPECT_TRUE(picture == "textures/a.png" || picture == "textures/b.png" || picture == "textures/c.png") << picture;
+    EXPECT_TRUE(picture == "textures/a.png" || picture == "textures/b.png" ||
+                picture == "textures/c.png")
+        << picture;
     game.Run(4.2);
     ASSERT_EQ(scene(), "Next");
 
     // An empty list leaves the picture as it was.
     loading().LoadScene("L");
-    EXPECT_EQ(find("Loading/Panel/Picture").GetComponent<Image>()->sprite.path, "textures/start.png");
+    EXPECT_EQ(find("Loading/Panel/Picture").GetComponent<Image>()->sprite.path,
+              "textures/start.png");
 }
 
 TEST(DotsCounterTest, ThreeDotsGrowEveryHalfSecondAndStartOver) {

@@ -10,11 +10,14 @@ namespace {
 
 // Requests are seen as the loading notice going up: the interstitial always answers ready.
 class AdTimersTest : public ::testing::Test {
-protected:
+  protected:
     void Open(const std::string& gameplayTimer = "") {
         test::WriteAdsSettings(game.engine(), test::kQuickAds);
-        std::string extra = gameplayTimer.empty() ? "" :
-            R"(, {"name": "Timer", "components": [{"type": "GameplayAdTimer", "fields": )" + gameplayTimer + "}]}";
+        std::string extra =
+            gameplayTimer.empty()
+                ? ""
+                : R"(, {"name": "Timer", "components": [{"type": "GameplayAdTimer", "fields": )" +
+                      gameplayTimer + "}]}";
         game.WriteScene("A", test::AdsScene(false, "", extra));
         game.Load("A");
         AdsManager::instance->disableAds = false;
@@ -30,7 +33,9 @@ protected:
         return up;
     }
     TouchAdTimer& touch() { return *TouchAdTimer::instance; }
-    GameplayAdTimer& timer() { return *game.engine().Find("Timer")->GetComponent<GameplayAdTimer>(); }
+    GameplayAdTimer& timer() {
+        return *game.engine().Find("Timer")->GetComponent<GameplayAdTimer>();
+    }
     test::TestGame game;
 };
 

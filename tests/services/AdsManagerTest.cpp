@@ -8,7 +8,7 @@ namespace sc {
 namespace {
 
 class AdsManagerTest : public ::testing::Test {
-protected:
+  protected:
     void Open(bool bannersShown = false, const std::string& rewardBinding = "") {
         test::WriteAdsSettings(game.engine(), test::kQuickAds);
         game.WriteScene("A", test::AdsScene(bannersShown, rewardBinding));
@@ -16,7 +16,9 @@ protected:
         game.Run(0.6);  // both full-screen ads loaded
     }
     AdsManager& ads() { return *AdsManager::instance; }
-    BannerAd& banner(const char* name) { return *game.engine().Find(std::string("Ads/") + name)->GetComponent<BannerAd>(); }
+    BannerAd& banner(const char* name) {
+        return *game.engine().Find(std::string("Ads/") + name)->GetComponent<BannerAd>();
+    }
     InterstitialAd& interstitial() { return *ads()._interstitialAdObject; }
     RewardedAd& rewarded() { return *ads()._rewardedAdObject; }
     bool notice() { return game.engine().Find("Ads/Notice")->activeSelf(); }
@@ -72,7 +74,8 @@ TEST_F(AdsManagerTest, BannerPositionsOutOfRangeKeepThePreviousOneAndStillShow) 
         int value;
         int expected;
     };
-    // The standard and the custom banner take the code as it is; anything outside 0 to 5 sets nothing.
+    // The standard and the custom banner take the code as it is; anything outside 0 to 5 sets
+    // nothing.
     for (Case c : {Case{3, 3}, Case{7, 3}, Case{-1, 3}, Case{5, 5}, Case{0, 0}}) {
         ads().HideBanner();
         ads().HideCustomBanner();

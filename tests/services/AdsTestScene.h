@@ -11,7 +11,9 @@
 
 namespace sc::test {
 
-inline void WriteAdsSettings(Engine& e, const std::string& json) { std::ofstream(e.assets() / "ads.json") << json; }
+inline void WriteAdsSettings(Engine& e, const std::string& json) {
+    std::ofstream(e.assets() / "ads.json") << json;
+}
 
 inline const char* kQuickAds = R"({"frequencyCapSeconds": 0, "closeSeconds": 1,
   "interstitial": {"loadSeconds": 0.5, "fillRate": 1, "showSeconds": 2},
@@ -27,9 +29,15 @@ inline std::string AdsScene(bool bannersShown = false, const std::string& reward
           "_customBannerAdObject": "./Custom", "_interstitialAdObject": "./Interstitial",
           "_rewardedAdObject": "./Rewarded", "adLoadingBG": "./Notice"}}],
        "children": [
-        {"name": "Banner", "active": )" + active + R"(, "components": [{"type": "BannerAd", "fields": {"placement": "banner", "position": 2}}]},
-        {"name": "Custom", "active": )" + active + R"(, "components": [{"type": "BannerAd", "fields": {"placement": "custom-banner", "position": 4}}]},
-        {"name": "Adaptive", "active": )" + active + R"(, "components": [{"type": "BannerAd", "fields": {"placement": "adaptive-banner", "position": 0}}]},
+        {"name": "Banner", "active": )" +
+           active +
+           R"(, "components": [{"type": "BannerAd", "fields": {"placement": "banner", "position": 2}}]},
+        {"name": "Custom", "active": )" +
+           active +
+           R"(, "components": [{"type": "BannerAd", "fields": {"placement": "custom-banner", "position": 4}}]},
+        {"name": "Adaptive", "active": )" +
+           active +
+           R"(, "components": [{"type": "BannerAd", "fields": {"placement": "adaptive-banner", "position": 0}}]},
         {"name": "Notice", "active": false, "components": [{"type": "AdLoadingNotice"}]},
         {"name": "Interstitial", "components": [{"type": "InterstitialAd"}]},
         {"name": "Rewarded", "components": [{"type": "RewardedAd", "fields": {"onUserEarnedReward": [)" +
