@@ -21,7 +21,7 @@ void BannerAd::Update() {
 
 render::Rect BannerAd::StripRect(const render::Rect& window, float scale) const {
     // 320x50 reference pixels, the standard phone banner, scaled with the UI.
-    float w = adaptive ? window.w : 320 * scale * 1.6f;
+    float w = adaptive ? window.w : 320 * scale * 1.3f;
     float h = 50 * scale * (adaptive ? 1.2f : 1.6f);
     int p = position >= 0 && position < kPositions ? position : 0;
     bool bottom = p >= 3;

@@ -30,7 +30,9 @@ TEST(WindowedGame, SplashScreenshotShowsTheVersionText) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::path png = dir / "splash.png";
-    std::string cmd = std::string(STUNTCITY_BINARY) + " --save-dir " + dir.string() + " --screenshot " + png.string() +
+    // The GL driver unloads itself at exit, leaving allocations the leak checker cannot name; the
+    // game's own leaks are checked by the headless runs.
+    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + std::string(STUNTCITY_BINARY) + " --save-dir " + dir.string() + " --screenshot " + png.string() +
                       " --after 1 > " + (dir / "out.txt").string() + " 2>&1";
     int st = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "see " << (dir / "out.txt");

@@ -16,6 +16,22 @@
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/ImGuiPainter.h"
 
+// The GL driver and D-Bus keep allocations for the life of the process and unload themselves at
+// exit, where the leak checker can no longer name them: what they allocate is theirs, not ours.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+struct DriverAllocations {
+    DriverAllocations() { __lsan_disable(); }
+    ~DriverAllocations() { __lsan_enable(); }
+    DriverAllocations(const DriverAllocations&) = delete;
+    DriverAllocations& operator=(const DriverAllocations&) = delete;
+};
+#else
+struct DriverAllocations {
+    DriverAllocations() {}  // user-provided, so a scope guard of it is not an "unused variable"
+};
+#endif
+
 namespace sc::render::gl {
 namespace {
 
@@ -58,6 +74,7 @@ struct GlWindow::Impl {
     bool fullscreen = false;
 
     ~Impl() {
+        DriverAllocations driver;
         if (imguiGl) ImGui_ImplOpenGL3_Shutdown();
         if (imguiSdl) ImGui_ImplSDL2_Shutdown();
         if (imgui) ImGui::DestroyContext(imgui);
@@ -76,6 +93,7 @@ struct GlWindow::Impl {
 };
 
 bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
+    DriverAllocations driver;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display: ") + SDL_GetError();
         return false;
