@@ -66,6 +66,11 @@ public:
     // `texture` is an asset path; uv0/uv1 select a sub-rectangle (0..1).
     virtual void Image(const Rect& r, const std::string& texture, glm::vec4 tint, glm::vec2 uv0 = {0, 0},
                        glm::vec2 uv1 = {1, 1}) = 0;
+    // The same turned by `degrees` (clockwise on screen) about the rectangle's centre.
+    virtual void ImageRotated(const Rect& r, const std::string& texture, glm::vec4 tint, float degrees) {
+        (void)degrees;
+        Image(r, texture, tint);
+    }
     // Text of one colour; lines split on '\n'. `size` is the font's pixel height.
     virtual void Text(const Rect& r, const std::string& utf8, float size, glm::vec4 color, TextAlign align,
                       TextVAlign valign) = 0;

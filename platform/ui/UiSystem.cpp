@@ -1,6 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
@@ -47,19 +48,27 @@ void DrawText(render::UiPainter& p, const Text& t, const render::Rect& r, float 
     glm::vec4 base = t.color.vec() * tint;
     auto runs = ParseRichText(t.text, base);
     if (runs.size() <= 1) {
-        p.Text(r, runs.empty() ? "" : runs[0].text, size, base, HAlign(t.alignment), VAlign(t.alignment));
+        if (t.bold)
+            p.TextBold(r, runs.empty() ? "" : runs[0].text, size, base, HAlign(t.alignment), VAlign(t.alignment));
+        else
+            p.Text(r, runs.empty() ? "" : runs[0].text, size, base, HAlign(t.alignment), VAlign(t.alignment));
         return;
     }
     // Colour runs on one line: measure the whole, then place each run after the previous one.
     std::string plain = StripRichText(t.text);
-    glm::vec2 total = p.MeasureText(plain, size);
+    auto measure = [&](const std::string& s) { return t.bold ? p.MeasureTextBold(s, size) : p.MeasureText(s, size); };
+    glm::vec2 total = measure(plain);
     float x = r.x;
     render::TextAlign h = HAlign(t.alignment);
     if (h == render::TextAlign::Center) x = r.x + (r.w - total.x) * 0.5f;
     if (h == render::TextAlign::Right) x = r.x + r.w - total.x;
     for (auto& run : runs) {
-        glm::vec2 m = p.MeasureText(run.text, size);
-        p.Text({x, r.y, m.x + 2, r.h}, run.text, size, run.color, render::TextAlign::Left, VAlign(t.alignment));
+        glm::vec2 m = measure(run.text);
+        render::Rect at{x, r.y, m.x + 2, r.h};
+        if (t.bold)
+            p.TextBold(at, run.text, size, run.color, render::TextAlign::Left, VAlign(t.alignment));
+        else
+            p.Text(at, run.text, size, run.color, render::TextAlign::Left, VAlign(t.alignment));
         x += m.x;
     }
 }
@@ -164,7 +173,11 @@ void UiSystem::Draw(render::UiPainter& painter) {
                 if (img->filled) r.w *= std::clamp(img->fillAmount, 0.0f, 1.0f);
                 if (r.w < 0.5f || r.h < 0.5f) continue;
                 glm::vec4 c = img->color.vec() * tint;
-                if (img->sprite.empty())
+                // UI objects turn about the screen's axis (spinning shines, dials).
+                float turn = -o.transform().eulerAngles().z;
+                if (std::fabs(std::remainder(turn, 360.0f)) > 0.01f)
+                    painter.ImageRotated(r, img->sprite.path, c, turn);
+                else if (img->sprite.empty())
                     painter.FillRect(r, c, img->cornerRadius * it.scale);
                 else
                     painter.Image(r, img->sprite.path, c);

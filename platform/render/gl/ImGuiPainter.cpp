@@ -84,6 +84,22 @@ void ImGuiPainter::Image(const Rect& r, const std::string& texture, glm::vec4 ti
                     ImVec2(r.x + r.w, r.y + r.h), ImVec2(uv0.x, uv0.y), ImVec2(uv1.x, uv1.y), Color(tint));
 }
 
+void ImGuiPainter::ImageRotated(const Rect& r, const std::string& texture, glm::vec4 tint, float degrees) {
+    if (!list_ || tint.a <= 0) return;
+    GLuint id = texture.empty() ? 0 : textures_.Get(texture, TextureCache::Wrap::Clamp).id;
+    float a = glm::radians(degrees), c = std::cos(a), s = std::sin(a);
+    ImVec2 centre(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+    auto corner = [&](float x, float y) { return ImVec2(centre.x + x * c - y * s, centre.y + x * s + y * c); };
+    float hw = r.w * 0.5f, hh = r.h * 0.5f;
+    ImVec2 p[4] = {corner(-hw, -hh), corner(hw, -hh), corner(hw, hh), corner(-hw, hh)};
+    if (id == 0) {
+        list_->AddQuadFilled(p[0], p[1], p[2], p[3], Color(tint));
+        return;
+    }
+    list_->AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)), p[0], p[1], p[2], p[3],
+                        ImVec2(0, 0), ImVec2(1, 0), ImVec2(1, 1), ImVec2(0, 1), Color(tint));
+}
+
 glm::vec2 ImGuiPainter::Measure(const Face& face, const std::string& utf8, float size) const {
     if (face.sizes.empty() || utf8.empty()) return {0, 0};
     ImFont* font = face.Pick(size);

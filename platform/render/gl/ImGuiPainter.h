@@ -29,6 +29,7 @@ public:
     void FrameRect(const Rect& r, glm::vec4 color, float thickness, float rounding = 0.0f) override;
     void Image(const Rect& r, const std::string& texture, glm::vec4 tint, glm::vec2 uv0 = {0, 0},
                glm::vec2 uv1 = {1, 1}) override;
+    void ImageRotated(const Rect& r, const std::string& texture, glm::vec4 tint, float degrees) override;
     void Text(const Rect& r, const std::string& utf8, float size, glm::vec4 color, TextAlign align,
               TextVAlign valign) override;
     glm::vec2 MeasureText(const std::string& utf8, float size) override;
