@@ -176,19 +176,27 @@ bool Boot(Engine& engine, const RunOptions& o, const BuildSettings& build, std::
     return true;
 }
 
+}  // namespace
+
+std::optional<int> StepScript(Script* script, Engine& engine) {
+    if (!script) return std::nullopt;
+    Script::Status st = script->Step(engine);
+    if (st == Script::Status::Failed) {
+        std::fprintf(stderr, "script failed: %s\n", script->failure().c_str());
+        return 1;
+    }
+    if (st == Script::Status::Quit || st == Script::Status::Done) return 0;
+    return std::nullopt;
+}
+
+namespace {
+
 int RunHeadless(Engine& engine, const RunOptions& o, Script* script) {
     const double step = 1.0 / o.fps;
     UiSystem ui(engine);
     for (;;) {
         engine.input.BeginFrame();
-        if (script) {
-            Script::Status st = script->Step(engine);
-            if (st == Script::Status::Failed) {
-                std::fprintf(stderr, "script failed: %s\n", script->failure().c_str());
-                return 1;
-            }
-            if (st == Script::Status::Quit || st == Script::Status::Done) return 0;
-        }
+        if (auto exit = StepScript(script, engine)) return *exit;
         ui.HandlePointer();
         engine.Tick(step);
         if (script) script->FrameDone();

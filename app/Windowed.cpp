@@ -44,14 +44,7 @@ int RunWindowed(Engine& engine, const RunOptions& o, Script* script) {
     auto last = std::chrono::steady_clock::now();
     for (;;) {
         if (!window->PollEvents(engine.input)) return 0;
-        if (script) {
-            Script::Status st = script->Step(engine);
-            if (st == Script::Status::Failed) {
-                std::fprintf(stderr, "script failed: %s\n", script->failure().c_str());
-                return 1;
-            }
-            if (st == Script::Status::Quit || st == Script::Status::Done) return 0;
-        }
+        if (auto exit = StepScript(script, engine)) return *exit;
         glm::ivec2 size = window->Size();
         layout::SetWindowSize(glm::vec2(size));
         ui.HandlePointer();
