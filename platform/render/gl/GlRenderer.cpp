@@ -87,7 +87,7 @@ void main() {
 )";
 
 // Round shapes switch to coarser meshes below these on-screen radii (pixels).
-constexpr float kDetailPixels[kDetailLevels - 1] = {120.0f, 45.0f};
+constexpr float kDetailPixels[kDetailLevels - 1] = {160.0f, 70.0f};
 constexpr float kFogStart = 0.4f;  // fraction of the far clip where fog begins
 
 bool IsRound(Shape s) { return s == Shape::Cylinder || s == Shape::Sphere; }
