@@ -45,6 +45,7 @@ int RunWindowed(Engine& engine, const RunOptions& o, Script* script) {
     for (;;) {
         if (!window->PollEvents(engine.input)) return 0;
         if (auto exit = StepScript(script, engine)) return *exit;
+        window->AllowScreenSleep(!engine.screenNeverSleeps);
         glm::ivec2 size = window->Size();
         layout::SetWindowSize(glm::vec2(size));
         ui.HandlePointer();

@@ -304,6 +304,14 @@ void GlWindow::SetFullscreen(bool on) {
 
 bool GlWindow::Fullscreen() const { return impl_->fullscreen; }
 
+void GlWindow::AllowScreenSleep(bool allow) {
+    if (allow == (SDL_IsScreenSaverEnabled() == SDL_TRUE)) return;
+    if (allow)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
 void GlWindow::SetVsync(bool on) {
     if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0) Log::Info(std::string("swap interval not set (") + SDL_GetError() + ")");
 }

@@ -61,6 +61,8 @@ public:
     void SetFullscreen(bool on);
     bool Fullscreen() const;
     void SetVsync(bool on);
+    // Whether the desktop may blank the screen or start its screen saver while the game runs.
+    void AllowScreenSleep(bool allow);
 
     struct Stats {
         int drawn = 0, culled = 0, batches = 0;
