@@ -21,7 +21,8 @@ namespace sc {
 namespace fs = std::filesystem;
 
 static const char* kUsage =
-    "usage: stuntcity [--headless] [--assets DIR] [--save-dir DIR] [--fps N] [--seed N] [--scene NAME]\n"
+    "usage: stuntcity [--headless] [--assets DIR] [--save-dir DIR] [--fps N] [--seed N] [--scene "
+    "NAME]\n"
     "                 [--script FILE] [--screenshot FILE [--after SECONDS]] [--fullscreen]\n"
     "                 [--size WxH] [--validate] [--bench-render]\n";
 
@@ -30,7 +31,8 @@ fs::path DefaultAssetsDir() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
+             dir = dir.parent_path())
             if (fs::exists(dir / "assets" / "build.json")) return dir / "assets";
     }
     return STUNTCITY_SOURCE_ASSETS;
@@ -54,8 +56,8 @@ bool ParseArgs(const std::vector<std::string>& args, RunOptions& o, std::string&
             char* end = nullptr;
             out = std::strtod(v.c_str(), &end);
             if (!end || *end || v.empty() || out < lo || out > hi) {
-                error = a + " takes a number from " + std::to_string(static_cast<long long>(lo)) + " to " +
-                        std::to_string(static_cast<long long>(hi)) + ", not \"" + v + "\"";
+                error = a + " takes a number from " + std::to_string(static_cast<long long>(lo)) +
+                        " to " + std::to_string(static_cast<long long>(hi)) + ", not \"" + v + "\"";
                 return false;
             }
             return true;
@@ -96,7 +98,8 @@ bool ParseArgs(const std::vector<std::string>& args, RunOptions& o, std::string&
         } else if (a == "--size") {
             if (!value(s)) return false;
             int w = 0, h = 0;
-            if (std::sscanf(s.c_str(), "%dx%d", &w, &h) != 2 || w < 320 || h < 240 || w > 8192 || h > 8192) {
+            if (std::sscanf(s.c_str(), "%dx%d", &w, &h) != 2 || w < 320 || h < 240 || w > 8192 ||
+                h > 8192) {
                 error = "--size takes WIDTHxHEIGHT, e.g. 1920x1080";
                 return false;
             }
@@ -136,7 +139,8 @@ bool ReadBuildSettings(const fs::path& assets, BuildSettings& out, std::string& 
             out.scenes.push_back(s.get<std::string>());
         }
         if (j.contains("persistent")) {
-            if (!j["persistent"].is_string()) throw std::runtime_error("at /persistent: expected a prefab name");
+            if (!j["persistent"].is_string())
+                throw std::runtime_error("at /persistent: expected a prefab name");
             out.persistent = j["persistent"].get<std::string>();
         }
     } catch (const std::exception& e) {
@@ -231,7 +235,8 @@ int RunMain(int argc, char** argv) {
             return 1;
         }
         AdsSettings settings;
-        if (fs::exists(o.assets / "ads.json") && !LoadAdsSettings(o.assets / "ads.json", settings, message)) {
+        if (fs::exists(o.assets / "ads.json") &&
+            !LoadAdsSettings(o.assets / "ads.json", settings, message)) {
             std::fprintf(stderr, "stuntcity: invalid ads settings: %s\n", message.c_str());
             return 1;
         }
@@ -265,7 +270,8 @@ int RunMain(int argc, char** argv) {
         SaveStore::SetCurrent(nullptr);
         return 1;
     }
-    int rc = o.headless ? RunHeadless(engine, o, script.get()) : RunWindowed(engine, o, script.get());
+    int rc =
+        o.headless ? RunHeadless(engine, o, script.get()) : RunWindowed(engine, o, script.get());
     SaveStore::SetCurrent(nullptr);
     return rc;
 }

@@ -25,7 +25,9 @@ void Splash::Start() {
     if (Text* t = buildVersionText.get()) t->text = "Version: v" + Device::Version();
 }
 
-void Splash::LoadMainScene() { StartCoroutine(LoadScene()); }
+void Splash::LoadMainScene() {
+    StartCoroutine(LoadScene());
+}
 
 Routine Splash::LoadScene() {
     if (AppOpenAd* ad = _appOpenAdObject.get()) ad->LoadAd();

@@ -11,7 +11,7 @@ namespace sc {
 // The splash screen: version text, an app-open ad after a fixed wait, then the load of the next
 // scene behind a progress bar.
 class Splash : public Component {
-public:
+  public:
     bool loadScene = false;
     std::string LoadingSceneName;
     Ref<Slider> sliderBar;

@@ -9,6 +9,8 @@ void SplashScene::Start() {
     engine().LoadScene(SceneName);
 }
 
-void DontDestroy::Start() { engine().DontDestroyOnLoad(gameObject()); }
+void DontDestroy::Start() {
+    engine().DontDestroyOnLoad(gameObject());
+}
 
 }  // namespace sc

@@ -8,15 +8,17 @@ namespace sc {
 
 // First scene of the build: sets the frame-rate target and moves straight on to the splash.
 class SplashScene : public Component {
-public:
+  public:
     std::string SceneName;
     void Start() override;
-    static void Reflect(TypeBuilder<SplashScene>& t) { t.field("SceneName", &SplashScene::SceneName); }
+    static void Reflect(TypeBuilder<SplashScene>& t) {
+        t.field("SceneName", &SplashScene::SceneName);
+    }
 };
 
 // Marks its object to survive every later scene load.
 class DontDestroy : public Component {
-public:
+  public:
     void Start() override;
     static void Reflect(TypeBuilder<DontDestroy>&) {}
 };

@@ -32,13 +32,15 @@ int RunWindowed(Engine& engine, const RunOptions& o, Script* script) {
     std::string error;
     auto window = render::gl::GlWindow::Create(WindowOptionsFor(o), &error);
     if (!window) {
-        std::fprintf(stderr, "stuntcity: cannot open a window (%s); try --headless\n", error.c_str());
+        std::fprintf(stderr, "stuntcity: cannot open a window (%s); try --headless\n",
+                     error.c_str());
         return 1;
     }
     Device::SetOpenUrlsForReal(!o.script && !o.screenshot);
     UiSystem ui(engine);
     render::FrameData frame;
-    // Scripted and screenshot runs step a fixed frame like headless ones, so they see the same game.
+    // Scripted and screenshot runs step a fixed frame like headless ones, so they see the same
+    // game.
     const bool fixedStep = o.script || o.screenshot;
     const double step = 1.0 / o.fps;
     auto last = std::chrono::steady_clock::now();

@@ -6,7 +6,7 @@ namespace {
 
 // The least a per-frame component can do: touch its own state.
 class Spinner : public sc::Component {
-public:
+  public:
     float angle = 0;
     void Update() override { angle += 1.0f; }
 };

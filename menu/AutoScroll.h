@@ -7,7 +7,7 @@ namespace sc {
 
 // Advances the menu's carousel on its own, and holds off for a while after the player touches it.
 class AutoScroll : public Component {
-public:
+  public:
     Ref<ScrollSnap> scrollRect;
     float waitTime = 3.0f;
     float pauseTime = 5.0f;
@@ -21,7 +21,7 @@ public:
 
     static void Reflect(TypeBuilder<AutoScroll>& t);
 
-private:
+  private:
     Routine Scroll();
     Routine created_;  // made once, not yet run: its first start begins with the wait
 };

@@ -16,7 +16,8 @@ void CarsAnimation::Reflect(TypeBuilder<CarsAnimation>& t) {
 }
 
 void CarsAnimation::OnEnable() {
-    if (!carsAnimation) carsAnimation.Reset(gameObject().GetComponentInParent<CarsAnimationHandler>());
+    if (!carsAnimation)
+        carsAnimation.Reset(gameObject().GetComponentInParent<CarsAnimationHandler>());
     color = {1, 1, 1, 0};
     if (Image* img = image.get()) img->color = color;
     goingUp = true;
@@ -44,7 +45,9 @@ void CarsAnimation::Update() {
     if (Image* img = image.get()) img->color = color;
 }
 
-void CarsAnimation::OnDisable() { animate = false; }
+void CarsAnimation::OnDisable() {
+    animate = false;
+}
 
 void CarsAnimation::AnimationWait() {
     goingUp = false;

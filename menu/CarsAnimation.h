@@ -9,7 +9,7 @@ namespace sc {
 // One slideshow picture: fades in by a fixed step per frame, holds, fades out, then asks its
 // slideshow for the next picture.
 class CarsAnimation : public Component {
-public:
+  public:
     Ref<CarsAnimationHandler> carsAnimation;
     Ref<Image> image;
     bool animate = false;

@@ -12,7 +12,9 @@ void CarsAnimationHandler::Reflect(TypeBuilder<CarsAnimationHandler>& t) {
         .op("NextImage", &CarsAnimationHandler::NextImage);
 }
 
-void CarsAnimationHandler::Start() { InitializeAnimation(); }
+void CarsAnimationHandler::Start() {
+    InitializeAnimation();
+}
 
 void CarsAnimationHandler::InitializeAnimation() {
     for (auto& img : CarsImages)

@@ -9,7 +9,7 @@ namespace sc {
 // A slideshow: one picture at a time, each fading itself in and out (CarsAnimation), then handing
 // over to the next; the list repeats endlessly.
 class CarsAnimationHandler : public Component {
-public:
+  public:
     std::vector<Ref<GameObject>> CarsImages;
     int counter = 0;
     int animationTime = 3;  // seconds a picture stays fully visible

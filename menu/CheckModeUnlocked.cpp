@@ -60,7 +60,8 @@ void CheckModeUnlocked::Play(const AudioClip& clip) {
 }
 
 void CheckModeUnlocked::SelectMode(std::string sceneName) {
-    if (SaveStore* store = SaveStore::Current(); store && !ModeKey.empty()) store->WriteInt(ModeKey, 1);
+    if (SaveStore* store = SaveStore::Current(); store && !ModeKey.empty())
+        store->WriteInt(ModeKey, 1);
     if (GameObject* s = Selected.get()) s->SetActive(true);
     if (isLocked) {
         Play(LockedClip);

@@ -11,7 +11,7 @@ namespace sc {
 // One mode entry of the menu: shows the mode locked or open from a stored flag, decided once when
 // the menu starts, and on choosing either launches the mode or shows the mode-locked panel.
 class CheckModeUnlocked : public Component {
-public:
+  public:
     std::string UnlockedKey;
     std::string ModeKey;
     bool isUnlockedByDefault = false;
@@ -35,7 +35,7 @@ public:
 
     static void Reflect(TypeBuilder<CheckModeUnlocked>& t);
 
-private:
+  private:
     void ShowUnlocked();
     void Play(const AudioClip& clip);
 };

@@ -17,7 +17,9 @@ void DriveAnimBtn::Start() {
     StartDots();
 }
 
-void DriveAnimBtn::StartDots() { StartCoroutine(DotsRoutine()); }
+void DriveAnimBtn::StartDots() {
+    StartCoroutine(DotsRoutine());
+}
 
 Routine DriveAnimBtn::DotsRoutine() {
     size_t i = 0;

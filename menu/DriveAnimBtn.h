@@ -9,7 +9,7 @@ namespace sc {
 
 // A row of dots on the drive button that light up one by one, half a second apart, over and over.
 class DriveAnimBtn : public Component {
-public:
+  public:
     std::vector<Ref<Image>> Dots;
     Sprite enabledImg;
     Sprite disabledImg;
@@ -19,7 +19,7 @@ public:
 
     static void Reflect(TypeBuilder<DriveAnimBtn>& t);
 
-private:
+  private:
     Routine DotsRoutine();
 };
 

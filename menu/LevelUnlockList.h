@@ -12,7 +12,7 @@ namespace sc {
 // A level list of the menu: one button per level with its lock overlay, opened from the flags
 // stored under a key prefix followed by the level index. Level 0 is always open.
 class LevelUnlockList : public Component {
-public:
+  public:
     std::vector<Ref<Button>> _levelBtns;
     std::vector<Ref<GameObject>> _lockObjects;
 
@@ -22,10 +22,10 @@ public:
     std::string_view prefix() const { return prefix_; }
     static void Reflect(TypeBuilder<LevelUnlockList>& t);
 
-protected:
+  protected:
     explicit LevelUnlockList(std::string_view prefix) : prefix_(prefix) {}
 
-private:
+  private:
     std::string_view prefix_;
 };
 

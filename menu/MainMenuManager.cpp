@@ -72,9 +72,13 @@ void MainMenuManager::GarageBtn() {
     if (LoadThroughLoadingScreen("Garage")) RequestInterstitial();
 }
 
-void MainMenuManager::QuitGame() { engine().Quit(); }
+void MainMenuManager::QuitGame() {
+    engine().Quit();
+}
 
-void MainMenuManager::PrivacyPolicyBtn() { Device::OpenURL(_privacyURL); }
+void MainMenuManager::PrivacyPolicyBtn() {
+    Device::OpenURL(_privacyURL);
+}
 
 void MainMenuManager::SelectStuntMission(int index) {
     if (SaveStore* store = SaveStore::Current()) store->WriteInt(keys::SelectedStuntLevel, index);

@@ -14,7 +14,7 @@ namespace sc {
 // The menu hub: balances, the carousel's starting card, the banner, and the actions its buttons
 // call (garage, quit, privacy policy, level choice, mission launch).
 class MainMenuManager : public Component {
-public:
+  public:
     Ref<GameCenter> gameCenter;
     Ref<ScrollSnap> scrollRect;
     std::vector<Ref<Tween>> anims;

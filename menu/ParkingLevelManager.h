@@ -6,7 +6,7 @@ namespace sc {
 
 // The parking level list; the parking finish point opens the level after the one finished.
 class ParkingLevelManager : public LevelUnlockList {
-public:
+  public:
     ParkingLevelManager() : LevelUnlockList(keys::ParkingLevelUnlockedPrefix) {}
     static void Reflect(TypeBuilder<ParkingLevelManager>& t) { t.inherit<LevelUnlockList>(); }
 };

@@ -4,6 +4,8 @@
 
 namespace sc {
 
-void ShineRotation::Update() { transform().Rotate({0, 0, rotation}, Transform::Space::World); }
+void ShineRotation::Update() {
+    transform().Rotate({0, 0, rotation}, Transform::Space::World);
+}
 
 }  // namespace sc

@@ -6,12 +6,14 @@ namespace sc {
 
 // Spins a shine effect about the world's z axis by a fixed angle each frame.
 class ShineRotation : public Component {
-public:
+  public:
     float rotation = 0;  // degrees per frame, not per second
 
     void Update() override;
 
-    static void Reflect(TypeBuilder<ShineRotation>& t) { t.field("rotation", &ShineRotation::rotation); }
+    static void Reflect(TypeBuilder<ShineRotation>& t) {
+        t.field("rotation", &ShineRotation::rotation);
+    }
 };
 
 }  // namespace sc

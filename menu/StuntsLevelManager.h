@@ -6,7 +6,7 @@ namespace sc {
 
 // The stunt level list; the stunt finish point opens the level after the one finished.
 class StuntsLevelManager : public LevelUnlockList {
-public:
+  public:
     StuntsLevelManager() : LevelUnlockList(keys::StuntsLevelUnlockedPrefix) {}
     static void Reflect(TypeBuilder<StuntsLevelManager>& t) { t.inherit<LevelUnlockList>(); }
 };

@@ -9,7 +9,7 @@ namespace sc {
 // The wallet: names the keys of the balances and of the customization choices, gives a new player
 // the starting balances, and adds cash or diamonds. The balances themselves live only in the store.
 class GameCenter : public Component {
-public:
+  public:
     static inline Ref<GameCenter> gameCenter;
 
     bool infiniteCash = false;

@@ -29,12 +29,20 @@ std::string IndexBehind(std::string_view prefix, int index);
 // Index in front: item 2 + "BodyPaintLockedIndex" = "2BodyPaintLockedIndex"; car 3 + "BodyPaint".
 std::string IndexInFront(int index, std::string_view suffix);
 
-inline std::string Car(int i) { return IndexBehind(CarPrefix, i); }
-inline std::string StuntsLevelUnlocked(int i) { return IndexBehind(StuntsLevelUnlockedPrefix, i); }
-inline std::string ParkingLevelUnlocked(int i) { return IndexBehind(ParkingLevelUnlockedPrefix, i); }
+inline std::string Car(int i) {
+    return IndexBehind(CarPrefix, i);
+}
+inline std::string StuntsLevelUnlocked(int i) {
+    return IndexBehind(StuntsLevelUnlockedPrefix, i);
+}
+inline std::string ParkingLevelUnlocked(int i) {
+    return IndexBehind(ParkingLevelUnlockedPrefix, i);
+}
 
 // A flag is true only when it holds exactly 1.
-inline bool IsSet(int value) { return value == 1; }
+inline bool IsSet(int value) {
+    return value == 1;
+}
 
 }  // namespace sc::keys
 

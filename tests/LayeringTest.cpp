@@ -10,13 +10,16 @@ namespace fs = std::filesystem;
 
 TEST(Layering, OnlyBackendsIncludeLibraryHeaders) {
     const fs::path root = fs::path(STUNTCITY_TEST_DATA).parent_path();
-    const std::regex library(R"(#\s*include\s*[<"](SDL|GL/|imgui|backends/|AL/|sqlite3|btBullet|Bullet|unicode/|stb_))");
+    const std::regex library(
+        R"(#\s*include\s*[<"](SDL|GL/|imgui|backends/|AL/|sqlite3|btBullet|Bullet|unicode/|stb_))");
     // Folders whose files talk to one library each, behind an interface of ours.
-    const std::vector<std::string> backends = {"platform/render/gl/", "platform/audio/OpenAl", "platform/store/",
-                                               "platform/input/Sdl",  "platform/physics/",     "platform/vehicle/Bullet",
+    const std::vector<std::string> backends = {"platform/render/gl/",    "platform/audio/OpenAl",
+                                               "platform/store/",        "platform/input/Sdl",
+                                               "platform/physics/",      "platform/vehicle/Bullet",
                                                "platform/device/Culture"};
     std::vector<std::string> offenders;
-    for (const char* dir : {"app", "profile", "menu", "garage", "customization", "modes", "props", "services", "platform"}) {
+    for (const char* dir : {"app", "profile", "menu", "garage", "customization", "modes", "props",
+                            "services", "platform"}) {
         if (!fs::exists(root / dir)) continue;
         for (auto& e : fs::recursive_directory_iterator(root / dir)) {
             std::string ext = e.path().extension().string();
@@ -30,7 +33,8 @@ TEST(Layering, OnlyBackendsIncludeLibraryHeaders) {
             int n = 0;
             while (std::getline(in, line)) {
                 ++n;
-                if (std::regex_search(line, library)) offenders.push_back(rel + ":" + std::to_string(n) + ": " + line);
+                if (std::regex_search(line, library))
+                    offenders.push_back(rel + ":" + std::to_string(n) + ": " + line);
             }
         }
     }

@@ -44,7 +44,9 @@ struct LowPass {
     }
 };
 
-double Sine(double hz, double t) { return std::sin(kTau * hz * t); }
+double Sine(double hz, double t) {
+    return std::sin(kTau * hz * t);
+}
 
 // Attack-then-exponential-decay envelope.
 double Pluck(double t, double attack, double decay) {
@@ -56,7 +58,8 @@ double Pluck(double t, double attack, double decay) {
 void Fade(Signal& s, double in, double out) {
     const size_t ni = static_cast<size_t>(in * kRate), no = static_cast<size_t>(out * kRate);
     for (size_t i = 0; i < ni && i < s.size(); ++i) s[i] *= static_cast<double>(i) / ni;
-    for (size_t i = 0; i < no && i < s.size(); ++i) s[s.size() - 1 - i] *= static_cast<double>(i) / no;
+    for (size_t i = 0; i < no && i < s.size(); ++i)
+        s[s.size() - 1 - i] *= static_cast<double>(i) / no;
 }
 
 bool Write(const std::filesystem::path& dir, const char* name, Signal s, double peak) {
@@ -67,7 +70,8 @@ bool Write(const std::filesystem::path& dir, const char* name, Signal s, double 
     wav.channels = 1;
     wav.samples.reserve(s.size());
     for (double v : s)
-        wav.samples.push_back(static_cast<int16_t>(std::lround(std::clamp(v / top * peak, -1.0, 1.0) * 32767.0)));
+        wav.samples.push_back(
+            static_cast<int16_t>(std::lround(std::clamp(v / top * peak, -1.0, 1.0) * 32767.0)));
     const std::string error = sc::audio::WriteWav(dir / name, wav);
     if (!error.empty()) {
         std::fprintf(stderr, "gen_sounds: %s\n", error.c_str());
@@ -80,7 +84,8 @@ bool Write(const std::filesystem::path& dir, const char* name, Signal s, double 
 Signal Click() {
     Noise noise;
     return Make(0.04, [&](double t) {
-        return (0.6 * Sine(2200, t) + 0.4 * noise() * std::exp(-t / 0.002)) * Pluck(t, 0.0005, 0.008);
+        return (0.6 * Sine(2200, t) + 0.4 * noise() * std::exp(-t / 0.002)) *
+               Pluck(t, 0.0005, 0.008);
     });
 }
 
@@ -99,7 +104,8 @@ Signal Locked() {
 // E6 then B6 with a few bell partials.
 Signal Unlocked() {
     auto bell = [](double hz, double t) {
-        return Pluck(t, 0.003, 0.35) * (Sine(hz, t) + 0.35 * Sine(2 * hz, t) + 0.12 * Sine(3.01 * hz, t) * std::exp(-t / 0.08));
+        return Pluck(t, 0.003, 0.35) * (Sine(hz, t) + 0.35 * Sine(2 * hz, t) +
+                                        0.12 * Sine(3.01 * hz, t) * std::exp(-t / 0.08));
     };
     Signal s = Make(0.9, [&](double t) { return bell(1318.5, t) + bell(1975.5, t - 0.12); });
     Fade(s, 0.001, 0.1);
@@ -146,10 +152,12 @@ Signal Crash() {
     Noise noise;
     LowPass lp;
     Signal s = Make(1.1, [&](double t) {
-        const double thump = Sine(55 * (1.0 + 1.5 * std::exp(-t / 0.03)), t) * Pluck(t, 0.002, 0.12);
+        const double thump =
+            Sine(55 * (1.0 + 1.5 * std::exp(-t / 0.03)), t) * Pluck(t, 0.002, 0.12);
         const double burst = lp(noise(), 600 + 5000 * std::exp(-t / 0.1)) * Pluck(t, 0.001, 0.22);
-        const double metal = (Sine(523, t) + Sine(811, t) + 0.7 * Sine(1397, t) + 0.5 * Sine(2113, t)) *
-                             Pluck(t, 0.002, 0.18) * 0.25;
+        const double metal =
+            (Sine(523, t) + Sine(811, t) + 0.7 * Sine(1397, t) + 0.5 * Sine(2113, t)) *
+            Pluck(t, 0.002, 0.18) * 0.25;
         return 1.2 * thump + 1.6 * burst + metal;
     });
     Fade(s, 0.0005, 0.15);
@@ -190,11 +198,13 @@ Signal MenuMusic() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path dir = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path("assets/sounds");
+    const std::filesystem::path dir =
+        argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path("assets/sounds");
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
-        std::fprintf(stderr, "gen_sounds: cannot create %s: %s\n", dir.string().c_str(), ec.message().c_str());
+        std::fprintf(stderr, "gen_sounds: cannot create %s: %s\n", dir.string().c_str(),
+                     ec.message().c_str());
         return 1;
     }
     bool ok = true;

@@ -43,7 +43,8 @@ bool Audio::LoadMixer(const fs::path& file, std::string* error) {
     std::map<std::string, float> groups;
     for (auto& [name, gain] : j["groups"].items()) {
         if (!gain.is_number() || gain.get<double>() < 0 || gain.get<double>() > 4)
-            return fail("at /groups/" + name + ": expected a gain from 0 to 4, found " + gain.dump());
+            return fail("at /groups/" + name + ": expected a gain from 0 to 4, found " +
+                        gain.dump());
         groups[name] = gain.get<float>();
     }
     groups_ = std::move(groups);
@@ -51,7 +52,9 @@ bool Audio::LoadMixer(const fs::path& file, std::string* error) {
     return true;
 }
 
-bool Audio::HasGroup(const std::string& name) const { return groups_.count(name) > 0; }
+bool Audio::HasGroup(const std::string& name) const {
+    return groups_.count(name) > 0;
+}
 
 float Audio::GroupVolume(const std::string& name) const {
     auto it = groups_.find(name);
@@ -75,14 +78,18 @@ Audio::~Audio() {
     if (g_audio == this) g_audio = nullptr;
 }
 
-Audio* Audio::Get() { return g_audio; }
+Audio* Audio::Get() {
+    return g_audio;
+}
 
 void Audio::SetPaused(bool paused) {
     g_pausedWithoutAudio = paused;
     if (g_audio) g_audio->backend_->SetPaused(paused);
 }
 
-bool Audio::Paused() { return g_audio ? g_audio->backend_->IsPaused() : g_pausedWithoutAudio; }
+bool Audio::Paused() {
+    return g_audio ? g_audio->backend_->IsPaused() : g_pausedWithoutAudio;
+}
 
 audio::ClipHandle Audio::Clip(const AudioClip& clip) {
     return clip.empty() ? audio::kNoHandle : backend_->LoadClip(clip.path);
@@ -145,13 +152,17 @@ void AudioSource::OnEnable() {
     if (playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::OnDestroy() {
     if (Audio* a = Audio::Get(); a && voice_ != audio::kNoHandle) a->backend().DestroyVoice(voice_);
     voice_ = audio::kNoHandle;
 }
 
-void AudioSource::LateUpdate() { Sync(); }
+void AudioSource::LateUpdate() {
+    Sync();
+}
 
 }  // namespace sc

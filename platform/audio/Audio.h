@@ -15,7 +15,7 @@ namespace sc {
 // The game's sound: one backend for the run (OpenAL in a window, the silent one headless), the
 // listener's global pause, and the mixer's named groups.
 class Audio : public EngineSystem {
-public:
+  public:
     Audio(Engine& engine, std::unique_ptr<audio::AudioBackend> backend);
     ~Audio() override;
     static Audio* Get();  // absent before the runner made one (unit tests may run without)
@@ -35,7 +35,7 @@ public:
     audio::ClipHandle Clip(const AudioClip& clip);
     void AfterFrame() override;
 
-private:
+  private:
     Engine& engine_;
     std::unique_ptr<audio::AudioBackend> backend_;
     std::map<std::string, float> groups_;
@@ -43,7 +43,7 @@ private:
 
 // Where the player hears from: usually on the main camera.
 class AudioListener : public Component {
-public:
+  public:
     void LateUpdate() override;
     static void Reflect(TypeBuilder<AudioListener>&) {}
 };
@@ -51,7 +51,7 @@ public:
 // A sound source on an object: its clip, volume, pitch, loop, mute, 3D position and output group
 // (a group of the mixer, found by name).
 class AudioSource : public Component {
-public:
+  public:
     AudioClip clip;
     float volume = 1;
     float pitch = 1;
@@ -85,7 +85,7 @@ public:
             .op("Stop", &AudioSource::Stop);
     }
 
-private:
+  private:
     audio::VoiceHandle Voice();
     void Sync();
     audio::VoiceHandle voice_ = audio::kNoHandle;

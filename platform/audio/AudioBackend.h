@@ -14,7 +14,7 @@ inline constexpr int kNoHandle = -1;
 // one-shots are fire-and-forget sounds that may overlap. Unknown handles are ignored, and no
 // operation throws. Effective gain = voice volume x its group's gain x (muted ? 0 : 1).
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
 
     // OpenAL, unless `headless` or no device opens: then the silent bookkeeping backend (the
@@ -61,7 +61,8 @@ public:
 };
 
 // Asset paths are relative to the assets folder; an absolute path is taken as it is.
-inline std::filesystem::path ResolveAsset(const std::filesystem::path& assets, std::string_view path) {
+inline std::filesystem::path ResolveAsset(const std::filesystem::path& assets,
+                                          std::string_view path) {
     std::filesystem::path p(path);
     return p.is_absolute() || assets.empty() ? p : assets / p;
 }

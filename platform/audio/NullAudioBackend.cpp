@@ -27,7 +27,9 @@ ClipHandle NullAudioBackend::LoadClip(std::string_view assetPath) {
 }
 
 float NullAudioBackend::ClipLength(ClipHandle clip) const {
-    return clip >= 0 && static_cast<size_t>(clip) < clips_.size() ? clips_[static_cast<size_t>(clip)].seconds : 0.0f;
+    return clip >= 0 && static_cast<size_t>(clip) < clips_.size()
+               ? clips_[static_cast<size_t>(clip)].seconds
+               : 0.0f;
 }
 
 VoiceHandle NullAudioBackend::CreateVoice(std::string_view group) {
@@ -73,11 +75,13 @@ void NullAudioBackend::Stop(VoiceHandle voice) {
 }
 
 void NullAudioBackend::SetVolume(VoiceHandle voice, float volume) {
-    if (auto it = voices_.find(voice); it != voices_.end()) it->second.volume = std::max(0.0f, volume);
+    if (auto it = voices_.find(voice); it != voices_.end())
+        it->second.volume = std::max(0.0f, volume);
 }
 
 void NullAudioBackend::SetPitch(VoiceHandle voice, float pitch) {
-    if (auto it = voices_.find(voice); it != voices_.end()) it->second.pitch = std::clamp(pitch, 0.01f, 10.0f);
+    if (auto it = voices_.find(voice); it != voices_.end())
+        it->second.pitch = std::clamp(pitch, 0.01f, 10.0f);
 }
 
 void NullAudioBackend::SetMute(VoiceHandle voice, bool mute) {
@@ -97,13 +101,16 @@ void NullAudioBackend::SetGroupVolume(std::string_view group, float gain) {
     groupGain_[std::string(group)] = std::max(0.0f, gain);
 }
 
-void NullAudioBackend::SetPaused(bool paused) { paused_ = paused; }
+void NullAudioBackend::SetPaused(bool paused) {
+    paused_ = paused;
+}
 
 bool NullAudioBackend::IsPlaying(VoiceHandle voice) const {
     auto it = voices_.find(voice);
     if (paused_ || it == voices_.end()) return false;
     return it->second.clip != kNoHandle ||
-           std::any_of(oneShots_.begin(), oneShots_.end(), [voice](const OneShot& s) { return s.owner == voice; });
+           std::any_of(oneShots_.begin(), oneShots_.end(),
+                       [voice](const OneShot& s) { return s.owner == voice; });
 }
 
 float NullAudioBackend::GroupGain(const std::string& group) const {
@@ -136,7 +143,8 @@ void NullAudioBackend::Update(float dt) {
     }
     for (OneShot& s : oneShots_) {
         auto owner = voices_.find(s.owner);
-        s.remaining -= static_cast<double>(dt) * (owner == voices_.end() ? 1.0f : owner->second.pitch);
+        s.remaining -=
+            static_cast<double>(dt) * (owner == voices_.end() ? 1.0f : owner->second.pitch);
     }
     std::erase_if(oneShots_, [](const OneShot& s) { return s.remaining <= 0; });
 }

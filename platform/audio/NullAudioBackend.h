@@ -13,7 +13,7 @@ namespace sc::audio {
 // non-looping clip runs out (as Update's time passes, scaled by pitch). Used headless and when no
 // device opens.
 class NullAudioBackend final : public AudioBackend {
-public:
+  public:
     static constexpr size_t kOneShotSlots = 16;  // like the device's pool: the oldest is cut
 
     explicit NullAudioBackend(std::filesystem::path assets = {});
@@ -43,7 +43,7 @@ public:
     ClipHandle CurrentClip(VoiceHandle voice) const;
     size_t ActiveOneShots() const { return oneShots_.size(); }
 
-private:
+  private:
     struct Clip {
         float seconds = 0;
     };

@@ -103,7 +103,8 @@ struct OpenAlBackend::Impl {
     }
     float Gain(const Voice& v) const { return v.mute ? 0.0f : v.volume * GroupGain(v.group); }
     const Clip* FindClip(ClipHandle c) const {
-        return c >= 0 && static_cast<size_t>(c) < clips.size() ? &clips[static_cast<size_t>(c)] : nullptr;
+        return c >= 0 && static_cast<size_t>(c) < clips.size() ? &clips[static_cast<size_t>(c)]
+                                                               : nullptr;
     }
     Voice* FindVoice(VoiceHandle h) {
         auto it = voices.find(h);
@@ -138,8 +139,9 @@ struct OpenAlBackend::Impl {
         Reclaim();
         auto free = std::find_if(slots.begin(), slots.end(), [](const Slot& s) { return !s.busy; });
         if (free == slots.end())
-            free = std::min_element(slots.begin(), slots.end(),
-                                    [](const Slot& a, const Slot& b) { return a.started < b.started; });
+            free = std::min_element(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) {
+                return a.started < b.started;
+            });
         if (free == slots.end()) return nullptr;
         if (free->busy) Release(*free);
         Slot& s = *free;
@@ -195,10 +197,11 @@ ClipHandle OpenAlBackend::LoadClip(std::string_view assetPath) {
         alGenBuffers(1, &buffer);
         const auto bytes = static_cast<ALsizei>(r.wav.samples.size() * sizeof(int16_t));
         if (alGetError() == AL_NO_ERROR)
-            alBufferData(buffer, r.wav.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, r.wav.samples.data(),
-                         bytes, r.wav.sampleRate);
+            alBufferData(buffer, r.wav.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
+                         r.wav.samples.data(), bytes, r.wav.sampleRate);
         if (const ALenum e = alGetError(); e != AL_NO_ERROR) {
-            Log::Error("sound: " + key + ": OpenAL refused the samples (error " + std::to_string(e) + ")");
+            Log::Error("sound: " + key + ": OpenAL refused the samples (error " +
+                       std::to_string(e) + ")");
             if (buffer) alDeleteBuffers(1, &buffer);
         } else {
             handle = static_cast<ClipHandle>(impl_->clips.size());
@@ -261,7 +264,8 @@ void OpenAlBackend::PlayOneShot(VoiceHandle voice, ClipHandle clip, float volume
     impl_->Start(s->source);
 }
 
-void OpenAlBackend::PlayOneShot(glm::vec3 position, ClipHandle clip, float volume, std::string_view group) {
+void OpenAlBackend::PlayOneShot(glm::vec3 position, ClipHandle clip, float volume,
+                                std::string_view group) {
     const Impl::Clip* c = impl_->FindClip(clip);
     if (!c) return;
     Impl::Slot* s = impl_->StartOneShot(*c, volume);
@@ -340,7 +344,8 @@ void OpenAlBackend::SetPaused(bool paused) {
             if (State(v.source) == AL_PLAYING) sounding.push_back(v.source);
         for (const Impl::Slot& s : m.slots)
             if (s.busy && State(s.source) == AL_PLAYING) sounding.push_back(s.source);
-        if (!sounding.empty()) alSourcePausev(static_cast<ALsizei>(sounding.size()), sounding.data());
+        if (!sounding.empty())
+            alSourcePausev(static_cast<ALsizei>(sounding.size()), sounding.data());
         m.held.insert(sounding.begin(), sounding.end());
     } else {
         const std::vector<ALuint> resume(m.held.begin(), m.held.end());
@@ -349,7 +354,9 @@ void OpenAlBackend::SetPaused(bool paused) {
     }
 }
 
-bool OpenAlBackend::IsPaused() const { return impl_->paused; }
+bool OpenAlBackend::IsPaused() const {
+    return impl_->paused;
+}
 
 bool OpenAlBackend::IsPlaying(VoiceHandle voice) const {
     auto it = impl_->voices.find(voice);
@@ -365,9 +372,12 @@ float OpenAlBackend::EffectiveGain(VoiceHandle voice) const {
     return it == impl_->voices.end() ? 0.0f : impl_->Gain(it->second);
 }
 
-void OpenAlBackend::Update(float) { impl_->Reclaim(); }
+void OpenAlBackend::Update(float) {
+    impl_->Reclaim();
+}
 
-std::unique_ptr<AudioBackend> AudioBackend::CreateDefault(bool headless, std::filesystem::path assets) {
+std::unique_ptr<AudioBackend> AudioBackend::CreateDefault(bool headless,
+                                                          std::filesystem::path assets) {
     if (!headless) {
         if (auto device = OpenAlBackend::Open(assets)) return device;
         Log::Info("sound: no audio device, running silent");

@@ -8,7 +8,7 @@ namespace sc::audio {
 // The device backend. One voice owns one source; one-shots share a small pool of sources and the
 // oldest is cut when all are busy. The OpenAL context is process-wide: keep one of these at a time.
 class OpenAlBackend final : public AudioBackend {
-public:
+  public:
     static constexpr size_t kOneShotSources = 16;
 
     // nullptr when no device or context opens.
@@ -40,7 +40,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     explicit OpenAlBackend(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };

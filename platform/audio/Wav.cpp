@@ -14,7 +14,8 @@ uint32_t Le32(std::string_view b, size_t at) {
            static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
 }
 uint16_t Le16(std::string_view b, size_t at) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
+    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1])
+                                                                   << 8);
 }
 void Put32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -35,7 +36,8 @@ constexpr uint16_t kExtensible = 0xFFFE;
 
 // "" when the fmt chunk describes something we can play.
 std::string ReadFormat(std::string_view c, Format& f) {
-    if (c.size() < 16) return "fmt chunk too short (" + std::to_string(c.size()) + " bytes, need 16)";
+    if (c.size() < 16)
+        return "fmt chunk too short (" + std::to_string(c.size()) + " bytes, need 16)";
     uint16_t tag = Le16(c, 0);
     if (tag == kExtensible) {
         // The real format is the first two bytes of the sub-format GUID.
@@ -49,11 +51,12 @@ std::string ReadFormat(std::string_view c, Format& f) {
     const int blockAlign = Le16(c, 12);
     if (f.channels == 0) return "zero channels";
     if (f.channels > 2) return std::to_string(f.channels) + " channels (only mono and stereo)";
-    if (f.sampleRate <= 0 || f.sampleRate > 384000) return "bad sample rate " + std::to_string(Le32(c, 4));
+    if (f.sampleRate <= 0 || f.sampleRate > 384000)
+        return "bad sample rate " + std::to_string(Le32(c, 4));
     if (f.bits != 8 && f.bits != 16) return std::to_string(f.bits) + "-bit samples (only 8 and 16)";
     if (blockAlign != f.channels * f.bits / 8)
-        return "block align " + std::to_string(blockAlign) + " does not match " + std::to_string(f.channels) +
-               " channel(s) of " + std::to_string(f.bits) + " bits";
+        return "block align " + std::to_string(blockAlign) + " does not match " +
+               std::to_string(f.channels) + " channel(s) of " + std::to_string(f.bits) + " bits";
     return {};
 }
 
@@ -66,8 +69,10 @@ WavResult ParseWav(std::string_view b, std::string_view name) {
         r.error = std::string(name) + ": " + what;
         return r;
     };
-    if (b.size() < 12) return fail("truncated header (" + std::to_string(b.size()) + " bytes, not a WAV file)");
-    if (b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE") return fail("not a WAV file (no RIFF/WAVE header)");
+    if (b.size() < 12)
+        return fail("truncated header (" + std::to_string(b.size()) + " bytes, not a WAV file)");
+    if (b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE")
+        return fail("not a WAV file (no RIFF/WAVE header)");
 
     std::optional<Format> format;
     size_t at = 12;
@@ -85,20 +90,22 @@ WavResult ParseWav(std::string_view b, std::string_view name) {
         } else if (id == "data") {
             if (!format) return fail("data chunk comes before the fmt chunk");
             if (size > left)
-                return fail("truncated data (header says " + std::to_string(size) + " bytes, file has " +
-                            std::to_string(left) + ")");
+                return fail("truncated data (header says " + std::to_string(size) +
+                            " bytes, file has " + std::to_string(left) + ")");
             const size_t bytesPerSample = static_cast<size_t>(format->bits / 8);
             const size_t frameBytes = bytesPerSample * static_cast<size_t>(format->channels);
-            const size_t frames = static_cast<size_t>(size) / frameBytes;  // a partial last frame is dropped
+            const size_t frames =
+                static_cast<size_t>(size) / frameBytes;  // a partial last frame is dropped
             if (frames == 0) return fail("no samples");
             r.wav.channels = format->channels;
             r.wav.sampleRate = format->sampleRate;
             r.wav.samples.resize(frames * static_cast<size_t>(format->channels));
             for (size_t i = 0; i < r.wav.samples.size(); ++i) {
                 const size_t p = at + i * bytesPerSample;
-                r.wav.samples[i] = bytesPerSample == 1
-                                       ? static_cast<int16_t>((static_cast<uint8_t>(b[p]) - 128) * 256)
-                                       : static_cast<int16_t>(Le16(b, p));
+                r.wav.samples[i] =
+                    bytesPerSample == 1
+                        ? static_cast<int16_t>((static_cast<uint8_t>(b[p]) - 128) * 256)
+                        : static_cast<int16_t>(Le16(b, p));
             }
             return r;
         }
@@ -147,8 +154,8 @@ std::string EncodeWav(const Wav& wav) {
 
 std::string WriteWav(const std::filesystem::path& file, const Wav& wav) {
     if (wav.channels < 1 || wav.channels > 2 || wav.sampleRate <= 0)
-        return file.string() + ": refusing to write " + std::to_string(wav.channels) + " channel(s) at " +
-               std::to_string(wav.sampleRate) + " Hz";
+        return file.string() + ": refusing to write " + std::to_string(wav.channels) +
+               " channel(s) at " + std::to_string(wav.sampleRate) + " Hz";
     const std::string bytes = EncodeWav(wav);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -113,7 +113,9 @@ struct Codec<T, std::enable_if_t<std::is_base_of_v<AssetRef, T>>> {
         v.path = j.get<std::string>();
         return {};
     }
-    static nlohmann::json Write(const T& v) { return v.path.empty() ? nlohmann::json() : nlohmann::json(v.path); }
+    static nlohmann::json Write(const T& v) {
+        return v.path.empty() ? nlohmann::json() : nlohmann::json(v.path);
+    }
 };
 
 template <>
@@ -127,7 +129,8 @@ template <int N>
 struct VecCodec {
     template <class V>
     static std::string Read(const nlohmann::json& j, V& v) {
-        if (!j.is_array() || j.size() != N) return Expected(N == 2 ? "[x, y]" : N == 3 ? "[x, y, z]" : "[x, y, z, w]", j);
+        if (!j.is_array() || j.size() != N)
+            return Expected(N == 2 ? "[x, y]" : N == 3 ? "[x, y, z]" : "[x, y, z, w]", j);
         for (int i = 0; i < N; ++i) {
             if (!j[i].is_number()) return Expected("numbers", j);
             v[i] = j[i].template get<float>();
@@ -144,26 +147,33 @@ struct VecCodec {
 template <>
 struct Codec<glm::vec2> {
     static const char* Kind() { return "vector2"; }
-    static std::string Read(const nlohmann::json& j, glm::vec2& v, LoadContext&) { return VecCodec<2>::Read(j, v); }
+    static std::string Read(const nlohmann::json& j, glm::vec2& v, LoadContext&) {
+        return VecCodec<2>::Read(j, v);
+    }
     static nlohmann::json Write(const glm::vec2& v) { return VecCodec<2>::Write(v); }
 };
 template <>
 struct Codec<glm::vec3> {
     static const char* Kind() { return "vector3"; }
-    static std::string Read(const nlohmann::json& j, glm::vec3& v, LoadContext&) { return VecCodec<3>::Read(j, v); }
+    static std::string Read(const nlohmann::json& j, glm::vec3& v, LoadContext&) {
+        return VecCodec<3>::Read(j, v);
+    }
     static nlohmann::json Write(const glm::vec3& v) { return VecCodec<3>::Write(v); }
 };
 template <>
 struct Codec<glm::vec4> {
     static const char* Kind() { return "vector4"; }
-    static std::string Read(const nlohmann::json& j, glm::vec4& v, LoadContext&) { return VecCodec<4>::Read(j, v); }
+    static std::string Read(const nlohmann::json& j, glm::vec4& v, LoadContext&) {
+        return VecCodec<4>::Read(j, v);
+    }
     static nlohmann::json Write(const glm::vec4& v) { return VecCodec<4>::Write(v); }
 };
 
 // Object and component references: a path from a scene root ("Canvas/Menu/CashText"), "./Child"
 // from the object itself, or "^/Child" from the root of the prefab or scene object it sits under.
 std::string PathOf(const GameObject* o);
-std::string ReadObjectRef(const nlohmann::json& j, LoadContext& ctx, std::function<std::string(GameObject*)> assign);
+std::string ReadObjectRef(const nlohmann::json& j, LoadContext& ctx,
+                          std::function<std::string(GameObject*)> assign);
 
 template <>
 struct Codec<Ref<GameObject>> {

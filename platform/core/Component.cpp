@@ -18,11 +18,19 @@ Component::~Component() {
     }
 }
 
-Transform& Component::transform() const { return object_->transform(); }
-Engine& Component::engine() const { return object_->engine(); }
-std::string_view Component::typeName() const { return type_ ? std::string_view(type_->name) : "Component"; }
+Transform& Component::transform() const {
+    return object_->transform();
+}
+Engine& Component::engine() const {
+    return object_->engine();
+}
+std::string_view Component::typeName() const {
+    return type_ ? std::string_view(type_->name) : "Component";
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && object_ && object_->activeInHierarchy();
+}
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
@@ -68,14 +76,17 @@ void Component::StopAllCoroutines() {
     for (auto& r : routines_) r->running = false;
 }
 
-void Component::Invoke(const std::string& op, double delay) { InvokeRepeating(op, delay, -1); }
+void Component::Invoke(const std::string& op, double delay) {
+    InvokeRepeating(op, delay, -1);
+}
 
 void Component::InvokeRepeating(const std::string& op, double delay, double repeat) {
     if (!type_ || !type_->FindOp(op)) {
         Log::Error("Invoke: " + std::string(typeName()) + " has no operation \"" + op + "\"");
         return;
     }
-    engine().invokes_.push_back({Ref<Component>(this), op, engine().time.time + std::max(0.0, delay), repeat});
+    engine().invokes_.push_back(
+        {Ref<Component>(this), op, engine().time.time + std::max(0.0, delay), repeat});
 }
 
 void Component::CancelInvoke() {

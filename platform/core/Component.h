@@ -18,7 +18,7 @@ struct TypeInfo;
 // A behaviour attached to an object. The runtime calls the virtual moments below; a failure inside
 // one is logged and the frame goes on.
 class Component : public Tracked {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -61,7 +61,7 @@ public:
     void CancelInvoke(const std::string& op);
     bool IsInvoking(const std::string& op) const;
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     friend class Registry;

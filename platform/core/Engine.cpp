@@ -28,9 +28,11 @@ void Engine::Guarded(Component& c, const char* moment, F&& fn) {
     try {
         fn();
     } catch (const std::exception& e) {
-        Log::Error(std::string(c.typeName()) + "." + moment + " on \"" + c.gameObject().Path() + "\" failed: " + e.what());
+        Log::Error(std::string(c.typeName()) + "." + moment + " on \"" + c.gameObject().Path() +
+                   "\" failed: " + e.what());
     } catch (...) {
-        Log::Error(std::string(c.typeName()) + "." + moment + " on \"" + c.gameObject().Path() + "\" failed");
+        Log::Error(std::string(c.typeName()) + "." + moment + " on \"" + c.gameObject().Path() +
+                   "\" failed");
     }
 }
 
@@ -52,7 +54,9 @@ Engine::~Engine() {
     if (g_current == this) g_current = nullptr;
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+    return g_current;
+}
 
 bool Engine::IsLive(const Scene* scene) const {
     if (!scene) return false;
@@ -168,7 +172,8 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
     while (root->parent_) root = root->parent_;
     Scene* from = root->scene_;
     if (!from || from == persistent_.get()) return;
-    auto it = std::find_if(from->roots_.begin(), from->roots_.end(), [&](auto& p) { return p.get() == root; });
+    auto it = std::find_if(from->roots_.begin(), from->roots_.end(),
+                           [&](auto& p) { return p.get() == root; });
     if (it == from->roots_.end()) return;
     std::unique_ptr<GameObject> moved = std::move(*it);
     from->roots_.erase(it);
@@ -186,7 +191,9 @@ Scene& Engine::CreateScene(std::string name) {
     return *scenes_.back();
 }
 
-Scene* Engine::activeScene() const { return scenes_.empty() ? nullptr : scenes_.back().get(); }
+Scene* Engine::activeScene() const {
+    return scenes_.empty() ? nullptr : scenes_.back().get();
+}
 
 std::vector<Scene*> Engine::loadedScenes() const {
     std::vector<Scene*> out;
@@ -195,7 +202,9 @@ std::vector<Scene*> Engine::loadedScenes() const {
     return out;
 }
 
-void Engine::LoadScene(const std::string& name) { pendingLoad_ = name; }
+void Engine::LoadScene(const std::string& name) {
+    pendingLoad_ = name;
+}
 
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) {
     auto load = std::make_unique<AsyncLoad>();
@@ -285,7 +294,8 @@ void Engine::StepAsyncLoads() {
             // The replaced scene may have held this load's caller; the rest keep loading.
         }
     }
-    asyncLoads_.erase(std::remove_if(asyncLoads_.begin(), asyncLoads_.end(), [](auto& l) { return l->op->isDone; }),
+    asyncLoads_.erase(std::remove_if(asyncLoads_.begin(), asyncLoads_.end(),
+                                     [](auto& l) { return l->op->isDone; }),
                       asyncLoads_.end());
 }
 
@@ -341,7 +351,8 @@ void Engine::StepRoutines() {
         if (time.frameCount < r->resumeFrame) continue;
         bool due = true;
         if (r->waitKind == Wait::Kind::GameSeconds) due = time.time + kEpsilon >= r->resumeAt;
-        if (r->waitKind == Wait::Kind::RealSeconds) due = time.unscaledTime + kEpsilon >= r->resumeAt;
+        if (r->waitKind == Wait::Kind::RealSeconds)
+            due = time.unscaledTime + kEpsilon >= r->resumeAt;
         if (due) ResumeRoutine(*r);
     }
     if (prune)
@@ -368,7 +379,9 @@ void Engine::RunInvokes() {
         Guarded(*c, op.c_str(), [&] { err = Registry::Get().Call(*c, op, json()); });
         if (!err.empty()) Log::Error(err);
     }
-    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](auto& i) { return !i.target; }), invokes_.end());
+    invokes_.erase(
+        std::remove_if(invokes_.begin(), invokes_.end(), [](auto& i) { return !i.target; }),
+        invokes_.end());
 }
 
 template <class F>
@@ -397,7 +410,8 @@ void Engine::Tick(double realSeconds) {
         time.fixedTime += time.fixedDeltaTime;
         time.inFixedStep = true;
         time.deltaTime = time.fixedDeltaTime;
-        ForBehaviours(behaviours_, [](Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+        ForBehaviours(behaviours_,
+                      [](Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
         for (EngineSystem* s : systems_) s->AfterFixedUpdate();
         time.inFixedStep = false;
         time.deltaTime = frameDelta;
@@ -408,7 +422,8 @@ void Engine::Tick(double realSeconds) {
     ForBehaviours(behaviours_, [](Component& c) { Guarded(c, "Update", [&] { c.Update(); }); });
     RunInvokes();
     StepRoutines();
-    ForBehaviours(behaviours_, [](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
+    ForBehaviours(behaviours_,
+                  [](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
     StepAsyncLoads();
     for (EngineSystem* s : systems_) s->AfterFrame();
     FinishFrame();
@@ -419,9 +434,10 @@ void Engine::FinishFrame() {
         std::vector<PendingDestroy> due;
         for (auto& d : destroys_)
             if (d.object && d.due <= time.time + kEpsilon) due.push_back(d);
-        destroys_.erase(std::remove_if(destroys_.begin(), destroys_.end(),
-                                       [&](auto& d) { return !d.object || d.due <= time.time + kEpsilon; }),
-                        destroys_.end());
+        destroys_.erase(
+            std::remove_if(destroys_.begin(), destroys_.end(),
+                           [&](auto& d) { return !d.object || d.due <= time.time + kEpsilon; }),
+            destroys_.end());
         for (auto& d : due)
             if (GameObject* o = d.object.get()) DestroyNow(*o);
     }
@@ -436,7 +452,8 @@ void Engine::FinishFrame() {
             Log::Error("cannot load scene \"" + name + "\": " + err.Message());
     }
     if (behavioursDirty_) {
-        behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+        behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr),
+                          behaviours_.end());
         behavioursDirty_ = false;
     }
 }

@@ -26,16 +26,17 @@ struct AsyncOperation {
 
 // A platform service that runs inside the frame (physics world, audio mixer, ads provider).
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
-    virtual void AfterFixedUpdate() {}   // inside each physics step, after the components' FixedUpdate
-    virtual void AfterFrame() {}         // after LateUpdate
+    virtual void AfterFixedUpdate() {
+    }                             // inside each physics step, after the components' FixedUpdate
+    virtual void AfterFrame() {}  // after LateUpdate
     virtual void OnSceneUnloading(Scene&) {}
 };
 
 // The runtime: scenes, the game clock, the frame loop and the services components reach.
 class Engine {
-public:
+  public:
     struct Options {
         std::filesystem::path assets;
         uint32_t seed = 0;              // 0: random
@@ -96,7 +97,7 @@ public:
 
     size_t BehaviourCount() const { return behaviours_.size(); }
 
-private:
+  private:
     friend class Component;
     friend class GameObject;
     friend class SceneLoader;

@@ -12,7 +12,7 @@ namespace sc {
 // A list of calls fired together: bindings from scene data (object, component type, operation,
 // argument) and callbacks added at run time. Removing the run-time ones leaves the bindings.
 class Event {
-public:
+  public:
     struct Binding {
         Ref<GameObject> target;
         std::string component;
@@ -28,7 +28,7 @@ public:
     std::vector<Binding>& bindings() { return bindings_; }
     const std::vector<Binding>& bindings() const { return bindings_; }
 
-private:
+  private:
     std::vector<Binding> bindings_;
     std::vector<std::function<void()>> listeners_;
 };

@@ -101,7 +101,8 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> c) {
     components_.push_back(std::move(c));
     Component& ref = *components_.back();
     // Objects already live in a scene get the component's life started at once.
-    if (engine_->building_ == 0 && engine_->IsLive(scene_) && activeInHierarchy()) engine_->Enable(ref);
+    if (engine_->building_ == 0 && engine_->IsLive(scene_) && activeInHierarchy())
+        engine_->Enable(ref);
     return ref;
 }
 

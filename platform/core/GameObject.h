@@ -16,7 +16,7 @@ namespace sc {
 class Scene;
 
 class GameObject : public Tracked {
-public:
+  public:
     GameObject(Engine& engine, std::string name);
     ~GameObject() override;
 
@@ -73,7 +73,7 @@ public:
 
     void ForEach(const std::function<void(GameObject&)>& fn);
 
-private:
+  private:
     friend class Engine;
     friend class Scene;
     friend class SceneLoader;
@@ -89,7 +89,7 @@ private:
 
 // A loaded scene: a name and its root objects.
 class Scene {
-public:
+  public:
     Scene(Engine& engine, std::string sceneName) : name(std::move(sceneName)), engine_(&engine) {}
     std::string name;
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
@@ -97,7 +97,7 @@ public:
     GameObject* Find(std::string_view path) const;
     void ForEach(const std::function<void(GameObject&)>& fn);
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     friend class SceneLoader;
@@ -117,15 +117,17 @@ namespace sc {
 std::string RegisteredName(const std::type_info& t);
 
 template <class T>
-std::string Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>>::Read(const nlohmann::json& j, Ref<T>& v,
-                                                                                 LoadContext& ctx) {
+std::string Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>>::Read(
+    const nlohmann::json& j, Ref<T>& v, LoadContext& ctx) {
     return ReadObjectRef(j, ctx, [&v](GameObject* o) {
         if (!o) {
             v.Reset();
             return std::string();
         }
         T* c = o->GetComponent<T>();
-        if (!c) return "object \"" + PathOf(o) + "\" has no " + RegisteredName(typeid(T)) + " component";
+        if (!c)
+            return "object \"" + PathOf(o) + "\" has no " + RegisteredName(typeid(T)) +
+                   " component";
         v.Reset(c);
         return std::string();
     });

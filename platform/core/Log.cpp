@@ -15,13 +15,17 @@ bool& Echo() {
 }  // namespace
 
 void Log::Write(Level level, std::string_view text) {
-    const char* prefix = level == Level::Error ? "error: " : level == Level::Warning ? "warning: " : "";
+    const char* prefix = level == Level::Error     ? "error: "
+                         : level == Level::Warning ? "warning: "
+                                                   : "";
     std::string line = std::string(prefix) + std::string(text);
     if (Echo()) std::fprintf(stderr, "%s\n", line.c_str());
     Store().push_back(std::move(line));
 }
 
-const std::vector<std::string>& Log::Lines() { return Store(); }
+const std::vector<std::string>& Log::Lines() {
+    return Store();
+}
 
 bool Log::Contains(std::string_view text) {
     for (const auto& l : Store())
@@ -29,7 +33,11 @@ bool Log::Contains(std::string_view text) {
     return false;
 }
 
-void Log::Clear() { Store().clear(); }
-void Log::SetEcho(bool echo) { Echo() = echo; }
+void Log::Clear() {
+    Store().clear();
+}
+void Log::SetEcho(bool echo) {
+    Echo() = echo;
+}
 
 }  // namespace sc

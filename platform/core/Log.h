@@ -7,7 +7,7 @@ namespace sc {
 
 // The run's log: every line goes to stderr and is kept, so scripts can check it (`expect log`).
 class Log {
-public:
+  public:
     enum class Level { Info, Warning, Error };
 
     static void Info(std::string_view text) { Write(Level::Info, text); }

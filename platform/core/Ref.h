@@ -4,22 +4,23 @@
 namespace sc {
 
 // Base of everything a reference may point at: objects and components carry a token whose death
-// makes every Ref to them read as absent, so a pointer into a scene that has gone is never followed.
+// makes every Ref to them read as absent, so a pointer into a scene that has gone is never
+// followed.
 class Tracked {
-public:
+  public:
     Tracked() : token_(std::make_shared<char>(0)) {}
     Tracked(const Tracked&) = delete;
     Tracked& operator=(const Tracked&) = delete;
     virtual ~Tracked() = default;
     std::weak_ptr<void> Token() const { return token_; }
 
-private:
+  private:
     std::shared_ptr<void> token_;
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) { Reset(p); }
@@ -33,7 +34,7 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const T* p) const { return get() == p; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::weak_ptr<void> token_;
 };

@@ -10,18 +10,25 @@ namespace sc {
 
 const char* ArgKindName(ArgKind k) {
     switch (k) {
-        case ArgKind::None: return "no argument";
-        case ArgKind::Bool: return "a bool";
-        case ArgKind::Int: return "an integer";
-        case ArgKind::Float: return "a number";
-        case ArgKind::Text: return "a text";
+        case ArgKind::None:
+            return "no argument";
+        case ArgKind::Bool:
+            return "a bool";
+        case ArgKind::Int:
+            return "an integer";
+        case ArgKind::Float:
+            return "a number";
+        case ArgKind::Text:
+            return "a text";
     }
     return "?";
 }
 
 bool ConvertArg(const json& v, ArgKind kind, OpArg& out) {
     switch (kind) {
-        case ArgKind::None: out = std::monostate{}; return v.is_null();
+        case ArgKind::None:
+            out = std::monostate{};
+            return v.is_null();
         case ArgKind::Bool:
             if (!v.is_boolean()) return false;
             out = v.get<bool>();
@@ -99,8 +106,12 @@ std::string RegisteredName(const std::type_info& ti) {
     return t ? t->name : ti.name();
 }
 
-std::string ComponentTypeName(const Component& c) { return std::string(c.typeName()); }
-GameObject* OwnerOf(const Component& c) { return &c.gameObject(); }
+std::string ComponentTypeName(const Component& c) {
+    return std::string(c.typeName());
+}
+GameObject* OwnerOf(const Component& c) {
+    return &c.gameObject();
+}
 
 // ---- value codecs -------------------------------------------------------------------------
 
@@ -143,9 +154,12 @@ std::string Codec<Color>::Read(const json& j, Color& v, LoadContext&) {
     return Expected("a colour [r, g, b, a] or \"#RRGGBB\"", j);
 }
 
-std::string PathOf(const GameObject* o) { return o ? o->Path() : std::string(); }
+std::string PathOf(const GameObject* o) {
+    return o ? o->Path() : std::string();
+}
 
-std::string ReadObjectRef(const json& j, LoadContext& ctx, std::function<std::string(GameObject*)> assign) {
+std::string ReadObjectRef(const json& j, LoadContext& ctx,
+                          std::function<std::string(GameObject*)> assign) {
     if (j.is_null()) return assign(nullptr);
     if (!j.is_string()) return Expected("an object path or null", j);
     std::string path = j.get<std::string>();
@@ -167,7 +181,9 @@ std::string Codec<Ref<GameObject>>::Read(const json& j, Ref<GameObject>& v, Load
     });
 }
 
-json Codec<Ref<GameObject>>::Write(const Ref<GameObject>& v) { return v.get() ? json(PathOf(v.get())) : json(); }
+json Codec<Ref<GameObject>>::Write(const Ref<GameObject>& v) {
+    return v.get() ? json(PathOf(v.get())) : json();
+}
 
 // ---- events -------------------------------------------------------------------------------
 
@@ -198,10 +214,14 @@ std::string Codec<Event>::Read(const json& j, Event& v, LoadContext& ctx) {
         std::string at = "[" + std::to_string(i) + "]: ";
         if (!b.is_object()) return at + Expected("{target, component, op, arg}", b);
         for (auto& [k, _] : b.items())
-            if (k != "target" && k != "component" && k != "op" && k != "arg") return at + "unknown key \"" + k + "\"";
-        if (!b.contains("target") || !b["target"].is_string()) return at + "expected \"target\": an object path";
-        if (!b.contains("component") || !b["component"].is_string()) return at + "expected \"component\": a type name";
-        if (!b.contains("op") || !b["op"].is_string()) return at + "expected \"op\": an operation name";
+            if (k != "target" && k != "component" && k != "op" && k != "arg")
+                return at + "unknown key \"" + k + "\"";
+        if (!b.contains("target") || !b["target"].is_string())
+            return at + "expected \"target\": an object path";
+        if (!b.contains("component") || !b["component"].is_string())
+            return at + "expected \"component\": a type name";
+        if (!b.contains("op") || !b["op"].is_string())
+            return at + "expected \"op\": an operation name";
         Event::Binding& out = v.bindings()[i];
         out.component = b["component"].get<std::string>();
         out.op = b["op"].get<std::string>();
@@ -213,11 +233,13 @@ std::string Codec<Event>::Read(const json& j, Event& v, LoadContext& ctx) {
         if (!op) return at + out.component + " has no operation \"" + out.op + "\"";
         OpArg a;
         if (!ConvertArg(out.arg, op->arg, a))
-            return at + out.component + "." + out.op + " takes " + ArgKindName(op->arg) + ", found " + out.arg.dump();
+            return at + out.component + "." + out.op + " takes " + ArgKindName(op->arg) +
+                   ", found " + out.arg.dump();
         std::string comp = out.component;
         Event::Binding* slot = &out;
         std::string e = ReadObjectRef(b["target"], ctx, [slot, comp](GameObject* o) -> std::string {
-            if (o && !o->GetComponentByType(comp)) return "object \"" + o->Path() + "\" has no " + comp + " component";
+            if (o && !o->GetComponentByType(comp))
+                return "object \"" + o->Path() + "\" has no " + comp + " component";
             slot->target.Reset(o);
             return {};
         });

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/core/Codec.h"
-#include "platform/core/GameObject.h"
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 
 namespace sc {
 
@@ -48,7 +48,7 @@ struct TypeInfo {
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class F>
@@ -59,13 +59,16 @@ public:
         f.read = [member](Component& c, const json& j, LoadContext& ctx) {
             return Codec<F>::Read(j, static_cast<T&>(c).*member, ctx);
         };
-        f.write = [member](const Component& c) { return Codec<F>::Write(static_cast<const T&>(c).*member); };
+        f.write = [member](const Component& c) {
+            return Codec<F>::Write(static_cast<const T&>(c).*member);
+        };
         info_.fields.push_back(std::move(f));
         return *this;
     }
 
     TypeBuilder& op(const char* name, void (T::*fn)()) {
-        info_.ops.push_back({name, ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }});
+        info_.ops.push_back({name, ArgKind::None,
+                             [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
     template <class A>
@@ -75,20 +78,31 @@ public:
         o.name = name;
         if constexpr (std::is_same_v<Arg, bool>) {
             o.arg = ArgKind::Bool;
-            o.call = [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<bool>(a)); };
+            o.call = [fn](Component& c, const OpArg& a) {
+                (static_cast<T&>(c).*fn)(std::get<bool>(a));
+            };
         } else if constexpr (std::is_enum_v<Arg>) {
             o.arg = ArgKind::Int;
-            o.call = [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(static_cast<Arg>(std::get<int>(a))); };
+            o.call = [fn](Component& c, const OpArg& a) {
+                (static_cast<T&>(c).*fn)(static_cast<Arg>(std::get<int>(a)));
+            };
         } else if constexpr (std::is_integral_v<Arg>) {
             o.arg = ArgKind::Int;
-            o.call = [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<int>(a)); };
+            o.call = [fn](Component& c, const OpArg& a) {
+                (static_cast<T&>(c).*fn)(std::get<int>(a));
+            };
         } else if constexpr (std::is_floating_point_v<Arg>) {
             o.arg = ArgKind::Float;
-            o.call = [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<float>(a)); };
+            o.call = [fn](Component& c, const OpArg& a) {
+                (static_cast<T&>(c).*fn)(std::get<float>(a));
+            };
         } else {
-            static_assert(std::is_same_v<Arg, std::string>, "operations take bool, int, float, enum or text");
+            static_assert(std::is_same_v<Arg, std::string>,
+                          "operations take bool, int, float, enum or text");
             o.arg = ArgKind::Text;
-            o.call = [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<std::string>(a)); };
+            o.call = [fn](Component& c, const OpArg& a) {
+                (static_cast<T&>(c).*fn)(std::get<std::string>(a));
+            };
         }
         info_.ops.push_back(std::move(o));
         return *this;
@@ -102,13 +116,13 @@ public:
         return *this;
     }
 
-private:
+  private:
     TypeInfo& info_;
 };
 
 // Every component type the scene data may name, with its fields and public operations.
 class Registry {
-public:
+  public:
     static Registry& Get();
 
     template <class T>
@@ -140,7 +154,7 @@ public:
     // Calls `op` on `c` with `arg` converted to the operation's kind; error text when it cannot.
     std::string Call(Component& c, std::string_view op, const json& arg) const;
 
-private:
+  private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, const TypeInfo*> byName_;
     std::unordered_map<std::type_index, const TypeInfo*> byType_;

@@ -13,13 +13,15 @@ struct Wait {
     double seconds = 0;
 };
 
-// A timed routine: a C++20 coroutine owned by a component. It runs until its first wait when started,
-// then the runtime resumes it on the frame its wait is over. It ends with its object.
+// A timed routine: a C++20 coroutine owned by a component. It runs until its first wait when
+// started, then the runtime resumes it on the frame its wait is over. It ends with its object.
 class Routine {
-public:
+  public:
     struct promise_type {
         Wait wait;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -38,7 +40,7 @@ public:
     Handle handle() const { return h_; }
     bool done() const { return !h_ || h_.done(); }
 
-private:
+  private:
     Handle h_{};
 };
 
@@ -68,8 +70,8 @@ struct RoutineState {
     Component* owner = nullptr;
     bool running = false;
     Wait::Kind waitKind = Wait::Kind::None;
-    double resumeAt = 0;       // game or real seconds, by waitKind
-    int64_t resumeFrame = 0;   // for NextFrame
+    double resumeAt = 0;      // game or real seconds, by waitKind
+    int64_t resumeFrame = 0;  // for NextFrame
     bool Finished() const { return routine.done(); }
 };
 using RoutineHandle = std::shared_ptr<RoutineState>;

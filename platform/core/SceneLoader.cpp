@@ -34,11 +34,12 @@ struct SceneLoader::Build {
     LoadError* error = nullptr;
     bool sceneBuild = false;  // a whole scene, replacing the loaded ones
     // Reads one field, keeping its reference work for when every object exists.
-    std::string ReadField(Component& c, const FieldInfo& f, const nlohmann::json& value, GameObject* self,
-                          const std::string& where) {
-        // An override replaces the field's value, so earlier work aimed at it would write into storage
-        // the new value has freed (lists, event bindings).
-        std::erase_if(pending, [&](const Pending& p) { return p.component == &c && p.field == &f; });
+    std::string ReadField(Component& c, const FieldInfo& f, const nlohmann::json& value,
+                          GameObject* self, const std::string& where) {
+        // An override replaces the field's value, so earlier work aimed at it would write into
+        // storage the new value has freed (lists, event bindings).
+        std::erase_if(pending,
+                      [&](const Pending& p) { return p.component == &c && p.field == &f; });
         ctx.self = self;
         size_t before = ctx.deferred.size();
         std::string e = f.read(c, value, ctx);
@@ -56,12 +57,16 @@ struct SceneLoader::Build {
     }
 };
 
-fs::path SceneLoader::ScenePath(const std::string& name) const { return engine_.assets() / "scenes" / (name + ".json"); }
+fs::path SceneLoader::ScenePath(const std::string& name) const {
+    return engine_.assets() / "scenes" / (name + ".json");
+}
 fs::path SceneLoader::PrefabPath(const std::string& name) const {
     return engine_.assets() / "prefabs" / (name + ".json");
 }
 
-bool SceneLoader::SceneExists(const std::string& name) const { return fs::exists(ScenePath(name)); }
+bool SceneLoader::SceneExists(const std::string& name) const {
+    return fs::exists(ScenePath(name));
+}
 
 // Names that would step outside the assets folder are refused before any file is touched.
 static bool SafeAssetName(const std::string& name) {
@@ -133,12 +138,14 @@ static std::string ReadTransform(const nlohmann::json& j, Transform& t) {
     return {};
 }
 
-GameObject* SceneLoader::BuildObject(Build& b, const nlohmann::json& j, const std::string& where, Scene& scene,
-                                     GameObject* parent, int depth) {
-    if (depth > 64) return b.Fail(where, "objects nested too deeply (prefab including itself?)"), nullptr;
+GameObject* SceneLoader::BuildObject(Build& b, const nlohmann::json& j, const std::string& where,
+                                     Scene& scene, GameObject* parent, int depth) {
+    if (depth > 64)
+        return b.Fail(where, "objects nested too deeply (prefab including itself?)"), nullptr;
     if (!j.is_object()) return b.Fail(where, Expected("an object", j)), nullptr;
-    static const std::unordered_set<std::string> known = {"name",       "tag",      "layer",  "active", "transform",
-                                                          "components", "children", "prefab", "fields"};
+    static const std::unordered_set<std::string> known = {"name",     "tag",       "layer",
+                                                          "active",   "transform", "components",
+                                                          "children", "prefab",    "fields"};
     for (auto& [k, _] : j.items())
         if (!known.count(k)) return b.Fail(where + "/" + k, "unknown key \"" + k + "\""), nullptr;
 
@@ -146,7 +153,8 @@ GameObject* SceneLoader::BuildObject(Build& b, const nlohmann::json& j, const st
     if (j.contains("prefab")) {
         const auto& p = j["prefab"];
         if (!p.is_string() || !SafeAssetName(p.get<std::string>()))
-            return b.Fail(where + "/prefab", Expected("a prefab name inside assets/prefabs", p)), nullptr;
+            return b.Fail(where + "/prefab", Expected("a prefab name inside assets/prefabs", p)),
+                   nullptr;
         std::string prefabName = p.get<std::string>();
         nlohmann::json pj;
         LoadError perr;
@@ -164,15 +172,21 @@ GameObject* SceneLoader::BuildObject(Build& b, const nlohmann::json& j, const st
         // Per-use overrides of a prefab's root fields: {"Type": {"field": value}}.
         if (j.contains("fields")) {
             const auto& f = j["fields"];
-            if (!f.is_object()) return b.Fail(where + "/fields", Expected("{\"Type\": {\"field\": value}}", f)), nullptr;
+            if (!f.is_object())
+                return b.Fail(where + "/fields", Expected("{\"Type\": {\"field\": value}}", f)),
+                       nullptr;
             for (auto& [type, values] : f.items()) {
                 Component* c = o->GetComponentByType(type);
                 std::string at = where + "/fields/" + type;
-                if (!c) return b.Fail(at, "the prefab's root has no " + type + " component"), nullptr;
-                if (!values.is_object()) return b.Fail(at, Expected("{\"field\": value}", values)), nullptr;
+                if (!c)
+                    return b.Fail(at, "the prefab's root has no " + type + " component"), nullptr;
+                if (!values.is_object())
+                    return b.Fail(at, Expected("{\"field\": value}", values)), nullptr;
                 for (auto& [fname, fv] : values.items()) {
                     const FieldInfo* fi = c->type()->FindField(fname);
-                    if (!fi) return b.Fail(at + "/" + fname, type + " has no field \"" + fname + "\""), nullptr;
+                    if (!fi)
+                        return b.Fail(at + "/" + fname, type + " has no field \"" + fname + "\""),
+                               nullptr;
                     std::string e = b.ReadField(*c, *fi, fv, o, at + "/" + fname);
                     if (!e.empty()) return b.Fail(at + "/" + fname, e), nullptr;
                 }
@@ -181,28 +195,35 @@ GameObject* SceneLoader::BuildObject(Build& b, const nlohmann::json& j, const st
     } else {
         if (!j.contains("name") || !j["name"].is_string())
             return b.Fail(where + "/name", "expected \"name\": a text"), nullptr;
-        if (j.contains("fields")) return b.Fail(where + "/fields", "\"fields\" overrides need a \"prefab\""), nullptr;
+        if (j.contains("fields"))
+            return b.Fail(where + "/fields", "\"fields\" overrides need a \"prefab\""), nullptr;
         std::string name = j["name"].get<std::string>();
         if (name.empty() || name.find('/') != std::string::npos)
-            return b.Fail(where + "/name", "an object name must be non-empty and contain no '/'"), nullptr;
+            return b.Fail(where + "/name", "an object name must be non-empty and contain no '/'"),
+                   nullptr;
         o = parent ? &parent->AddChild(name) : &scene.CreateRoot(name);
         if (!parent) b.anchors.insert(o);
     }
     if (j.contains("prefab") && j.contains("name")) {
-        if (!j["name"].is_string()) return b.Fail(where + "/name", Expected("a text", j["name"])), nullptr;
+        if (!j["name"].is_string())
+            return b.Fail(where + "/name", Expected("a text", j["name"])), nullptr;
         o->name = j["name"].get<std::string>();
     }
     if (j.contains("tag")) {
-        if (!j["tag"].is_string()) return b.Fail(where + "/tag", Expected("a text", j["tag"])), nullptr;
+        if (!j["tag"].is_string())
+            return b.Fail(where + "/tag", Expected("a text", j["tag"])), nullptr;
         o->tag = j["tag"].get<std::string>();
     }
     if (j.contains("layer")) {
-        if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 || j["layer"].get<int>() > 31)
-            return b.Fail(where + "/layer", Expected("an integer from 0 to 31", j["layer"])), nullptr;
+        if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 ||
+            j["layer"].get<int>() > 31)
+            return b.Fail(where + "/layer", Expected("an integer from 0 to 31", j["layer"])),
+                   nullptr;
         o->layer = j["layer"].get<int>();
     }
     if (j.contains("active")) {
-        if (!j["active"].is_boolean()) return b.Fail(where + "/active", Expected("a bool", j["active"])), nullptr;
+        if (!j["active"].is_boolean())
+            return b.Fail(where + "/active", Expected("a bool", j["active"])), nullptr;
         o->active_ = j["active"].get<bool>();
     }
     if (j.contains("transform")) {
@@ -211,7 +232,8 @@ GameObject* SceneLoader::BuildObject(Build& b, const nlohmann::json& j, const st
     }
     if (j.contains("components")) {
         const auto& comps = j["components"];
-        if (!comps.is_array()) return b.Fail(where + "/components", Expected("a list", comps)), nullptr;
+        if (!comps.is_array())
+            return b.Fail(where + "/components", Expected("a list", comps)), nullptr;
         for (size_t i = 0; i < comps.size(); ++i) {
             std::string at = where + "/components/" + std::to_string(i);
             const auto& cj = comps[i];
@@ -219,7 +241,9 @@ GameObject* SceneLoader::BuildObject(Build& b, const nlohmann::json& j, const st
                 return b.Fail(at, "expected {\"type\": ..., \"fields\": {...}}"), nullptr;
             for (auto& [k, _] : cj.items())
                 if (k != "type" && k != "fields" && k != "enabled")
-                    return b.Fail(at + "/" + k, "unknown key \"" + k + "\" (expected type, fields or enabled)"), nullptr;
+                    return b.Fail(at + "/" + k,
+                                  "unknown key \"" + k + "\" (expected type, fields or enabled)"),
+                           nullptr;
             std::string type = cj["type"].get<std::string>();
             auto c = Registry::Get().Create(type);
             if (!c) return b.Fail(at + "/type", "unknown component type \"" + type + "\""), nullptr;
@@ -231,12 +255,17 @@ GameObject* SceneLoader::BuildObject(Build& b, const nlohmann::json& j, const st
             Component& comp = o->AddComponent(std::move(c));
             if (cj.contains("fields")) {
                 const auto& fields = cj["fields"];
-                if (!fields.is_object()) return b.Fail(at + "/fields", Expected("an object", fields)), nullptr;
+                if (!fields.is_object())
+                    return b.Fail(at + "/fields", Expected("an object", fields)), nullptr;
                 for (auto& [fname, fv] : fields.items()) {
                     const FieldInfo* fi = comp.type()->FindField(fname);
-                    if (!fi) return b.Fail(at + "/fields/" + fname, type + " has no field \"" + fname + "\""), nullptr;
+                    if (!fi)
+                        return b.Fail(at + "/fields/" + fname,
+                                      type + " has no field \"" + fname + "\""),
+                               nullptr;
                     std::string e = b.ReadField(comp, *fi, fv, o, at + "/fields/" + fname);
-                    if (!e.empty()) return b.Fail(at + "/fields/" + fname, fi->name + ": " + e), nullptr;
+                    if (!e.empty())
+                        return b.Fail(at + "/fields/" + fname, fi->name + ": " + e), nullptr;
                 }
             }
         }
@@ -245,7 +274,9 @@ GameObject* SceneLoader::BuildObject(Build& b, const nlohmann::json& j, const st
         const auto& ch = j["children"];
         if (!ch.is_array()) return b.Fail(where + "/children", Expected("a list", ch)), nullptr;
         for (size_t i = 0; i < ch.size(); ++i)
-            if (!BuildObject(b, ch[i], where + "/children/" + std::to_string(i), scene, o, depth + 1)) return nullptr;
+            if (!BuildObject(b, ch[i], where + "/children/" + std::to_string(i), scene, o,
+                             depth + 1))
+                return nullptr;
     }
     return o;
 }
@@ -295,14 +326,16 @@ bool SceneLoader::BuildScene(const std::string& name, Scene& scene, LoadError& e
         for (auto& [k, _] : j.items())
             if (k != "objects" && k != "comment") ok = b.Fail("/" + k, "unknown key \"" + k + "\"");
         for (size_t i = 0; ok && i < j["objects"].size(); ++i)
-            ok = BuildObject(b, j["objects"][i], "/objects/" + std::to_string(i), scene, nullptr, 0) != nullptr;
+            ok = BuildObject(b, j["objects"][i], "/objects/" + std::to_string(i), scene, nullptr,
+                             0) != nullptr;
         if (ok) ok = Finish(b);
     }
     if (!ok) scene.roots_.clear();
     return ok;
 }
 
-GameObject* SceneLoader::BuildPrefab(const std::string& name, Scene& scene, GameObject* parent, LoadError& error) {
+GameObject* SceneLoader::BuildPrefab(const std::string& name, Scene& scene, GameObject* parent,
+                                     LoadError& error) {
     error = {};
     BuildingScope building(engine_.building_);
     Build b;
@@ -326,7 +359,8 @@ static void PrepareContext(SceneLoader*, Engine& engine, SceneLoader::Build& b) 
     Scene* scene = b.scene;
     auto* anchors = &b.anchors;
     bool sceneBuild = b.sceneBuild;
-    b.ctx.resolve = [&engine, scene, anchors, sceneBuild](const std::string& path, GameObject* from) -> GameObject* {
+    b.ctx.resolve = [&engine, scene, anchors, sceneBuild](const std::string& path,
+                                                          GameObject* from) -> GameObject* {
         if (path == ".") return from;
         if (path.rfind("./", 0) == 0) return from ? from->Find(path.substr(2)) : nullptr;
         if (path == "^" || path.rfind("^/", 0) == 0) {
@@ -336,7 +370,8 @@ static void PrepareContext(SceneLoader*, Engine& engine, SceneLoader::Build& b) 
             return path == "^" ? a : a->Find(path.substr(2));
         }
         if (GameObject* o = scene->Find(path)) return o;
-        // A new scene replaces the loaded ones; only the objects that survive loads stay to be pointed at.
+        // A new scene replaces the loaded ones; only the objects that survive loads stay to be
+        // pointed at.
         if (sceneBuild) return engine.persistentScene().Find(path);
         return engine.Find(path);
     };
@@ -354,7 +389,8 @@ bool SceneLoader::ValidateAll(std::string& message, int* checked) {
             std::string name = fs::relative(f, dir).replace_extension().generic_string();
             Scene scratch(engine_, name);
             LoadError err;
-            bool ok = scenes ? BuildScene(name, scratch, err) : BuildPrefab(name, scratch, nullptr, err) != nullptr;
+            bool ok = scenes ? BuildScene(name, scratch, err)
+                             : BuildPrefab(name, scratch, nullptr, err) != nullptr;
             scratch.roots_.clear();
             ++count;
             if (!ok) {
@@ -364,7 +400,8 @@ bool SceneLoader::ValidateAll(std::string& message, int* checked) {
         }
         return true;
     };
-    bool ok = check(engine_.assets() / "scenes", true) && check(engine_.assets() / "prefabs", false);
+    bool ok =
+        check(engine_.assets() / "scenes", true) && check(engine_.assets() / "prefabs", false);
     if (checked) *checked = count;
     return ok;
 }

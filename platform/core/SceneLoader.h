@@ -23,13 +23,14 @@ struct LoadError {
 // Reads scenes (assets/scenes/NAME.json) and prefabs (assets/prefabs/NAME.json) into objects,
 // validating every type, field, operation, value kind and reference on the way.
 class SceneLoader {
-public:
+  public:
     explicit SceneLoader(Engine& engine) : engine_(engine) {}
 
     // Builds the scene's objects into `scene`, none of them awake yet. False with `error` filled on
     // bad data; the partly built objects are then removed again.
     bool BuildScene(const std::string& name, Scene& scene, LoadError& error);
-    GameObject* BuildPrefab(const std::string& name, Scene& scene, GameObject* parent, LoadError& error);
+    GameObject* BuildPrefab(const std::string& name, Scene& scene, GameObject* parent,
+                            LoadError& error);
     bool SceneExists(const std::string& name) const;
 
     // Checks every scene and prefab under the assets folder; the first bad one's message.
@@ -40,10 +41,10 @@ public:
 
     struct Build;
 
-private:
+  private:
     bool ReadFile(const std::filesystem::path& path, nlohmann::json& out, LoadError& error);
-    GameObject* BuildObject(Build& b, const nlohmann::json& j, const std::string& where, Scene& scene,
-                            GameObject* parent, int depth);
+    GameObject* BuildObject(Build& b, const nlohmann::json& j, const std::string& where,
+                            Scene& scene, GameObject* parent, int depth);
     bool Finish(Build& b);
 
     Engine& engine_;

@@ -86,10 +86,18 @@ glm::quat Transform::LookRotation(glm::vec3 fwd, glm::vec3 up) {
     return glm::quat_cast(glm::mat3(r, u, f));
 }
 
-glm::vec3 Transform::localEulerAngles() const { return ToEuler(localRotation); }
-void Transform::SetLocalEulerAngles(glm::vec3 d) { localRotation = Euler(d); }
-glm::vec3 Transform::eulerAngles() const { return ToEuler(rotation()); }
-void Transform::SetEulerAngles(glm::vec3 d) { SetRotation(Euler(d)); }
+glm::vec3 Transform::localEulerAngles() const {
+    return ToEuler(localRotation);
+}
+void Transform::SetLocalEulerAngles(glm::vec3 d) {
+    localRotation = Euler(d);
+}
+glm::vec3 Transform::eulerAngles() const {
+    return ToEuler(rotation());
+}
+void Transform::SetEulerAngles(glm::vec3 d) {
+    SetRotation(Euler(d));
+}
 
 void Transform::Rotate(glm::vec3 d, Space space) {
     glm::quat q = Euler(d);
@@ -105,7 +113,9 @@ void Transform::Translate(glm::vec3 delta, Space space) {
     SetPosition(position() + delta);
 }
 
-void Transform::LookAt(glm::vec3 target, glm::vec3 up) { SetRotation(LookRotation(target - position(), up)); }
+void Transform::LookAt(glm::vec3 target, glm::vec3 up) {
+    SetRotation(LookRotation(target - position(), up));
+}
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
     return glm::vec3(WorldMatrix() * glm::vec4(local, 1.0f));

@@ -8,7 +8,7 @@ class GameObject;
 
 // Local pose of an object; the world pose is derived through the parents.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
     glm::vec3 localPosition{0, 0, 0};
@@ -46,7 +46,7 @@ public:
     static glm::vec3 ToEuler(glm::quat q);
     static glm::quat LookRotation(glm::vec3 forward, glm::vec3 up = {0, 1, 0});
 
-private:
+  private:
     GameObject& owner_;
 };
 

@@ -1,7 +1,7 @@
 #include "platform/device/Culture.h"
 
-#include <unicode/decimfmt.h>
 #include <unicode/dcfmtsym.h>
+#include <unicode/decimfmt.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -40,7 +40,8 @@ std::unique_ptr<icu::DecimalFormat> Make(const icu::Locale& loc) {
     if (U_FAILURE(status)) return nullptr;
     // A fixed pattern rather than the locale's own: N0 groups from 1,000 up everywhere, where some
     // locales' defaults would leave four-digit numbers ungrouped.
-    auto f = std::make_unique<icu::DecimalFormat>(icu::UnicodeString(u"#,##0"), symbols.release(), status);
+    auto f = std::make_unique<icu::DecimalFormat>(icu::UnicodeString(u"#,##0"), symbols.release(),
+                                                  status);
     if (U_FAILURE(status)) return nullptr;
     return f;
 }
@@ -49,7 +50,8 @@ Formatter& Ready() {
     Formatter& f = State();
     if (f.ready) return f;
     f.ready = true;
-    std::string name = f.requested.empty() ? Culture::LocaleFromEnvironment() : Normalise(f.requested);
+    std::string name =
+        f.requested.empty() ? Culture::LocaleFromEnvironment() : Normalise(f.requested);
     icu::Locale loc = icu::Locale::createCanonical(name.c_str());
     if (loc.isBogus() || std::string(loc.getLanguage()).empty()) loc = icu::Locale(kFallback);
     f.format = Make(loc);
@@ -63,7 +65,8 @@ Formatter& Ready() {
 
 std::string Plain(int64_t value) {
     // Only if ICU's data is missing altogether: en_US grouping by hand.
-    std::string digits = std::to_string(value < 0 ? -(value + 1) + 1ULL : static_cast<uint64_t>(value));
+    std::string digits =
+        std::to_string(value < 0 ? -(value + 1) + 1ULL : static_cast<uint64_t>(value));
     std::string out;
     for (size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
@@ -87,7 +90,9 @@ void Culture::SetLocale(const std::string& name) {
     f.format.reset();
 }
 
-std::string Culture::LocaleName() { return Ready().locale; }
+std::string Culture::LocaleName() {
+    return Ready().locale;
+}
 
 std::string Culture::FormatN0(int64_t value) {
     Formatter& f = Ready();

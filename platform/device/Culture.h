@@ -7,7 +7,7 @@ namespace sc {
 // The user's culture for numbers shown to the player. The locale comes from LC_ALL, LC_NUMERIC or
 // LANG (the first one set), as the desktop exports it; "C", "POSIX" and unknown names mean en_US.
 class Culture {
-public:
+  public:
     // A whole number with the culture's thousands separators and no decimals ("N0"):
     // 12345 is "12,345" in en_US, "12.345" in de_DE.
     static std::string FormatN0(int64_t value);

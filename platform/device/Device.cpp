@@ -20,9 +20,15 @@ bool g_real = false;
 std::vector<std::string> g_opened;
 }  // namespace
 
-std::string Device::Version() { return build::kVersion; }
-std::string Device::ProductName() { return build::kProductName; }
-std::string Device::CompanyName() { return build::kCompanyName; }
+std::string Device::Version() {
+    return build::kVersion;
+}
+std::string Device::ProductName() {
+    return build::kProductName;
+}
+std::string Device::CompanyName() {
+    return build::kCompanyName;
+}
 
 bool Device::NetworkReachable() {
     // A default route in the kernel's table means some interface can reach beyond this machine.
@@ -38,16 +44,24 @@ bool Device::NetworkReachable() {
     return false;
 }
 
-void Device::SetOpenUrlsForReal(bool real) { g_real = real; }
-const std::vector<std::string>& Device::OpenedUrls() { return g_opened; }
+void Device::SetOpenUrlsForReal(bool real) {
+    g_real = real;
+}
+const std::vector<std::string>& Device::OpenedUrls() {
+    return g_opened;
+}
 
 bool Device::OpenURL(const std::string& url) {
     std::string lower = url.substr(0, std::min<size_t>(url.size(), 8));
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    bool allowed = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 || lower.rfind("mailto:", 0) == 0;
-    bool clean = std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    bool allowed = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 ||
+                   lower.rfind("mailto:", 0) == 0;
+    bool clean =
+        std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
     if (!allowed || !clean) {
-        Log::Warning("refused to open \"" + url + "\": only http, https and mailto addresses are opened");
+        Log::Warning("refused to open \"" + url +
+                     "\": only http, https and mailto addresses are opened");
         return false;
     }
     g_opened.push_back(url);

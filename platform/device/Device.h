@@ -6,7 +6,7 @@ namespace sc {
 
 // Facts about the application and the machine, and the few things it asks of the system.
 class Device {
-public:
+  public:
     static std::string Version();
     static std::string ProductName();
     static std::string CompanyName();

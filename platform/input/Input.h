@@ -11,17 +11,24 @@ namespace sc {
 // What the player does this frame, filled by the SDL backend (desktop) or by a script (headless).
 // The mouse's left button stands in for one finger.
 class Input {
-public:
+  public:
     // Called once at the start of each frame, before the backend feeds new events.
     void BeginFrame();
 
     // Pointer (mouse or the first finger), in window pixels, top-left origin.
     glm::vec2 pointer{0, 0};
     int TouchCount() const { return touches_ + (buttonHeld_[0] ? 1 : 0); }
-    bool GetMouseButton(int button) const { return button >= 0 && button < 3 && buttonHeld_[button]; }
-    bool GetMouseButtonDown(int button) const { return button >= 0 && button < 3 && buttonDown_[button]; }
-    bool GetMouseButtonUp(int button) const { return button >= 0 && button < 3 && buttonUp_[button]; }
-    // "Mouse X", "Mouse Y" (pointer motion this frame), "Mouse ScrollWheel", "Horizontal", "Vertical".
+    bool GetMouseButton(int button) const {
+        return button >= 0 && button < 3 && buttonHeld_[button];
+    }
+    bool GetMouseButtonDown(int button) const {
+        return button >= 0 && button < 3 && buttonDown_[button];
+    }
+    bool GetMouseButtonUp(int button) const {
+        return button >= 0 && button < 3 && buttonUp_[button];
+    }
+    // "Mouse X", "Mouse Y" (pointer motion this frame), "Mouse ScrollWheel", "Horizontal",
+    // "Vertical".
     float GetAxis(std::string_view name) const;
 
     // Keys by SDL-style name ("W", "Space", "Left Shift", "F11").
@@ -48,10 +55,10 @@ public:
     // Axes that are per-frame deltas (mouse motion, wheel) are cleared in BeginFrame; a scripted
     // axis holds its value until set again.
     void SetAxisHeld(const std::string& name, float value) { heldAxes_[name] = value; }
-    void UpdateDrivingFromKeys(float gamepadThrottle, float gamepadBrake, float gamepadSteer, bool padBoost,
-                               bool padHandbrake);
+    void UpdateDrivingFromKeys(float gamepadThrottle, float gamepadBrake, float gamepadSteer,
+                               bool padBoost, bool padHandbrake);
 
-private:
+  private:
     int touches_ = 0;
     bool pressCancelled_ = false;
     std::array<bool, 3> buttonHeld_{}, buttonDown_{}, buttonUp_{};

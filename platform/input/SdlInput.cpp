@@ -10,10 +10,14 @@ namespace {
 
 int ButtonIndex(uint8_t sdlButton) {
     switch (sdlButton) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -28,7 +32,9 @@ float StickValue(Sint16 raw) {
 
 }  // namespace
 
-void SdlInput::PadCloser::operator()(_SDL_GameController* pad) const { SDL_GameControllerClose(pad); }
+void SdlInput::PadCloser::operator()(_SDL_GameController* pad) const {
+    SDL_GameControllerClose(pad);
+}
 
 // Controllers already plugged in at start-up arrive as CONTROLLERDEVICEADDED events too.
 SdlInput::SdlInput() = default;
@@ -82,7 +88,8 @@ void SdlInput::Handle(const SDL_Event& e, Input& input) {
         case SDL_CONTROLLERDEVICEREMOVED:
             pads_.erase(e.cdevice.which);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -91,8 +98,10 @@ void SdlInput::FinishFrame(Input& input) {
     bool boost = false, handbrake = false;
     for (const auto& [id, pad] : pads_) {
         SDL_GameController* p = pad.get();
-        throttle = std::max(throttle, SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) / 32767.0f);
-        brake = std::max(brake, SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_TRIGGERLEFT) / 32767.0f);
+        throttle = std::max(
+            throttle, SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) / 32767.0f);
+        brake = std::max(brake,
+                         SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_TRIGGERLEFT) / 32767.0f);
         float s = StickValue(SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_LEFTX));
         if (std::abs(s) > std::abs(steer)) steer = s;
         float v = -StickValue(SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_LEFTY));
@@ -101,8 +110,11 @@ void SdlInput::FinishFrame(Input& input) {
         handbrake = handbrake || SDL_GameControllerGetButton(p, SDL_CONTROLLER_BUTTON_B);
     }
     input.UpdateDrivingFromKeys(throttle, brake, steer, boost, handbrake);
-    auto key = [&](const char* a, const char* b) { return input.GetKey(a) || input.GetKey(b) ? 1.0f : 0.0f; };
-    input.SetAxis("Horizontal", std::clamp(key("D", "Right") - key("A", "Left") + steer, -1.0f, 1.0f));
+    auto key = [&](const char* a, const char* b) {
+        return input.GetKey(a) || input.GetKey(b) ? 1.0f : 0.0f;
+    };
+    input.SetAxis("Horizontal",
+                  std::clamp(key("D", "Right") - key("A", "Left") + steer, -1.0f, 1.0f));
     input.SetAxis("Vertical", std::clamp(key("W", "Up") - key("S", "Down") + stickY, -1.0f, 1.0f));
 }
 

@@ -17,7 +17,7 @@ namespace sc {
 // notches (positive away from the user), keys by SDL key name, and game controllers (right
 // trigger throttle, left trigger brake, left stick steer, A boost, B handbrake).
 class SdlInput {
-public:
+  public:
     SdlInput();
     ~SdlInput();
     SdlInput(const SdlInput&) = delete;
@@ -27,7 +27,7 @@ public:
     // After the frame's events: folds keys and controllers into the driving actions and axes.
     void FinishFrame(Input& input);
 
-private:
+  private:
     struct PadCloser {
         void operator()(_SDL_GameController* pad) const;
     };

@@ -9,7 +9,8 @@ namespace {
 const char* kShapeNames[] = {"box", "cylinder", "plane", "ramp", "wedge", "sphere"};
 }
 
-std::string Codec<render::Shape, void>::Read(const nlohmann::json& j, render::Shape& v, LoadContext&) {
+std::string Codec<render::Shape, void>::Read(const nlohmann::json& j, render::Shape& v,
+                                             LoadContext&) {
     if (j.is_string())
         for (int i = 0; i < 6; ++i)
             if (j.get<std::string>() == kShapeNames[i]) {
@@ -19,7 +20,9 @@ std::string Codec<render::Shape, void>::Read(const nlohmann::json& j, render::Sh
     return Expected("a shape: box, cylinder, plane, ramp, wedge or sphere", j);
 }
 
-nlohmann::json Codec<render::Shape, void>::Write(render::Shape v) { return kShapeNames[static_cast<int>(v)]; }
+nlohmann::json Codec<render::Shape, void>::Write(render::Shape v) {
+    return kShapeNames[static_cast<int>(v)];
+}
 
 void MeshRenderer::SetTexture(const std::string& property, const Texture& texture) {
     if (property == "_BaseMap" || property == "_MainTex") baseMap = texture;
@@ -85,7 +88,8 @@ void CollectFrame(Engine& engine, render::FrameData& frame) {
             for (auto& c : o.components()) {
                 if (!c->enabled()) continue;
                 if (auto* mr = dynamic_cast<MeshRenderer*>(c.get())) {
-                    frame.items.push_back({mr->shape, o.transform().WorldMatrix(), &mr->material()});
+                    frame.items.push_back(
+                        {mr->shape, o.transform().WorldMatrix(), &mr->material()});
                 } else if (auto* l = dynamic_cast<Light*>(c.get()); l && !lit) {
                     lit = true;
                     frame.light.direction = o.transform().forward();

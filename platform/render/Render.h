@@ -21,7 +21,7 @@ struct Codec<render::Shape, void> {
 // Draws a procedural shape with its own material. Material changes made through it affect this
 // object alone (each renderer holds its own copy).
 class MeshRenderer : public Component {
-public:
+  public:
     render::Shape shape = render::Shape::Box;
     Color color{1, 1, 1, 1};
     Texture baseMap;
@@ -47,12 +47,12 @@ public:
             .field("unlit", &MeshRenderer::unlit);
     }
 
-private:
+  private:
     render::MaterialData data_;
 };
 
 class Camera : public Component {
-public:
+  public:
     float fieldOfView = 60;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
@@ -68,12 +68,14 @@ public:
 
 // The scene's sun: it shines along its object's forward axis.
 class Light : public Component {
-public:
+  public:
     Color color{1, 0.96f, 0.9f, 1};
     float intensity = 1;
     Color ambient{0.38f, 0.42f, 0.5f, 1};
     static void Reflect(TypeBuilder<Light>& t) {
-        t.field("color", &Light::color).field("intensity", &Light::intensity).field("ambient", &Light::ambient);
+        t.field("color", &Light::color)
+            .field("intensity", &Light::intensity)
+            .field("ambient", &Light::ambient);
     }
 };
 

@@ -12,8 +12,8 @@ enum class Shape : uint8_t { Box, Cylinder, Plane, Ramp, Wedge, Sphere };
 
 struct MaterialData {
     glm::vec4 color{1, 1, 1, 1};
-    std::string baseMap;        // texture asset path under assets/, empty = none
-    glm::vec2 offset{0, 0};     // texture offset (scrolling textures)
+    std::string baseMap;     // texture asset path under assets/, empty = none
+    glm::vec2 offset{0, 0};  // texture offset (scrolling textures)
     glm::vec2 tiling{1, 1};
     glm::vec4 emission{0, 0, 0, 0};
     bool unlit = false;
@@ -26,9 +26,9 @@ struct DrawItem {
 };
 
 struct CameraData {
-    glm::mat4 view{1.0f};       // world-to-camera
+    glm::mat4 view{1.0f};  // world-to-camera
     glm::vec3 position{0, 0, 0};
-    float fovDegrees = 60.0f;   // vertical
+    float fovDegrees = 60.0f;  // vertical
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     glm::vec4 clearColor{0.45f, 0.62f, 0.85f, 1.0f};
@@ -53,34 +53,40 @@ struct FrameData {
 // Dear ImGui's draw lists; the UI components only see this interface.
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
-    bool Contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+    bool Contains(float px, float py) const {
+        return px >= x && px < x + w && py >= y && py < y + h;
+    }
 };
 enum class TextAlign : uint8_t { Left, Center, Right };
 enum class TextVAlign : uint8_t { Top, Middle, Bottom };
 
 class UiPainter {
-public:
+  public:
     virtual ~UiPainter() = default;
     virtual void FillRect(const Rect& r, glm::vec4 color, float rounding = 0.0f) = 0;
-    virtual void FrameRect(const Rect& r, glm::vec4 color, float thickness, float rounding = 0.0f) = 0;
+    virtual void FrameRect(const Rect& r, glm::vec4 color, float thickness,
+                           float rounding = 0.0f) = 0;
     // `texture` is an asset path; uv0/uv1 select a sub-rectangle (0..1).
-    virtual void Image(const Rect& r, const std::string& texture, glm::vec4 tint, glm::vec2 uv0 = {0, 0},
-                       glm::vec2 uv1 = {1, 1}) = 0;
+    virtual void Image(const Rect& r, const std::string& texture, glm::vec4 tint,
+                       glm::vec2 uv0 = {0, 0}, glm::vec2 uv1 = {1, 1}) = 0;
     // The same turned by `degrees` (clockwise on screen) about the rectangle's centre.
-    virtual void ImageRotated(const Rect& r, const std::string& texture, glm::vec4 tint, float degrees) {
+    virtual void ImageRotated(const Rect& r, const std::string& texture, glm::vec4 tint,
+                              float degrees) {
         (void)degrees;
         Image(r, texture, tint);
     }
     // Text of one colour; lines split on '\n'. `size` is the font's pixel height.
-    virtual void Text(const Rect& r, const std::string& utf8, float size, glm::vec4 color, TextAlign align,
-                      TextVAlign valign) = 0;
+    virtual void Text(const Rect& r, const std::string& utf8, float size, glm::vec4 color,
+                      TextAlign align, TextVAlign valign) = 0;
     virtual glm::vec2 MeasureText(const std::string& utf8, float size) = 0;
     // The bold face; painters without one draw the regular face.
-    virtual void TextBold(const Rect& r, const std::string& utf8, float size, glm::vec4 color, TextAlign align,
-                          TextVAlign valign) {
+    virtual void TextBold(const Rect& r, const std::string& utf8, float size, glm::vec4 color,
+                          TextAlign align, TextVAlign valign) {
         Text(r, utf8, size, color, align, valign);
     }
-    virtual glm::vec2 MeasureTextBold(const std::string& utf8, float size) { return MeasureText(utf8, size); }
+    virtual glm::vec2 MeasureTextBold(const std::string& utf8, float size) {
+        return MeasureText(utf8, size);
+    }
     // Clipping for scroll views.
     virtual void PushClip(const Rect& r) = 0;
     virtual void PopClip() = 0;

@@ -17,7 +17,8 @@ bool Number(const std::string& s, float& out) {
 void RegisterInputScriptCommands() {
     Script::AddCommand("pointer", {[](const Script::Command& c) -> std::string {
                                        float x, y;
-                                       return c.words.size() == 3 && Number(c.words[1], x) && Number(c.words[2], y)
+                                       return c.words.size() == 3 && Number(c.words[1], x) &&
+                                                      Number(c.words[2], y)
                                                   ? ""
                                                   : "usage: pointer X Y (window pixels)";
                                    },
@@ -27,7 +28,8 @@ void RegisterInputScriptCommands() {
                                        return {};
                                    }});
     Script::AddCommand("touch", {[](const Script::Command& c) -> std::string {
-                                     return c.words.size() == 2 && (c.words[1] == "down" || c.words[1] == "up")
+                                     return c.words.size() == 2 &&
+                                                    (c.words[1] == "down" || c.words[1] == "up")
                                                 ? ""
                                                 : "usage: touch down|up";
                                  },
@@ -36,7 +38,8 @@ void RegisterInputScriptCommands() {
                                      return {};
                                  }});
     Script::AddCommand("key", {[](const Script::Command& c) -> std::string {
-                                   return c.words.size() == 3 && (c.words[2] == "down" || c.words[2] == "up")
+                                   return c.words.size() == 3 &&
+                                                  (c.words[2] == "down" || c.words[2] == "up")
                                               ? ""
                                               : "usage: key NAME down|up";
                                },
@@ -47,11 +50,13 @@ void RegisterInputScriptCommands() {
                                }});
     Script::AddCommand("axis", {[](const Script::Command& c) -> std::string {
                                     float v;
-                                    return c.words.size() == 3 && Number(c.words[2], v) ? ""
-                                                                                        : "usage: axis \"NAME\" VALUE";
+                                    return c.words.size() == 3 && Number(c.words[2], v)
+                                               ? ""
+                                               : "usage: axis \"NAME\" VALUE";
                                 },
                                 [](Engine& e, const Script::Command& c, int&) -> std::string {
-                                    e.input.SetAxisHeld(c.words[1], std::strtof(c.words[2].c_str(), nullptr));
+                                    e.input.SetAxisHeld(c.words[1],
+                                                        std::strtof(c.words[2].c_str(), nullptr));
                                     return {};
                                 }});
 }

@@ -22,7 +22,8 @@ std::map<std::string, Script::Ext>& Extensions() {
     return ext;
 }
 
-bool Split(const std::string& line, std::vector<std::string>& words, std::vector<bool>& quoted, std::string& error) {
+bool Split(const std::string& line, std::vector<std::string>& words, std::vector<bool>& quoted,
+           std::string& error) {
     size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
@@ -73,7 +74,9 @@ bool IsNumber(const std::string& s, bool integer) {
     return end && *end == '\0';
 }
 
-bool IsBool(const std::string& s) { return s == "true" || s == "false"; }
+bool IsBool(const std::string& s) {
+    return s == "true" || s == "false";
+}
 
 bool SameValue(const json& a, const json& b) {
     if (a.is_number() && b.is_number()) return std::fabs(a.get<double>() - b.get<double>()) < 1e-4;
@@ -86,7 +89,8 @@ bool SameValue(const json& a, const json& b) {
 }
 
 // "@Type" or an object path followed by a type: the component a command acts on.
-Component* Target(Engine& e, const std::vector<std::string>& w, size_t at, size_t& used, std::string& error) {
+Component* Target(Engine& e, const std::vector<std::string>& w, size_t at, size_t& used,
+                  std::string& error) {
     if (at >= w.size()) {
         error = "missing target";
         return nullptr;
@@ -112,7 +116,9 @@ Component* Target(Engine& e, const std::vector<std::string>& w, size_t at, size_
     return c;
 }
 
-size_t TargetWords(const std::vector<std::string>& w, size_t at) { return at < w.size() && w[at][0] == '@' ? 1 : 2; }
+size_t TargetWords(const std::vector<std::string>& w, size_t at) {
+    return at < w.size() && w[at][0] == '@' ? 1 : 2;
+}
 
 }  // namespace
 
@@ -125,7 +131,9 @@ json ScriptValue(const std::string& word, bool quoted) {
     return word;
 }
 
-void Script::AddCommand(const std::string& word, Ext ext) { Extensions()[word] = std::move(ext); }
+void Script::AddCommand(const std::string& word, Ext ext) {
+    Extensions()[word] = std::move(ext);
+}
 
 bool Script::Load(const std::filesystem::path& file, std::string& error) {
     std::ifstream in(file);
@@ -177,18 +185,21 @@ std::string Script::Check(const Command& c) const {
         return {};
     }
     if (k == "frames") {
-        if (w.size() != 2 || !IsNumber(w[1], true) || std::stol(w[1]) < 0) return "usage: frames COUNT";
+        if (w.size() != 2 || !IsNumber(w[1], true) || std::stol(w[1]) < 0)
+            return "usage: frames COUNT";
         return {};
     }
     if (k == "timescale") {
-        if (w.size() != 2 || !IsNumber(w[1], false) || std::stod(w[1]) < 0) return "usage: timescale VALUE";
+        if (w.size() != 2 || !IsNumber(w[1], false) || std::stod(w[1]) < 0)
+            return "usage: timescale VALUE";
         return {};
     }
     if (k == "quit") return need(1, "quit");
     if (k == "dump") return need(2, "dump FILE");
     if (k == "press") return need(2, "press OBJECT/PATH");
     if (k == "store") {
-        if (w.size() == 4 && w[1] == "int") return IsNumber(w[3], true) ? "" : "store int KEY takes an integer";
+        if (w.size() == 4 && w[1] == "int")
+            return IsNumber(w[3], true) ? "" : "store int KEY takes an integer";
         if (w.size() == 4 && w[1] == "text") return {};
         if (w.size() == 3 && w[1] == "erase") return {};
         return "usage: store int KEY N | store text KEY \"text\" | store erase KEY";
@@ -196,7 +207,8 @@ std::string Script::Check(const Command& c) const {
     if (k == "call") {
         if (w.size() < 2) return "usage: call PATH TYPE OP [ARG] | call @TYPE OP [ARG]";
         size_t t = TargetWords(w, 1);
-        if (w.size() != 1 + t + 1 && w.size() != 1 + t + 2) return "usage: call PATH TYPE OP [ARG] | call @TYPE OP [ARG]";
+        if (w.size() != 1 + t + 1 && w.size() != 1 + t + 2)
+            return "usage: call PATH TYPE OP [ARG] | call @TYPE OP [ARG]";
         std::string type = t == 1 ? w[1].substr(1) : w[2];
         const TypeInfo* ti = Registry::Get().Find(type);
         if (!ti) return "unknown component type \"" + type + "\"";
@@ -205,13 +217,15 @@ std::string Script::Check(const Command& c) const {
         json arg = w.size() == 1 + t + 2 ? ScriptValue(w.back(), c.quoted.back()) : json();
         if (op->arg == ArgKind::Text && !arg.is_string() && !arg.is_null()) arg = w.back();
         OpArg a;
-        if (!ConvertArg(arg, op->arg, a)) return type + "." + op->name + " takes " + ArgKindName(op->arg);
+        if (!ConvertArg(arg, op->arg, a))
+            return type + "." + op->name + " takes " + ArgKindName(op->arg);
         return {};
     }
     if (k == "set") {
         if (w.size() < 2) return "usage: set PATH TYPE FIELD VALUE | set @TYPE FIELD VALUE";
         size_t t = TargetWords(w, 1);
-        if (w.size() != 1 + t + 2) return "usage: set PATH TYPE FIELD VALUE | set @TYPE FIELD VALUE";
+        if (w.size() != 1 + t + 2)
+            return "usage: set PATH TYPE FIELD VALUE | set @TYPE FIELD VALUE";
         std::string type = t == 1 ? w[1].substr(1) : w[2];
         const TypeInfo* ti = Registry::Get().Find(type);
         if (!ti) return "unknown component type \"" + type + "\"";
@@ -223,18 +237,23 @@ std::string Script::Check(const Command& c) const {
         const std::string& what = w[1];
         if (what == "scene") return need(3, "expect scene NAME");
         if (what == "log") return need(3, "expect log \"text\"");
-        if (what == "active") return w.size() == 4 && IsBool(w[3]) ? "" : "usage: expect active PATH true|false";
+        if (what == "active")
+            return w.size() == 4 && IsBool(w[3]) ? "" : "usage: expect active PATH true|false";
         if (what == "text") return need(4, "expect text PATH \"text\"");
         if (what == "store") {
-            if (w.size() == 5 && w[2] == "int") return IsNumber(w[4], true) ? "" : "expect store int KEY takes an integer";
+            if (w.size() == 5 && w[2] == "int")
+                return IsNumber(w[4], true) ? "" : "expect store int KEY takes an integer";
             if (w.size() == 5 && w[2] == "text") return {};
             if (w.size() == 4 && w[2] == "missing") return {};
-            return "usage: expect store int KEY N | expect store text KEY \"text\" | expect store missing KEY";
+            return "usage: expect store int KEY N | expect store text KEY \"text\" | expect store "
+                   "missing KEY";
         }
         if (what == "field") {
-            if (w.size() < 3) return "usage: expect field PATH TYPE FIELD VALUE | expect field @TYPE FIELD VALUE";
+            if (w.size() < 3)
+                return "usage: expect field PATH TYPE FIELD VALUE | expect field @TYPE FIELD VALUE";
             size_t t = TargetWords(w, 2);
-            if (w.size() != 2 + t + 2) return "usage: expect field PATH TYPE FIELD VALUE | expect field @TYPE FIELD VALUE";
+            if (w.size() != 2 + t + 2)
+                return "usage: expect field PATH TYPE FIELD VALUE | expect field @TYPE FIELD VALUE";
             std::string type = t == 1 ? w[2].substr(1) : w[3];
             const TypeInfo* ti = Registry::Get().Find(type);
             if (!ti) return "unknown component type \"" + type + "\"";
@@ -270,7 +289,8 @@ std::string Script::Run(Engine& e, const Command& c) {
     const auto& w = c.words;
     const std::string& k = w[0];
     SaveStore* store = SaveStore::Current();
-    if (!store && (k == "store" || (k == "expect" && w[1] == "store"))) return "no save store is open";
+    if (!store && (k == "store" || (k == "expect" && w[1] == "store")))
+        return "no save store is open";
     if (k == "wait") {
         // Frames are whole steps; a wait covers at least the time asked for.
         framesOwed_ = static_cast<int>(std::ceil(std::stod(w[1]) * fps - 1e-6));
@@ -347,13 +367,16 @@ std::string Script::Run(Engine& e, const Command& c) {
             std::string name = s ? s->name : "(none)";
             return name == w[2] ? "" : "expected scene " + w[2] + ", the active scene is " + name;
         }
-        if (what == "log") return Log::Contains(w[2]) ? "" : "no log line so far contains \"" + w[2] + "\"";
+        if (what == "log")
+            return Log::Contains(w[2]) ? "" : "no log line so far contains \"" + w[2] + "\"";
         if (what == "active") {
             GameObject* o = e.Find(w[2]);
             if (!o) return "no object at \"" + w[2] + "\"";
             bool want = w[3] == "true";
             bool is = o->activeInHierarchy();
-            return is == want ? "" : "expected \"" + w[2] + "\" active " + w[3] + ", saw " + (is ? "true" : "false");
+            return is == want ? ""
+                              : "expected \"" + w[2] + "\" active " + w[3] + ", saw " +
+                                    (is ? "true" : "false");
         }
         if (what == "text") {
             GameObject* o = e.Find(w[2]);
@@ -364,11 +387,14 @@ std::string Script::Run(Engine& e, const Command& c) {
         }
         if (what == "store") {
             const std::string& key = w[3];
-            if (w[2] == "missing") return store->Contains(key) ? "expected " + key + " missing, it is stored" : "";
+            if (w[2] == "missing")
+                return store->Contains(key) ? "expected " + key + " missing, it is stored" : "";
             if (!store->Contains(key)) return "expected " + key + " stored, it is missing";
             if (w[2] == "int") {
                 int want = std::stoi(w[4]), is = store->ReadInt(key);
-                return is == want ? "" : "expected " + key + " = " + w[4] + ", saw " + std::to_string(is);
+                return is == want
+                           ? ""
+                           : "expected " + key + " = " + w[4] + ", saw " + std::to_string(is);
             }
             std::string is = store->ReadText(key);
             return is == w[4] ? "" : "expected " + key + " = \"" + w[4] + "\", saw \"" + is + "\"";
@@ -381,10 +407,13 @@ std::string Script::Run(Engine& e, const Command& c) {
             const FieldInfo* f = comp->type()->FindField(w[2 + used]);
             json is = f->write(*comp);
             json want = ScriptValue(w.back(), c.quoted.back());
-            if ((f->kind == "text" || f->kind == "asset" || f->kind.find("reference") != std::string::npos) &&
+            if ((f->kind == "text" || f->kind == "asset" ||
+                 f->kind.find("reference") != std::string::npos) &&
                 !want.is_null())
                 want = w.back();
-            return SameValue(is, want) ? "" : "expected " + f->name + " = " + want.dump() + ", saw " + is.dump();
+            return SameValue(is, want)
+                       ? ""
+                       : "expected " + f->name + " = " + want.dump() + ", saw " + is.dump();
         }
         auto it = Extensions().find("expect " + what);
         int frames = 0;
@@ -405,16 +434,14 @@ static json DumpObject(GameObject& o) {
         json fields = json::object();
         if (c->type())
             for (auto& f : c->type()->fields) fields[f.name] = f.write(*c);
-        comps.push_back({{"type", c->type() ? c->type()->name : "?"}, {"enabled", c->enabled()}, {"fields", fields}});
+        comps.push_back({{"type", c->type() ? c->type()->name : "?"},
+                         {"enabled", c->enabled()},
+                         {"fields", fields}});
     }
     json children = json::array();
     for (auto& ch : o.children()) children.push_back(DumpObject(*ch));
-    return {{"name", o.name},
-            {"active", o.activeSelf()},
-            {"tag", o.tag},
-            {"layer", o.layer},
-            {"components", comps},
-            {"children", children}};
+    return {{"name", o.name},   {"active", o.activeSelf()}, {"tag", o.tag},
+            {"layer", o.layer}, {"components", comps},      {"children", children}};
 }
 
 json DumpScenes(Engine& engine) {

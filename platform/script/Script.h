@@ -12,15 +12,16 @@ class Engine;
 // A headless test script: one command a line, '#' starts a comment. Parsed whole before it runs,
 // so a typo on the last line fails before the first frame.
 class Script {
-public:
+  public:
     struct Command {
         int line = 0;
-        std::string text;                 // the line as written, for messages
-        std::vector<std::string> words;   // split on blanks; quoted words keep their blanks
+        std::string text;                // the line as written, for messages
+        std::vector<std::string> words;  // split on blanks; quoted words keep their blanks
         std::vector<bool> quoted;
     };
 
-    // False with `error` ("FILE:LINE: what") when the file cannot be read or a line cannot be parsed.
+    // False with `error` ("FILE:LINE: what") when the file cannot be read or a line cannot be
+    // parsed.
     bool Load(const std::filesystem::path& file, std::string& error);
     bool Parse(const std::string& text, const std::string& name, std::string& error);
 
@@ -42,7 +43,7 @@ public:
     };
     static void AddCommand(const std::string& word, Ext ext);
 
-private:
+  private:
     std::string Check(const Command& c) const;
     std::string Run(Engine& engine, const Command& c);
 
@@ -57,7 +58,8 @@ private:
 // Adds every module's extra commands (ads, input); called once by the runner.
 void RegisterScriptExtensions();
 
-// A value written in a script: JSON when it parses as JSON (true, 3, 2.5, "text"), else the bare word.
+// A value written in a script: JSON when it parses as JSON (true, 3, 2.5, "text"), else the bare
+// word.
 nlohmann::json ScriptValue(const std::string& word, bool quoted);
 // Every loaded scene as JSON, with every registered field.
 nlohmann::json DumpScenes(Engine& engine);

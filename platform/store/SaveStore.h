@@ -12,7 +12,7 @@ namespace sc {
 // The persisted key-value store behind all progress. Every write is durable before it returns;
 // reads come from memory. A value of the other kind reads as the default.
 class SaveStore {
-public:
+  public:
     // Opens (or creates) the store file at `path`. A damaged or unreadable file is renamed aside,
     // the log names the kept copy, and the store starts empty. Never throws.
     static std::unique_ptr<SaveStore> Open(const std::filesystem::path& path);
@@ -38,7 +38,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     explicit SaveStore(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };

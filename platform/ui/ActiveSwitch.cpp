@@ -4,8 +4,12 @@
 
 namespace sc {
 
-void ActiveSwitch::SetActive(bool active) { gameObject().SetActive(active); }
+void ActiveSwitch::SetActive(bool active) {
+    gameObject().SetActive(active);
+}
 
-void ActiveSwitch::Toggle() { gameObject().SetActive(!gameObject().activeSelf()); }
+void ActiveSwitch::Toggle() {
+    gameObject().SetActive(!gameObject().activeSelf());
+}
 
 }  // namespace sc

@@ -7,7 +7,7 @@ namespace sc {
 // Lets button bindings show and hide the object it sits on (panels, overlays): bindings reach
 // components, and this is the component that reaches the object's own active flag.
 class ActiveSwitch : public Component {
-public:
+  public:
     void SetActive(bool active);
     void Toggle();
 

@@ -11,8 +11,12 @@ namespace {
 glm::vec2 g_window{1280, 720};
 }
 
-void SetWindowSize(glm::vec2 size) { g_window = size; }
-glm::vec2 WindowSize() { return g_window; }
+void SetWindowSize(glm::vec2 size) {
+    g_window = size;
+}
+glm::vec2 WindowSize() {
+    return g_window;
+}
 
 float CanvasScale(const Canvas& c, glm::vec2 window) {
     glm::vec2 ref = glm::max(c.referenceResolution, glm::vec2(1));
@@ -25,7 +29,9 @@ float ScaleOf(const GameObject& o, glm::vec2 window) {
     return c ? CanvasScale(*c, window) : 1.0f;
 }
 
-render::Rect ScreenRect(const GameObject& o) { return ScreenRect(o, g_window); }
+render::Rect ScreenRect(const GameObject& o) {
+    return ScreenRect(o, g_window);
+}
 
 render::Rect ScreenRect(const GameObject& o, glm::vec2 window) {
     const Canvas* canvas = o.GetComponent<Canvas>();
@@ -42,9 +48,11 @@ render::Rect ScreenRect(const GameObject& o, glm::vec2 window) {
     glm::vec2 pSize{parent.w, -parent.h};
     glm::vec2 aMin = pMin + rt->anchorMin * pSize;
     glm::vec2 aMax = pMin + rt->anchorMax * pSize;
-    glm::vec2 size{(aMax.x - aMin.x) + rt->sizeDelta.x * scale, -(aMax.y - aMin.y) + rt->sizeDelta.y * scale};
+    glm::vec2 size{(aMax.x - aMin.x) + rt->sizeDelta.x * scale,
+                   -(aMax.y - aMin.y) + rt->sizeDelta.y * scale};
     glm::vec2 ref = aMin + (aMax - aMin) * rt->pivot;
-    glm::vec2 pivotPos{ref.x + rt->anchoredPosition.x * scale, ref.y - rt->anchoredPosition.y * scale};
+    glm::vec2 pivotPos{ref.x + rt->anchoredPosition.x * scale,
+                       ref.y - rt->anchoredPosition.y * scale};
     glm::vec3 s = o.transform().localScale;
     size.x *= s.x;
     size.y *= s.y;

@@ -41,7 +41,9 @@ std::vector<RectTransform*> ScrollSnap::Elements() const {
     return out;
 }
 
-int ScrollSnap::ElementCount() const { return static_cast<int>(Elements().size()); }
+int ScrollSnap::ElementCount() const {
+    return static_cast<int>(Elements().size());
+}
 
 int ScrollSnap::IndexOf(float pos) const {
     int n = ElementCount();
@@ -121,7 +123,9 @@ void ScrollSnap::Update() {
     if (dragging_) {
         // Dragging right brings the elements on the left in; the ends give a little, then hold.
         float pos = pressPosition_ - moved / unit;
-        if (!wrap) pos = std::clamp(pos, -0.35f, static_cast<float>(std::max(0, ElementCount() - 1)) + 0.35f);
+        if (!wrap)
+            pos = std::clamp(pos, -0.35f,
+                             static_cast<float>(std::max(0, ElementCount() - 1)) + 0.35f);
         position_ = pos;
         target_ = pos;
     }

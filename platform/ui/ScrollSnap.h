@@ -15,7 +15,7 @@ namespace sc {
 // flicked far enough. With `wrap`, advancing past the last element comes back to the first and the
 // row is laid out as a ring, so both neighbours of every element show.
 class ScrollSnap : public Component {
-public:
+  public:
     // The elements in order; empty, the children of `content` (or of this object) that have a
     // RectTransform.
     std::vector<Ref<RectTransform>> elements;
@@ -50,7 +50,7 @@ public:
 
     static void Reflect(TypeBuilder<ScrollSnap>& t);
 
-private:
+  private:
     std::vector<RectTransform*> Elements() const;
     void SetTarget(float target);
     int IndexOf(float pos) const;

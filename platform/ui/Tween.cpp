@@ -14,27 +14,39 @@ float Evaluate(Ease ease, float t) {
     constexpr float pi = std::numbers::pi_v<float>;
     constexpr float c1 = 1.70158f, c3 = c1 + 1;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: return 1 - std::pow(1 - t, 3.0f);
-        case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
-        case Ease::InBack: return c3 * t * t * t - c1 * t * t;
-        case Ease::OutBack: return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return 1 - std::pow(1 - t, 3.0f);
+        case Ease::InOutCubic:
+            return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+        case Ease::InBack:
+            return c3 * t * t * t - c1 * t * t;
+        case Ease::OutBack:
+            return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
         case Ease::OutElastic:
             if (t <= 0 || t >= 1) return t;
             return std::pow(2.0f, -10 * t) * std::sin((t * 10 - 0.75f) * (2 * pi / 3)) + 1;
         case Ease::OutBounce: {
             constexpr float n = 7.5625f, d = 2.75f;
-            auto arc = [&](float centre, float top) { return n * (t - centre / d) * (t - centre / d) + top; };
+            auto arc = [&](float centre, float top) {
+                return n * (t - centre / d) * (t - centre / d) + top;
+            };
             if (t < 1 / d) return n * t * t;
             if (t < 2 / d) return arc(1.5f, 0.75f);
             if (t < 2.5f / d) return arc(2.25f, 0.9375f);
             return arc(2.625f, 0.984375f);
         }
-        case Ease::InOutSine: return -(std::cos(pi * t) - 1) / 2;
+        case Ease::InOutSine:
+            return -(std::cos(pi * t) - 1) / 2;
     }
     return t;
 }
@@ -64,7 +76,9 @@ void Tween::Play() {
     Apply(0);
 }
 
-void Tween::Stop() { playing_ = false; }
+void Tween::Stop() {
+    playing_ = false;
+}
 
 void Tween::Complete() {
     playing_ = false;
@@ -100,9 +114,12 @@ void Tween::Apply(float e) {
     glm::vec3 v = from + (to - from) * e;
     switch (kind) {
         case TweenKind::Move:
-            if (auto* rt = gameObject().GetComponent<RectTransform>()) rt->anchoredPosition = glm::vec2(v);
+            if (auto* rt = gameObject().GetComponent<RectTransform>())
+                rt->anchoredPosition = glm::vec2(v);
             break;
-        case TweenKind::Scale: transform().localScale = v; break;
+        case TweenKind::Scale:
+            transform().localScale = v;
+            break;
         case TweenKind::Fade:
             if (Graphic* g = target.get()) {
                 g->color.a = v.x;

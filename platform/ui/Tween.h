@@ -9,7 +9,20 @@ namespace sc {
 
 enum class TweenKind { Move, Scale, Fade };
 // The usual easing curves, each mapping 0..1 onto 0..1 (Back and Elastic overshoot on the way).
-enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InBack, OutBack, OutElastic, OutBounce, InOutSine };
+enum class Ease {
+    Linear,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InBack,
+    OutBack,
+    OutElastic,
+    OutBounce,
+    InOutSine
+};
 enum class TweenLoop { Once, Restart, PingPong };
 
 float Evaluate(Ease ease, float t);
@@ -18,7 +31,7 @@ float Evaluate(Ease ease, float t);
 // (Move: from.xy to to.xy), the object's scale (Scale: xyz), or a graphic's opacity (Fade: x).
 // The start value is applied at Play, so an entrance waits out its delay already in place.
 class Tween : public Component {
-public:
+  public:
     TweenKind kind = TweenKind::Move;
     glm::vec3 from{0, 0, 0};
     glm::vec3 to{0, 0, 0};
@@ -41,7 +54,7 @@ public:
 
     static void Reflect(TypeBuilder<Tween>& t);
 
-private:
+  private:
     void Apply(float eased);
     bool playing_ = false;
     double elapsed_ = 0;

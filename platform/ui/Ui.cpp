@@ -12,7 +12,9 @@ float Slider::normalizedValue() const {
     return std::clamp((value - minValue) / (maxValue - minValue), 0.0f, 1.0f);
 }
 
-void Slider::SetValue(float v) { value = std::clamp(v, minValue, std::max(minValue, maxValue)); }
+void Slider::SetValue(float v) {
+    value = std::clamp(v, minValue, std::max(minValue, maxValue));
+}
 
 void Slider::LateUpdate() {
     if (RectTransform* fill = fillRect.get()) {
@@ -41,6 +43,8 @@ void EventOnStart::Start() {
         Invoke("Fire", delay);
 }
 
-void EventOnStart::Fire() { onStart.Invoke(); }
+void EventOnStart::Fire() {
+    onStart.Invoke();
+}
 
 }  // namespace sc

@@ -10,7 +10,7 @@ namespace sc {
 
 // Root of a UI tree. Everything under it is laid out in reference pixels and scaled to the window.
 class Canvas : public Component {
-public:
+  public:
     glm::vec2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0.5f;  // 0: scale by width, 1: by height
     int sortingOrder = 0;
@@ -24,7 +24,7 @@ public:
 // A UI rectangle relative to its parent's: anchors (0..1), pivot, position of the pivot from the
 // anchors' reference point, and size added to the anchors' span.
 class RectTransform : public Component {
-public:
+  public:
     glm::vec2 anchorMin{0.5f, 0.5f};
     glm::vec2 anchorMax{0.5f, 0.5f};
     glm::vec2 pivot{0.5f, 0.5f};
@@ -41,7 +41,7 @@ public:
 
 // Anything drawn on a canvas.
 class Graphic : public Component {
-public:
+  public:
     Color color{1, 1, 1, 1};
     bool raycastTarget = true;
     static void Reflect(TypeBuilder<Graphic>& t) {
@@ -49,11 +49,21 @@ public:
     }
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 // A label. Inline <color=yellow>…</color> and <color=#RRGGBB>…</color> tags colour parts of it.
 class Text : public Graphic {
-public:
+  public:
     std::string text;
     int fontSize = 28;
     TextAnchor alignment = TextAnchor::MiddleCenter;
@@ -68,7 +78,7 @@ public:
 };
 
 class Image : public Graphic {
-public:
+  public:
     Sprite sprite;
     float cornerRadius = 0;
     bool preserveAspect = false;
@@ -87,17 +97,19 @@ public:
 
 // A texture drawn as is, with a sub-rectangle (x, y, w, h in 0..1).
 class RawImage : public Graphic {
-public:
+  public:
     Texture texture;
     glm::vec4 uvRect{0, 0, 1, 1};
     static void Reflect(TypeBuilder<RawImage>& t) {
-        t.inherit<Graphic>().field("texture", &RawImage::texture).field("uvRect", &RawImage::uvRect);
+        t.inherit<Graphic>()
+            .field("texture", &RawImage::texture)
+            .field("uvRect", &RawImage::uvRect);
     }
 };
 
 // A bar from minValue to maxValue; its fill rectangle's right anchor follows the value.
 class Slider : public Component {
-public:
+  public:
     float value = 0;
     float minValue = 0;
     float maxValue = 1;
@@ -117,7 +129,7 @@ public:
 
 // A clickable control. Its target graphic is tinted by state; clicks run the bindings.
 class Button : public Component {
-public:
+  public:
     bool interactable = true;
     Ref<Graphic> targetGraphic;
     Color normalColor{1, 1, 1, 1};
@@ -127,7 +139,8 @@ public:
     AudioClip clickSound;
     Event onClick;
 
-    // What a click does; false (and nothing happens) when the button is inactive or not interactable.
+    // What a click does; false (and nothing happens) when the button is inactive or not
+    // interactable.
     bool Press();
     Color CurrentTint(bool hovered, bool pressed) const;
     static void Reflect(TypeBuilder<Button>& t) {
@@ -144,13 +157,15 @@ public:
 
 // Runs its bindings once, a delay after its object first starts (scene set-up steps).
 class EventOnStart : public Component {
-public:
+  public:
     float delay = 0;
     Event onStart;
     void Start() override;
     void Fire();
     static void Reflect(TypeBuilder<EventOnStart>& t) {
-        t.field("delay", &EventOnStart::delay).field("onStart", &EventOnStart::onStart).op("Fire", &EventOnStart::Fire);
+        t.field("delay", &EventOnStart::delay)
+            .field("onStart", &EventOnStart::onStart)
+            .op("Fire", &EventOnStart::Fire);
     }
 };
 

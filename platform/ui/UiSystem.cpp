@@ -17,9 +17,14 @@ namespace gui {
 namespace {
 render::UiPainter* g_painter = nullptr;
 }
-void SetPainter(render::UiPainter* p) { g_painter = p; }
-void Label(const render::Rect& r, const std::string& text, int size, Color color, render::TextAlign align) {
-    if (g_painter) g_painter->Text(r, text, static_cast<float>(size), color.vec(), align, render::TextVAlign::Top);
+void SetPainter(render::UiPainter* p) {
+    g_painter = p;
+}
+void Label(const render::Rect& r, const std::string& text, int size, Color color,
+           render::TextAlign align) {
+    if (g_painter)
+        g_painter->Text(r, text, static_cast<float>(size), color.vec(), align,
+                        render::TextVAlign::Top);
 }
 void Box(const render::Rect& r, Color color) {
     if (g_painter) g_painter->FillRect(r, color.vec());
@@ -36,27 +41,36 @@ void Walk(GameObject& o, glm::vec2 window, std::vector<GameObject*>& out) {
 
 render::TextAlign HAlign(TextAnchor a) {
     int col = static_cast<int>(a) % 3;
-    return col == 0 ? render::TextAlign::Left : col == 1 ? render::TextAlign::Center : render::TextAlign::Right;
+    return col == 0   ? render::TextAlign::Left
+           : col == 1 ? render::TextAlign::Center
+                      : render::TextAlign::Right;
 }
 render::TextVAlign VAlign(TextAnchor a) {
     int row = static_cast<int>(a) / 3;
-    return row == 0 ? render::TextVAlign::Top : row == 1 ? render::TextVAlign::Middle : render::TextVAlign::Bottom;
+    return row == 0   ? render::TextVAlign::Top
+           : row == 1 ? render::TextVAlign::Middle
+                      : render::TextVAlign::Bottom;
 }
 
-void DrawText(render::UiPainter& p, const Text& t, const render::Rect& r, float scale, glm::vec4 tint) {
+void DrawText(render::UiPainter& p, const Text& t, const render::Rect& r, float scale,
+              glm::vec4 tint) {
     float size = static_cast<float>(t.fontSize) * scale;
     glm::vec4 base = t.color.vec() * tint;
     auto runs = ParseRichText(t.text, base);
     if (runs.size() <= 1) {
         if (t.bold)
-            p.TextBold(r, runs.empty() ? "" : runs[0].text, size, base, HAlign(t.alignment), VAlign(t.alignment));
+            p.TextBold(r, runs.empty() ? "" : runs[0].text, size, base, HAlign(t.alignment),
+                       VAlign(t.alignment));
         else
-            p.Text(r, runs.empty() ? "" : runs[0].text, size, base, HAlign(t.alignment), VAlign(t.alignment));
+            p.Text(r, runs.empty() ? "" : runs[0].text, size, base, HAlign(t.alignment),
+                   VAlign(t.alignment));
         return;
     }
     // Colour runs on one line: measure the whole, then place each run after the previous one.
     std::string plain = StripRichText(t.text);
-    auto measure = [&](const std::string& s) { return t.bold ? p.MeasureTextBold(s, size) : p.MeasureText(s, size); };
+    auto measure = [&](const std::string& s) {
+        return t.bold ? p.MeasureTextBold(s, size) : p.MeasureText(s, size);
+    };
     glm::vec2 total = measure(plain);
     float x = r.x;
     render::TextAlign h = HAlign(t.alignment);
@@ -85,23 +99,28 @@ void UiSystem::Collect(std::vector<Item>& out, std::vector<Component*>& overlays
     std::vector<CanvasRoot> canvases;
     int sceneOrder = 0;
     auto scenes = engine_.loadedScenes();
-    std::reverse(scenes.begin(), scenes.end());  // the long-lived scene first, the active scene on top
+    std::reverse(scenes.begin(),
+                 scenes.end());  // the long-lived scene first, the active scene on top
     for (Scene* s : scenes) {
         ++sceneOrder;
         s->ForEach([&](GameObject& o) {
             if (!o.activeInHierarchy()) return;
-            if (Canvas* c = o.GetComponent<Canvas>(); c && c->enabled() && !(o.parent() && o.parent()->GetComponentInParent<Canvas>()))
+            if (Canvas* c = o.GetComponent<Canvas>();
+                c && c->enabled() && !(o.parent() && o.parent()->GetComponentInParent<Canvas>()))
                 canvases.push_back({&o, c->sortingOrder, sceneOrder});
             for (auto& comp : o.components())
-                if (auto* d = dynamic_cast<UiDrawable*>(comp.get()); d && d->overlay() && comp->enabled())
+                if (auto* d = dynamic_cast<UiDrawable*>(comp.get());
+                    d && d->overlay() && comp->enabled())
                     overlays.push_back(comp.get());
         });
     }
-    std::stable_sort(canvases.begin(), canvases.end(), [](auto& a, auto& b) { return a.order < b.order; });
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](auto& a, auto& b) { return a.order < b.order; });
     for (auto& c : canvases) {
         std::vector<GameObject*> objects;
         Walk(*c.root, window, objects);
-        for (GameObject* o : objects) out.push_back({o, layout::ScreenRect(*o, window), layout::ScaleOf(*o, window)});
+        for (GameObject* o : objects)
+            out.push_back({o, layout::ScreenRect(*o, window), layout::ScaleOf(*o, window)});
     }
 }
 
@@ -110,7 +129,8 @@ Button* UiSystem::ButtonAt(glm::vec2 p, const std::vector<Item>& items) const {
         if (!it->rect.Contains(p.x, p.y)) continue;
         bool target = false;
         for (auto& c : it->object->components())
-            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget && g->enabled()) target = true;
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget && g->enabled())
+                target = true;
         if (!target && !it->object->GetComponent<Button>()) continue;
         Button* b = it->object->GetComponentInParent<Button>();
         return b && b->enabled() ? b : nullptr;  // the topmost target takes the pointer either way
@@ -143,7 +163,8 @@ void UiSystem::HandlePointer() {
         pressed_.Reset();
         if (b && b == under && b->interactable && !in.pressCancelled()) {
             if (!b->clickSound.empty())
-                if (Audio* a = Audio::Get()) a->backend().PlayOneShot(glm::vec3(0), a->Clip(b->clickSound), 0.8f);
+                if (Audio* a = Audio::Get())
+                    a->backend().PlayOneShot(glm::vec3(0), a->Clip(b->clickSound), 0.8f);
             b->Press();
         }
     }
@@ -163,7 +184,8 @@ void UiSystem::Draw(render::UiPainter& painter) {
                 // A button tints its target graphic (its own image when none is set).
                 Button* own = o.GetComponent<Button>();
                 Button* b = own ? own : nullptr;
-                if (b && (b->targetGraphic ? b->targetGraphic.get() == g : dynamic_cast<Image*>(g) != nullptr))
+                if (b && (b->targetGraphic ? b->targetGraphic.get() == g
+                                           : dynamic_cast<Image*>(g) != nullptr))
                     tint = b->CurrentTint(hovered_.get() == b, pressed_.get() == b).vec();
                 else if (button && !button->interactable && button->targetGraphic.get() == g)
                     tint = button->disabledColor.vec();
@@ -183,7 +205,8 @@ void UiSystem::Draw(render::UiPainter& painter) {
                     painter.Image(r, img->sprite.path, c);
             } else if (auto* raw = dynamic_cast<RawImage*>(comp.get())) {
                 glm::vec4 uv = raw->uvRect;
-                painter.Image(it.rect, raw->texture.path, raw->color.vec() * tint, {uv.x, uv.y}, {uv.x + uv.z, uv.y + uv.w});
+                painter.Image(it.rect, raw->texture.path, raw->color.vec() * tint, {uv.x, uv.y},
+                              {uv.x + uv.z, uv.y + uv.w});
             } else if (auto* text = dynamic_cast<Text*>(comp.get())) {
                 DrawText(painter, *text, it.rect, it.scale, tint);
             } else if (auto* d = dynamic_cast<UiDrawable*>(comp.get()); d && !d->overlay()) {

@@ -16,7 +16,7 @@ class Component;
 // clicked when the pointer goes down and comes up on it. Objects later in the tree draw on top
 // and take the pointer first; graphics that are raycast targets stop it.
 class UiSystem {
-public:
+  public:
     explicit UiSystem(Engine& engine) : engine_(engine) {}
 
     // Before the frame's components run: pointer presses and releases of this frame.
@@ -27,7 +27,7 @@ public:
     GameObject* selected() const { return selected_.get(); }
     Button* hovered() const { return hovered_.get(); }
 
-private:
+  private:
     struct Item {
         GameObject* object;
         render::Rect rect;

@@ -23,10 +23,8 @@ std::string SplashScene(bool withAd, float adLoadSeconds = 0.5f) {
 }
 
 class SplashTest : public ::testing::Test {
-protected:
-    SplashTest() : game(1.0) {
-        game.WriteScene("Next", R"({"objects": [{"name": "Arrived"}]})");
-    }
+  protected:
+    SplashTest() : game(1.0) { game.WriteScene("Next", R"({"objects": [{"name": "Arrived"}]})"); }
     Splash& splash() { return *game.engine().Find("Splash")->GetComponent<Splash>(); }
     Slider& bar() { return *game.engine().Find("Bar")->GetComponent<Slider>(); }
     std::string scene() { return game.engine().activeScene()->name; }
@@ -36,7 +34,8 @@ protected:
 TEST_F(SplashTest, ShowsVersionAndKeepsTheScreenAwake) {
     game.WriteScene("S", SplashScene(true));
     game.Load("S");
-    EXPECT_EQ(game.engine().Find("Version")->GetComponent<Text>()->text, "Version: v" + Device::Version());
+    EXPECT_EQ(game.engine().Find("Version")->GetComponent<Text>()->text,
+              "Version: v" + Device::Version());
     EXPECT_TRUE(game.engine().screenNeverSleeps);
 }
 
@@ -67,7 +66,8 @@ TEST_F(SplashTest, BarShowsWholeStepsOnly) {
     ASSERT_EQ(scene(), "S");
     EXPECT_EQ(bar().value, 0.0f);
     // Progress reaches 0.9 and holds for a frame before the new scene comes in: the bar is full.
-    for (int i = 0; i < 120 && scene() == "S" && bar().value == 0.0f; ++i) game.engine().Tick(1.0 / 60);
+    for (int i = 0; i < 120 && scene() == "S" && bar().value == 0.0f; ++i)
+        game.engine().Tick(1.0 / 60);
     ASSERT_EQ(scene(), "S");
     EXPECT_EQ(bar().value, 1.0f);
     game.Run(0.1);
@@ -84,7 +84,9 @@ TEST_F(SplashTest, MissingAdLogsOnceAndStillLoads) {
     EXPECT_EQ(scene(), "Next");
     int errors = 0;
     for (auto& l : Log::Lines())
-        if (l.find("Tarnwick Ads: _appOpenAdObject missing in Splash script inspector") != std::string::npos) ++errors;
+        if (l.find("Tarnwick Ads: _appOpenAdObject missing in Splash script inspector") !=
+            std::string::npos)
+            ++errors;
     EXPECT_EQ(errors, 1);
 }
 

@@ -11,7 +11,7 @@
 namespace sc::test {
 
 class TestGame {
-public:
+  public:
     explicit TestGame(double asyncLoadSeconds = 0.6)
         : dir_(std::filesystem::temp_directory_path() /
                ("stuntcity-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++))),
@@ -52,7 +52,7 @@ public:
         for (int i = 0; i < frames; ++i) engine_->Tick(step);
     }
 
-private:
+  private:
     static inline int counter_ = 0;
     std::filesystem::path dir_;
     std::unique_ptr<SaveStore> store_;

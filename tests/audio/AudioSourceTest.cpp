@@ -10,9 +10,10 @@ namespace sc {
 namespace {
 
 class AudioSourceTest : public ::testing::Test {
-protected:
+  protected:
     AudioSourceTest() {
-        std::filesystem::path mixer = std::filesystem::temp_directory_path() / ("mixer-" + std::to_string(::getpid()) + ".json");
+        std::filesystem::path mixer = std::filesystem::temp_directory_path() /
+                                      ("mixer-" + std::to_string(::getpid()) + ".json");
         std::ofstream(mixer) << R"({"groups": {"Music": 0.5, "Driving": 1.0}})";
         std::string error;
         EXPECT_TRUE(sound.LoadMixer(mixer, &error)) << error;
@@ -65,7 +66,8 @@ TEST_F(AudioSourceTest, GlobalPauseHoldsAndResumes) {
 }
 
 TEST_F(AudioSourceTest, BadMixerNamesThePlaceAndKeepsTheGroups) {
-    std::filesystem::path bad = std::filesystem::temp_directory_path() / ("badmixer-" + std::to_string(::getpid()) + ".json");
+    std::filesystem::path bad = std::filesystem::temp_directory_path() /
+                                ("badmixer-" + std::to_string(::getpid()) + ".json");
     std::ofstream(bad) << R"({"groups": {"Music": "loud"}})";
     std::string error;
     EXPECT_FALSE(sound.LoadMixer(bad, &error));

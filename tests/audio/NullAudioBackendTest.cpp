@@ -1,7 +1,6 @@
-#include "platform/audio/NullAudioBackend.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/audio/NullAudioBackend.h"
 #include "platform/core/Log.h"
 #include "tests/audio/ToneWav.h"
 
@@ -9,7 +8,7 @@ namespace sc::audio {
 namespace {
 
 class NullAudio : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_EQ(WriteWav(dir.path / "half.wav", testing::Tone(440, 0.5)), "");
         ASSERT_EQ(WriteWav(dir.path / "two.wav", testing::Tone(220, 2.0)), "");
@@ -56,7 +55,8 @@ TEST_F(NullAudio, GlobalPauseResumesExactlyWhatWasSounding) {
     audio.Stop(stoppedDuring);
     audio.Play(startedDuring, half, false);
     EXPECT_TRUE(audio.IsPaused());
-    for (VoiceHandle v : {kept, stoppedBefore, stoppedDuring, startedDuring, idle}) EXPECT_FALSE(audio.IsPlaying(v));
+    for (VoiceHandle v : {kept, stoppedBefore, stoppedDuring, startedDuring, idle})
+        EXPECT_FALSE(audio.IsPlaying(v));
 
     // Time spent paused must not use up the clips.
     Run(5.0);

@@ -1,8 +1,6 @@
 // OpenAL Soft reads its settings once per process, at the first OpenAL call, so each scenario
 // runs in a fresh copy of this binary: the copy sees STUNTCITY_AUDIO_CHILD during static
 // initialisation, runs the scenario before gtest starts, and exits with its verdict.
-#include "platform/audio/OpenAlBackend.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "platform/audio/NullAudioBackend.h"
+#include "platform/audio/OpenAlBackend.h"
 #include "platform/core/Log.h"
 #include "tests/audio/ToneWav.h"
 
@@ -29,7 +28,9 @@ namespace {
 constexpr int kSkip = 77;  // the child could not use the wave driver
 constexpr double kToneA = 440, kToneB = 1000;
 
-void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+void Sleep(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
 
 int Fail(const char* why) {
     std::fprintf(stderr, "audio child: %s\n", why);
@@ -46,7 +47,8 @@ int WaveScenario(const std::filesystem::path& dir) {
     AudioBackend& audio = *backend;
     const VoiceHandle a = audio.CreateVoice("sfx"), b = audio.CreateVoice("sfx");
     const ClipHandle clipA = audio.LoadClip("a.wav"), clipB = audio.LoadClip("b.wav");
-    if (a == kNoHandle || b == kNoHandle || clipA == kNoHandle || clipB == kNoHandle) return Fail("setup failed");
+    if (a == kNoHandle || b == kNoHandle || clipA == kNoHandle || clipB == kNoHandle)
+        return Fail("setup failed");
     audio.Play(a, clipA, true);
     audio.Play(b, clipB, true);
     Sleep(0.4);
@@ -83,7 +85,8 @@ const int kChildRan = [] {
 }();
 
 // Runs a scenario in a fresh process with `extraEnv` added; returns its exit code.
-int RunChild(const std::string& scenario, const std::filesystem::path& dir, std::vector<std::string> extraEnv) {
+int RunChild(const std::string& scenario, const std::filesystem::path& dir,
+             std::vector<std::string> extraEnv) {
     extraEnv.push_back("STUNTCITY_AUDIO_CHILD=" + scenario);
     extraEnv.push_back("STUNTCITY_AUDIO_DIR=" + dir.string());
     std::vector<std::string> env;
@@ -131,7 +134,8 @@ TEST(OpenAlBackend, WaveDriverHearsPlayingVoicesAndSilenceWhilePaused) {
     std::ofstream(conf) << "[general]\nchannels = stereo\nsample-type = int16\nfrequency = 22050\n"
                         << "[wave]\nfile = " << out.string() << "\n";
 
-    const int code = RunChild("wave", dir.path, {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + conf.string()});
+    const int code =
+        RunChild("wave", dir.path, {"ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + conf.string()});
     if (code == kSkip) GTEST_SKIP() << "OpenAL Soft's wave driver opened no device here";
     ASSERT_EQ(code, 0) << "the child scenario failed (see its stderr)";
 
@@ -141,7 +145,8 @@ TEST(OpenAlBackend, WaveDriverHearsPlayingVoicesAndSilenceWhilePaused) {
     std::vector<double> mono(w.Frames());
     for (size_t f = 0; f < mono.size(); ++f) {
         double sum = 0;
-        for (int c = 0; c < w.channels; ++c) sum += w.samples[f * static_cast<size_t>(w.channels) + static_cast<size_t>(c)];
+        for (int c = 0; c < w.channels; ++c)
+            sum += w.samples[f * static_cast<size_t>(w.channels) + static_cast<size_t>(c)];
         mono[f] = sum / w.channels / 32768.0;
     }
 
@@ -187,7 +192,9 @@ TEST(OpenAlBackend, WaveDriverHearsPlayingVoicesAndSilenceWhilePaused) {
 
 TEST(OpenAlBackend, FallsBackToSilenceWhenNoDeviceOpens) {
     testing::TempDir dir;
-    EXPECT_EQ(RunChild("nodevice", dir.path, {"ALSOFT_DRIVERS=no-such-driver", "ALSOFT_CONF=/dev/null"}), 0);
+    EXPECT_EQ(
+        RunChild("nodevice", dir.path, {"ALSOFT_DRIVERS=no-such-driver", "ALSOFT_CONF=/dev/null"}),
+        0);
 }
 
 TEST(OpenAlBackend, HeadlessNeverTouchesTheDevice) {

@@ -9,14 +9,17 @@
 
 namespace sc::audio::testing {
 
-inline Wav Tone(double hz, double seconds, int rate = 22050, int channels = 1, double amplitude = 0.4) {
+inline Wav Tone(double hz, double seconds, int rate = 22050, int channels = 1,
+                double amplitude = 0.4) {
     Wav w;
     w.sampleRate = rate;
     w.channels = channels;
     const auto frames = static_cast<size_t>(seconds * rate);
     for (size_t i = 0; i < frames; ++i) {
-        const double v = amplitude * std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / rate);
-        for (int c = 0; c < channels; ++c) w.samples.push_back(static_cast<int16_t>(std::lround(v * 32767)));
+        const double v =
+            amplitude * std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / rate);
+        for (int c = 0; c < channels; ++c)
+            w.samples.push_back(static_cast<int16_t>(std::lround(v * 32767)));
     }
     return w;
 }
@@ -25,7 +28,8 @@ inline Wav Tone(double hz, double seconds, int rate = 22050, int channels = 1, d
 struct TempDir {
     std::filesystem::path path;
     TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "stuntcity-audio-XXXXXX").string();
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "stuntcity-audio-XXXXXX").string();
         if (char* p = mkdtemp(tmpl.data())) path = p;
     }
     ~TempDir() {

@@ -1,9 +1,8 @@
-#include "platform/audio/Wav.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "platform/audio/Wav.h"
 #include "tests/audio/ToneWav.h"
 
 namespace sc::audio {
@@ -47,7 +46,9 @@ std::string Riff(const std::string& chunks) {
 }
 
 // A valid 16-bit mono file: channels at byte 22, bits at 34, data size at 40.
-std::string Valid() { return EncodeWav(Tone(440, 0.01)); }
+std::string Valid() {
+    return EncodeWav(Tone(440, 0.01));
+}
 
 TEST(Wav, RoundTripsMonoAndStereo) {
     for (int channels : {1, 2}) {
@@ -74,10 +75,10 @@ TEST(Wav, Widens8BitAndSkipsOtherChunksWithPadding) {
 TEST(Wav, ReadsExtensiblePcmHeader) {
     // What recorders (and OpenAL Soft's wave writer) produce: tag 0xFFFE, PCM sub-format GUID.
     std::string fmt = Fmt(0xFFFE, 2, 44100, 16);
-    Put16(fmt, 22);      // extension size
-    Put16(fmt, 16);      // valid bits
-    Put32(fmt, 3);       // channel mask
-    Put16(fmt, 1);       // sub-format: PCM
+    Put16(fmt, 22);  // extension size
+    Put16(fmt, 16);  // valid bits
+    Put32(fmt, 3);   // channel mask
+    Put16(fmt, 1);   // sub-format: PCM
     fmt += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
     std::string data;
     for (int16_t s : {100, -100, 200, -200}) Put16(data, static_cast<uint16_t>(s));
@@ -109,15 +110,18 @@ TEST(Wav, MalformedDataGivesAnErrorNamingFileAndFault) {
         {"zero channels", zeroChannels, "zero channels"},
         {"five channels", fiveChannels, "5 channels"},
         {"24-bit", wideSamples, "24-bit"},
-        {"float", Riff(Chunk("fmt ", Fmt(3, 1, 22050, 16)) + Chunk("data", "ab")), "unsupported encoding 3"},
+        {"float", Riff(Chunk("fmt ", Fmt(3, 1, 22050, 16)) + Chunk("data", "ab")),
+         "unsupported encoding 3"},
         {"truncated fmt", Valid().substr(0, 30), "truncated fmt"},
         {"fmt too short", Riff(Chunk("fmt ", "abcd")), "fmt chunk too short"},
         {"no fmt", Riff(Chunk("LIST", "ab")), "no fmt chunk"},
         {"no data", Riff(Chunk("fmt ", Fmt(1, 1, 22050, 16))), "no data chunk"},
-        {"data before fmt", Riff(Chunk("data", "ab") + Chunk("fmt ", Fmt(1, 1, 22050, 16))), "before the fmt"},
+        {"data before fmt", Riff(Chunk("data", "ab") + Chunk("fmt ", Fmt(1, 1, 22050, 16))),
+         "before the fmt"},
         {"truncated data", longData, "truncated data"},
         {"empty data", Riff(Chunk("fmt ", Fmt(1, 1, 22050, 16)) + Chunk("data", "")), "no samples"},
-        {"zero rate", Riff(Chunk("fmt ", Fmt(1, 1, 0, 16)) + Chunk("data", "ab")), "bad sample rate"},
+        {"zero rate", Riff(Chunk("fmt ", Fmt(1, 1, 0, 16)) + Chunk("data", "ab")),
+         "bad sample rate"},
     };
     for (const Case& c : cases) {
         const WavResult r = ParseWav(c.bytes, "sounds/bad.wav");
@@ -130,12 +134,14 @@ TEST(Wav, MalformedDataGivesAnErrorNamingFileAndFault) {
 
 TEST(Wav, FileErrorsNameThePath) {
     testing::TempDir dir;
-    EXPECT_NE(ReadWav(dir.path / "missing.wav").error.find("missing.wav: cannot open"), std::string::npos);
+    EXPECT_NE(ReadWav(dir.path / "missing.wav").error.find("missing.wav: cannot open"),
+              std::string::npos);
 
     const auto file = dir.path / "tone.wav";
     ASSERT_EQ(WriteWav(file, Tone(440, 0.1)), "");
     EXPECT_TRUE(ReadWav(file).ok());
-    EXPECT_NE(WriteWav(dir.path / "no" / "such" / "dir.wav", Tone(440, 0.1)).find("cannot write"), std::string::npos);
+    EXPECT_NE(WriteWav(dir.path / "no" / "such" / "dir.wav", Tone(440, 0.1)).find("cannot write"),
+              std::string::npos);
     EXPECT_NE(WriteWav(file, Wav{}).find("refusing"), std::string::npos);
 }
 

@@ -24,7 +24,7 @@ inline std::vector<std::string>& Trace() {
 }
 
 class Probe : public Component {
-public:
+  public:
     std::string id = "p";
     int x = 0;
     Ref<GameObject> target;
@@ -64,7 +64,7 @@ public:
             .op("Fire", &Probe::Fire);
     }
 
-private:
+  private:
     void Note(const char* moment) { Trace().push_back(id + ":" + moment); }
 };
 
@@ -74,11 +74,11 @@ inline void RegisterProbes() {
 
 // A fresh assets folder per test, removed afterwards.
 class TempAssets {
-public:
+  public:
     TempAssets() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("sc-core-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+        dir_ = fs::temp_directory_path() / ("sc-core-" + std::to_string(::getpid()) + "-" +
+                                            info->test_suite_name() + "-" + info->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "scenes");
         fs::create_directories(dir_ / "prefabs");
@@ -91,18 +91,20 @@ public:
         std::ofstream(p, std::ios::binary) << text;
         return p;
     }
-    fs::path Scene(const std::string& name, const std::string& text) const { return Write("scenes/" + name + ".json", text); }
+    fs::path Scene(const std::string& name, const std::string& text) const {
+        return Write("scenes/" + name + ".json", text);
+    }
     fs::path Prefab(const std::string& name, const std::string& text) const {
         return Write("prefabs/" + name + ".json", text);
     }
 
-private:
+  private:
     fs::path dir_;
 };
 
 // Base fixture: registered probes, a clean trace, and a quiet log for tests that provoke errors.
 class CoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RegisterProbes();
         Trace().clear();

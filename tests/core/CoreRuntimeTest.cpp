@@ -32,13 +32,15 @@ TEST_F(CoreLifecycle, MomentsComeInTheirFixedOrder) {
     p.gameObject().SetActive(true);
     e.Tick(1.0 / 60);
     // Back on: OnEnable again, but Awake and Start belong to the first life only.
-    EXPECT_EQ(TraceOf("a"), (Moments{"OnDisable", "OnEnable", "FixedUpdate", "Update", "LateUpdate"}));
+    EXPECT_EQ(TraceOf("a"),
+              (Moments{"OnDisable", "OnEnable", "FixedUpdate", "Update", "LateUpdate"}));
 
     Trace().clear();
     e.Destroy(p.gameObject());
     EXPECT_TRUE(ref);  // destruction waits for the end of the frame
     e.Tick(1.0 / 60);
-    EXPECT_EQ(TraceOf("a"), (Moments{"FixedUpdate", "Update", "LateUpdate", "OnDisable", "OnDestroy"}));
+    EXPECT_EQ(TraceOf("a"),
+              (Moments{"FixedUpdate", "Update", "LateUpdate", "OnDisable", "OnDestroy"}));
     EXPECT_FALSE(ref);
     EXPECT_TRUE(s.roots().empty());
 }
@@ -49,7 +51,8 @@ TEST_F(CoreLifecycle, StartRunsBeforeTheFirstPhysicsStepOfItsFrame) {
     AddProbe(s, "A", "a");
     Trace().clear();
     e.Tick(0.05);
-    EXPECT_EQ(TraceOf("a"), (Moments{"Start", "FixedUpdate", "FixedUpdate", "Update", "LateUpdate"}));
+    EXPECT_EQ(TraceOf("a"),
+              (Moments{"Start", "FixedUpdate", "FixedUpdate", "Update", "LateUpdate"}));
 }
 
 TEST_F(CoreLifecycle, PhysicsStepsFollowGameTimeInFixedSteps) {
@@ -97,7 +100,9 @@ TEST_F(CoreLifecycle, InactiveObjectsAndDisabledComponentsFromSceneData) {
 }
 
 TEST_F(CoreLifecycle, ReplacingTheSceneDestroysAllButTheSurvivors) {
-    assets.Scene("Next", R"({"objects":[{"name":"N","components":[{"type":"CoreProbe","fields":{"id":"n"}}]}]})");
+    assets.Scene(
+        "Next",
+        R"({"objects":[{"name":"N","components":[{"type":"CoreProbe","fields":{"id":"n"}}]}]})");
     Engine e({.assets = assets.dir()});
     Scene& s = e.CreateScene("First");
     Probe& gone = AddProbe(s, "Gone", "gone");
@@ -115,7 +120,8 @@ TEST_F(CoreLifecycle, ReplacingTheSceneDestroysAllButTheSurvivors) {
     Trace().clear();
     e.LoadScene("Next");
     e.Tick(1.0 / 60);
-    EXPECT_EQ(TraceOf("gone"), (Moments{"FixedUpdate", "Update", "LateUpdate", "OnDisable", "OnDestroy"}));
+    EXPECT_EQ(TraceOf("gone"),
+              (Moments{"FixedUpdate", "Update", "LateUpdate", "OnDisable", "OnDestroy"}));
     EXPECT_TRUE(TraceOf("sleeper").empty());
     EXPECT_EQ(TraceOf("n"), (Moments{"Awake", "OnEnable"}));
     EXPECT_FALSE(instance);
@@ -153,7 +159,7 @@ class CoreTime : public CoreTest {};
 
 // Counts the routines' resumptions.
 class Waiter : public Probe {
-public:
+  public:
     int gameDone = 0, realDone = 0;
     Routine Game(double s) {
         co_await WaitForSeconds{s};
@@ -207,7 +213,7 @@ TEST_F(CoreTime, ScaleTwoDoublesGameTimeAndSteps) {
 class CoreRoutine : public CoreTest {};
 
 class Stepper : public Probe {
-public:
+  public:
     std::vector<std::string> marks;
     std::shared_ptr<bool> frameGone = std::make_shared<bool>(false);
     struct Sentinel {
@@ -375,7 +381,9 @@ TEST_F(CoreInvoke, CallsOnADestroyedComponentAreDropped) {
 class CoreAsyncLoad : public CoreTest {};
 
 TEST_F(CoreAsyncLoad, ProgressRisesHoldsAtNineTenthsThenActivates) {
-    assets.Scene("Next", R"({"objects":[{"name":"N","components":[{"type":"CoreProbe","fields":{"id":"n"}}]}]})");
+    assets.Scene(
+        "Next",
+        R"({"objects":[{"name":"N","components":[{"type":"CoreProbe","fields":{"id":"n"}}]}]})");
     struct Case {
         double span;
         int framesToFull;  // frames of 1/60 s until progress reaches 0.9

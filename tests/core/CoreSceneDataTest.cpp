@@ -7,7 +7,7 @@ namespace sc::coretest {
 namespace {
 
 class CoreSceneData : public CoreTest {
-protected:
+  protected:
     // Builds scene NAME into a scratch scene; the error's message, or "" when it loaded.
     std::string BuildError(Engine& e, const std::string& name) {
         Scene scratch(e, name);
@@ -28,11 +28,13 @@ TEST_F(CoreSceneData, BadFilesNameTheFileTheLocationAndWhatWasExpected) {
         std::string json;
         std::string where, what;
     } cases[] = {
-        {"unknown type", R"({"objects":[{"name":"A","components":[{"type":"Nope"}]}]})", "/objects/0/components/0/type",
-         "unknown component type \"Nope\""},
-        {"unknown field", R"({"objects":[{"name":"A","components":[{"type":"CoreProbe","fields":{"zz":1}}]}]})",
+        {"unknown type", R"({"objects":[{"name":"A","components":[{"type":"Nope"}]}]})",
+         "/objects/0/components/0/type", "unknown component type \"Nope\""},
+        {"unknown field",
+         R"({"objects":[{"name":"A","components":[{"type":"CoreProbe","fields":{"zz":1}}]}]})",
          "/objects/0/components/0/fields/zz", "CoreProbe has no field \"zz\""},
-        {"wrong kind", R"({"objects":[{"name":"A","components":[{"type":"CoreProbe","fields":{"x":"abc"}}]}]})",
+        {"wrong kind",
+         R"({"objects":[{"name":"A","components":[{"type":"CoreProbe","fields":{"x":"abc"}}]}]})",
          "/objects/0/components/0/fields/x", "x: expected an integer, found \"abc\""},
         {"wrong kind in a list",
          R"({"objects":[{"name":"A","components":[{"type":"CoreProbe","fields":{"list":["A", 3]}}]}]})",
@@ -49,8 +51,10 @@ TEST_F(CoreSceneData, BadFilesNameTheFileTheLocationAndWhatWasExpected) {
          R"({"objects":[{"name":"A","components":[{"type":"Button","fields":{"onClick":[
              {"target":"A","component":"CoreProbe","op":"Ping"}]}}]}]})",
          "/objects/0/components/0/fields/onClick", "object \"A\" has no CoreProbe component"},
-        {"unknown object key", R"({"objects":[{"name":"A","colour":1}]})", "/objects/0/colour", "unknown key \"colour\""},
-        {"invalid JSON", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}", "line 3, column 18", "invalid JSON"},
+        {"unknown object key", R"({"objects":[{"name":"A","colour":1}]})", "/objects/0/colour",
+         "unknown key \"colour\""},
+        {"invalid JSON", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}", "line 3, column 18",
+         "invalid JSON"},
         {"invalid JSON on line 1", R"({"objects": [})", "line 1, column 14", "invalid JSON"},
     };
     Engine e({.assets = assets.dir()});
@@ -73,29 +77,40 @@ TEST_F(CoreSceneData, APrefabsOwnFaultIsReportedAgainstThePrefabFile) {
     EXPECT_EQ(m.rfind(prefab.string() + ": at /components/0/fields/target: ", 0), 0u) << m;
     EXPECT_NE(m.find("no object at path \"./Missing\""), std::string::npos) << m;
 
-    assets.Prefab("Car2", R"({"name":"Car","components":[{"type":"CoreProbe","fields":{"x":true}}]})");
+    assets.Prefab("Car2",
+                  R"({"name":"Car","components":[{"type":"CoreProbe","fields":{"x":true}}]})");
     assets.Scene("S2", R"({"objects":[{"prefab":"Car2"}]})");
     m = BuildError(e, "S2");
-    EXPECT_EQ(m.rfind((assets.dir() / "prefabs/Car2.json").string() + ": at /components/0/fields/x: ", 0), 0u) << m;
+    EXPECT_EQ(
+        m.rfind((assets.dir() / "prefabs/Car2.json").string() + ": at /components/0/fields/x: ", 0),
+        0u)
+        << m;
 }
 
 TEST_F(CoreSceneData, ValidateAllReportsTheFirstBadFile) {
     assets.Scene("a_good", R"({"objects":[{"name":"A","components":[{"type":"CoreProbe"}]}]})");
-    assets.Scene("b_bad", R"({"objects":[{"name":"A","components":[{"type":"CoreProbe","fields":{"x":1.5}}]}]})");
+    assets.Scene(
+        "b_bad",
+        R"({"objects":[{"name":"A","components":[{"type":"CoreProbe","fields":{"x":1.5}}]}]})");
     assets.Scene("c_bad", R"({"objects":[{"name":""}]})");
     assets.Prefab("p_good", R"({"name":"P"})");
     Engine e({.assets = assets.dir()});
     std::string m;
     int checked = 0;
     EXPECT_FALSE(e.loader().ValidateAll(m, &checked));
-    EXPECT_NE(m.find("b_bad.json: at /objects/0/components/0/fields/x: x: expected an integer"), std::string::npos) << m;
+    EXPECT_NE(m.find("b_bad.json: at /objects/0/components/0/fields/x: x: expected an integer"),
+              std::string::npos)
+        << m;
     EXPECT_EQ(checked, 2);
 
     fs::remove(assets.dir() / "scenes/b_bad.json");
     fs::remove(assets.dir() / "scenes/c_bad.json");
-    assets.Prefab("q_bad", R"({"name":"Q","components":[{"type":"CoreProbe","fields":{"target":"^/Nope"}}]})");
+    assets.Prefab(
+        "q_bad",
+        R"({"name":"Q","components":[{"type":"CoreProbe","fields":{"target":"^/Nope"}}]})");
     EXPECT_FALSE(e.loader().ValidateAll(m, &checked));
-    EXPECT_NE(m.find("q_bad.json: at /components/0/fields/target: no object at path \"^/Nope\""), std::string::npos)
+    EXPECT_NE(m.find("q_bad.json: at /components/0/fields/target: no object at path \"^/Nope\""),
+              std::string::npos)
         << m;
     EXPECT_EQ(checked, 3);
 
@@ -148,7 +163,9 @@ TEST_F(CoreSceneData, InstantiateAwakesWithTheDataAlreadyRead) {
     EXPECT_EQ(p->target.get(), car->Find("Body"));
 
     // A prefab that fails takes back only what it built.
-    assets.Prefab("Broken", R"({"name":"B","components":[{"type":"CoreProbe","fields":{"target":"./Nope"}}]})");
+    assets.Prefab(
+        "Broken",
+        R"({"name":"B","components":[{"type":"CoreProbe","fields":{"target":"./Nope"}}]})");
     std::string err;
     Trace().clear();
     EXPECT_EQ(e.Instantiate("Missing", s, &err), nullptr);
@@ -184,7 +201,9 @@ TEST_F(CoreSceneData, FieldOverridesReplaceThePrefabsOwnReferences) {
 
 TEST_F(CoreSceneData, ReferencesOfANewSceneDoNotReachIntoTheSceneItReplaces) {
     assets.Scene("Old", R"({"objects":[{"name":"Menu"}]})");
-    assets.Scene("New", R"({"objects":[{"name":"A","components":[{"type":"CoreProbe","fields":{"target":"Menu"}}]}]})");
+    assets.Scene(
+        "New",
+        R"({"objects":[{"name":"A","components":[{"type":"CoreProbe","fields":{"target":"Menu"}}]}]})");
     Engine e({.assets = assets.dir()});
     e.CreateScene("Boot");
     GameObject& kept = e.activeScene()->CreateRoot("Kept");
@@ -194,10 +213,13 @@ TEST_F(CoreSceneData, ReferencesOfANewSceneDoNotReachIntoTheSceneItReplaces) {
     e.LoadScene("New");
     e.Tick(1.0 / 60);
     EXPECT_EQ(e.activeScene()->name, "Old");
-    EXPECT_TRUE(Log::Contains("no object at path \"Menu\"")) << "the reference bound to an object about to go";
+    EXPECT_TRUE(Log::Contains("no object at path \"Menu\""))
+        << "the reference bound to an object about to go";
 
     // Objects that survive loads may be referenced.
-    assets.Scene("New2", R"({"objects":[{"name":"A","components":[{"type":"CoreProbe","fields":{"target":"Kept"}}]}]})");
+    assets.Scene(
+        "New2",
+        R"({"objects":[{"name":"A","components":[{"type":"CoreProbe","fields":{"target":"Kept"}}]}]})");
     e.LoadScene("New2");
     e.Tick(1.0 / 60);
     ASSERT_EQ(e.activeScene()->name, "New2");

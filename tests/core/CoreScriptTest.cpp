@@ -8,7 +8,7 @@ namespace sc::coretest {
 namespace {
 
 class CoreScript : public CoreTest {
-protected:
+  protected:
     void SetUp() override {
         CoreTest::SetUp();
         store_ = SaveStore::InMemory();
@@ -73,17 +73,18 @@ TEST_F(CoreScript, CommandsActAndAFailingExpectationSaysWhatItSaw) {
     Probe& p = Stage(e);
     Script sc;
     std::string err;
-    ASSERT_TRUE(sc.Parse("wait 0.5\n"
-                         "expect field @CoreProbe x 0\n"
-                         "set A CoreProbe x 3\n"
-                         "call @CoreProbe Ping\n"
-                         "expect text A/Label \"Hi there\"\n"
-                         "expect active A/Label true\n"
-                         "expect scene Stage\n"
-                         "\n"
-                         "expect field A CoreProbe x 5\n"
-                         "call @CoreProbe Ping\n",
-                         "T.txt", err))
+    ASSERT_TRUE(
+        sc.Parse("wait 0.5\n"
+                 "expect field @CoreProbe x 0\n"
+                 "set A CoreProbe x 3\n"
+                 "call @CoreProbe Ping\n"
+                 "expect text A/Label \"Hi there\"\n"
+                 "expect active A/Label true\n"
+                 "expect scene Stage\n"
+                 "\n"
+                 "expect field A CoreProbe x 5\n"
+                 "call @CoreProbe Ping\n",
+                 "T.txt", err))
         << err;
     Script::Status st;
     EXPECT_EQ(Run(e, sc, st), 30);  // half a second at 60 frames a second
@@ -130,16 +131,17 @@ TEST_F(CoreScript, StoreCommandsWriteTheCurrentStore) {
     Stage(e);
     Script sc;
     std::string err;
-    ASSERT_TRUE(sc.Parse("store int coins 40\n"
-                         "store text name \"Ann Lee\"\n"
-                         "store int gone 1\n"
-                         "store erase gone\n"
-                         "expect store int coins 40\n"
-                         "expect store text name \"Ann Lee\"\n"
-                         "expect store missing gone\n"
-                         "quit\n"
-                         "expect store int coins 0\n",
-                         "T.txt", err))
+    ASSERT_TRUE(
+        sc.Parse("store int coins 40\n"
+                 "store text name \"Ann Lee\"\n"
+                 "store int gone 1\n"
+                 "store erase gone\n"
+                 "expect store int coins 40\n"
+                 "expect store text name \"Ann Lee\"\n"
+                 "expect store missing gone\n"
+                 "quit\n"
+                 "expect store int coins 0\n",
+                 "T.txt", err))
         << err;
     Script::Status st;
     EXPECT_EQ(Run(e, sc, st), 0);

@@ -19,7 +19,8 @@ struct GameRun {
 };
 
 fs::path FreshDir(const std::string& name) {
-    fs::path d = fs::temp_directory_path() / ("stuntcity-e2e-" + name + "-" + std::to_string(::getpid()));
+    fs::path d =
+        fs::temp_directory_path() / ("stuntcity-e2e-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(d);
     fs::create_directories(d);
     return d;
@@ -62,7 +63,8 @@ class E2e : public ::testing::TestWithParam<std::string> {};
 TEST_P(E2e, ScriptPasses) {
     fs::path script = fs::path(STUNTCITY_TEST_DATA) / "e2e" / (GetParam() + ".txt");
     fs::path save = FreshDir(GetParam());
-    GameRun r = Game("--headless --seed 1 --save-dir " + save.string() + ScriptArgs(script) + " --script " + script.string());
+    GameRun r = Game("--headless --seed 1 --save-dir " + save.string() + ScriptArgs(script) +
+                     " --script " + script.string());
     EXPECT_EQ(r.code, 0) << r.output;
     fs::remove_all(save);
 }
@@ -73,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, E2e, ::testing::ValuesIn(Scripts()),
 TEST(E2eErrors, UnparsableScriptExitsTwoBeforeTheFirstFrame) {
     fs::path dir = FreshDir("badscript");
     std::ofstream(dir / "bad.txt") << "frames 1\nexpect scene MainMenu\nfly to the moon\n";
-    GameRun r = Game("--headless --save-dir " + dir.string() + " --script " + (dir / "bad.txt").string());
+    GameRun r =
+        Game("--headless --save-dir " + dir.string() + " --script " + (dir / "bad.txt").string());
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.output.find("bad.txt:3: unknown command \"fly\""), std::string::npos) << r.output;
     fs::remove_all(dir);
@@ -82,37 +85,45 @@ TEST(E2eErrors, UnparsableScriptExitsTwoBeforeTheFirstFrame) {
 TEST(E2eErrors, FailingExpectNamesTheLineAndWhatItSaw) {
     fs::path dir = FreshDir("failexpect");
     std::ofstream(dir / "s.txt") << "# comment\nframes 1\nexpect scene Garage\n";
-    GameRun r = Game("--headless --save-dir " + dir.string() + " --script " + (dir / "s.txt").string());
+    GameRun r =
+        Game("--headless --save-dir " + dir.string() + " --script " + (dir / "s.txt").string());
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.output.find("s.txt:3: expected scene Garage, the active scene is Splash"), std::string::npos)
+    EXPECT_NE(r.output.find("s.txt:3: expected scene Garage, the active scene is Splash"),
+              std::string::npos)
         << r.output;
     fs::remove_all(dir);
 }
 
 TEST(E2eErrors, BadSceneFileFailsValidationWithItsLocation) {
     fs::path dir = FreshDir("badscene");
-    fs::copy(fs::path(STUNTCITY_TEST_DATA).parent_path() / "assets", dir / "assets", fs::copy_options::recursive);
+    fs::copy(fs::path(STUNTCITY_TEST_DATA).parent_path() / "assets", dir / "assets",
+             fs::copy_options::recursive);
     std::ofstream(dir / "assets/scenes/MainMenu.json")
         << R"({"objects":[{"name":"Canvas","components":[{"type":"Text","fields":{"fontSize":"big"}}]}]})";
     GameRun r = Game("--validate --assets " + (dir / "assets").string());
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.output.find("MainMenu.json: at /objects/0/components/0/fields/fontSize: fontSize: expected an integer"),
+    EXPECT_NE(r.output.find("MainMenu.json: at /objects/0/components/0/fields/fontSize: fontSize: "
+                            "expected an integer"),
               std::string::npos)
         << r.output;
 
     // The same file breaks the game only when it is loaded, with the same message in the log.
-    std::ofstream(dir / "s.txt") << "frames 1\nwait 7\nexpect scene Splash\nexpect log \"MainMenu.json\"\n";
-    r = Game("--headless --assets " + (dir / "assets").string() + " --save-dir " + dir.string() + " --script " +
-             (dir / "s.txt").string());
+    std::ofstream(dir / "s.txt")
+        << "frames 1\nwait 7\nexpect scene Splash\nexpect log \"MainMenu.json\"\n";
+    r = Game("--headless --assets " + (dir / "assets").string() + " --save-dir " + dir.string() +
+             " --script " + (dir / "s.txt").string());
     EXPECT_EQ(r.code, 0) << r.output;
     fs::remove_all(dir);
 }
 
 TEST(E2eErrors, DamagedSaveFileIsKeptAsideAndTheGameStartsFresh) {
     fs::path dir = FreshDir("damaged");
-    std::ofstream(dir / "save.db") << "this is not a database, but someone's progress might be in it";
-    std::ofstream(dir / "s.txt") << "frames 2\nexpect store int CashValue 100\nexpect log \"damaged\"\n";
-    GameRun r = Game("--headless --save-dir " + dir.string() + " --script " + (dir / "s.txt").string());
+    std::ofstream(dir / "save.db")
+        << "this is not a database, but someone's progress might be in it";
+    std::ofstream(dir / "s.txt")
+        << "frames 2\nexpect store int CashValue 100\nexpect log \"damaged\"\n";
+    GameRun r =
+        Game("--headless --save-dir " + dir.string() + " --script " + (dir / "s.txt").string());
     EXPECT_EQ(r.code, 0) << r.output;
     int kept = 0;
     for (auto& e : fs::directory_iterator(dir))

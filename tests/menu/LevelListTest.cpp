@@ -14,18 +14,21 @@ std::string List(const std::string& type, int levels, int locks = -1) {
     std::string objects, btns, lockRefs;
     for (int i = 0; i < levels; ++i) {
         std::string n = std::to_string(i);
-        objects += R"(,{"name": "L)" + n + R"(", "components": [{"type": "Button"}], "children": [{"name": "Lock"}]})";
+        objects += R"(,{"name": "L)" + n +
+                   R"(", "components": [{"type": "Button"}], "children": [{"name": "Lock"}]})";
         btns += std::string(i ? "," : "") + "\"L" + n + "\"";
         if (i < locks) lockRefs += std::string(i ? "," : "") + "\"L" + n + "/Lock\"";
     }
     return R"({"objects": [{"name": "List", "components": [{"type": ")" + type +
-           R"(", "fields": {"_levelBtns": [)" + btns + R"(], "_lockObjects": [)" + lockRefs + "]}}]}" + objects + "]}";
+           R"(", "fields": {"_levelBtns": [)" + btns + R"(], "_lockObjects": [)" + lockRefs +
+           "]}}]}" + objects + "]}";
 }
 
 class LevelListTest : public ::testing::TestWithParam<std::string> {
-protected:
+  protected:
     bool open(int i) {
-        bool interactable = game.engine().Find("L" + std::to_string(i))->GetComponent<Button>()->interactable;
+        bool interactable =
+            game.engine().Find("L" + std::to_string(i))->GetComponent<Button>()->interactable;
         bool locked = game.engine().Find("L" + std::to_string(i) + "/Lock")->activeSelf();
         EXPECT_NE(interactable, locked) << "level " << i << ": the button and its lock disagree";
         return interactable;
@@ -82,7 +85,8 @@ TEST_P(LevelListTest, FewerOverlaysThanButtonsStillSetsEveryButton) {
     EXPECT_TRUE(interactable(2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, LevelListTest, ::testing::Values("StuntsLevelManager", "ParkingLevelManager"));
+INSTANTIATE_TEST_SUITE_P(Both, LevelListTest,
+                         ::testing::Values("StuntsLevelManager", "ParkingLevelManager"));
 
 TEST(LevelListPrefix, TheTwinsDifferOnlyInTheirKeys) {
     EXPECT_EQ(StuntsLevelManager().prefix(), "StuntsLevelUnlocked_");

@@ -18,27 +18,36 @@ namespace {
 // "Shut" (flag key "ShutKey", unlocked by default when `shutByDefault`).
 std::string Menu(bool shutByDefault = false) {
     auto entry = [](const std::string& name, const std::string& key, bool byDefault) {
-        return R"({"name": ")" + name + R"(", "components": [{"type": "Image"}, {"type": "CheckModeUnlocked", "fields": {
-            "UnlockedKey": ")" + key + R"(", "ModeKey": ")" + name + R"(Mode", "isUnlockedByDefault": )" +
+        return R"({"name": ")" + name +
+               R"(", "components": [{"type": "Image"}, {"type": "CheckModeUnlocked", "fields": {
+            "UnlockedKey": ")" +
+               key + R"(", "ModeKey": ")" + name + R"(Mode", "isUnlockedByDefault": )" +
                (byDefault ? "true" : "false") + R"(,
-            "Locked": "textures/locked.png", "Unlocked": "textures/open.png", "image": "Modes/)" + name + R"(",
-            "Selected": "Modes/)" + name + R"(/Sel", "LockedIcon": "Modes/)" + name + R"(/Pad", "_aSource": "Menu",
-            "ModesContainer": "Modes", "ModesLockedContainer": "Locked", "LoadingText": "Modes/)" + name + R"(/Loading",
+            "Locked": "textures/locked.png", "Unlocked": "textures/open.png", "image": "Modes/)" +
+               name + R"(",
+            "Selected": "Modes/)" +
+               name + R"(/Sel", "LockedIcon": "Modes/)" + name + R"(/Pad", "_aSource": "Menu",
+            "ModesContainer": "Modes", "ModesLockedContainer": "Locked", "LoadingText": "Modes/)" +
+               name + R"(/Loading",
             "ToUnlockInfo": "Finish level 2", "ToUnlockText": "Locked/Info"}}],
           "children": [{"name": "Sel", "active": false}, {"name": "Pad", "active": false}, {"name": "Loading", "active": false}]})";
     };
     std::string cards;
-    for (int i = 0; i < 5; ++i) cards += std::string(i ? "," : "") + R"({"name": "C)" + std::to_string(i) + R"(", "components": [{"type": "RectTransform"}]})";
+    for (int i = 0; i < 5; ++i)
+        cards += std::string(i ? "," : "") + R"({"name": "C)" + std::to_string(i) +
+                 R"(", "components": [{"type": "RectTransform"}]})";
     return R"({"objects": [
       {"name": "Wallet", "components": [{"type": "GameCenter"}]},
       {"name": "Ads", "components": [{"type": "AdsManager", "fields": {"disableAds": false, "_bannerAdObject": "Ads/Banner"}}],
        "children": [{"name": "Banner", "active": false, "components": [{"type": "BannerAd"}]}]},
       {"name": "Loading", "components": [{"type": "LoadingManager", "fields": {"LoadingPanel": "Loading/Panel", "waitTime": 1.0}}],
        "children": [{"name": "Panel", "active": false}]},
-      {"name": "Carousel", "components": [{"type": "RectTransform"}, {"type": "ScrollSnap"}], "children": [)" + cards + R"(]},
+      {"name": "Carousel", "components": [{"type": "RectTransform"}, {"type": "ScrollSnap"}], "children": [)" +
+           cards + R"(]},
       {"name": "Cash1", "components": [{"type": "Text"}]}, {"name": "Cash2", "components": [{"type": "Text"}]},
       {"name": "Gems", "components": [{"type": "Text"}]},
-      {"name": "Modes", "children": [)" + entry("Open", "OpenKey", false) + "," + entry("Shut", "ShutKey", shutByDefault) + R"(]},
+      {"name": "Modes", "children": [)" +
+           entry("Open", "OpenKey", false) + "," + entry("Shut", "ShutKey", shutByDefault) + R"(]},
       {"name": "Locked", "active": false, "children": [{"name": "Info", "components": [{"type": "Text"}]}]},
       {"name": "Menu", "components": [{"type": "AudioSource"}, {"type": "MainMenuManager", "fields": {
          "scrollRect": "Carousel", "CashText": ["Cash1", "Cash2"], "DiamondText": ["Gems"],
@@ -47,7 +56,7 @@ std::string Menu(bool shutByDefault = false) {
 }
 
 class MainMenuTest : public ::testing::Test {
-protected:
+  protected:
     MainMenuTest() {
         Culture::SetLocale("en_US");
         game.WriteScene("Garage", R"({"objects": [{"name": "Garaged"}]})");
@@ -62,8 +71,12 @@ protected:
     GameObject& at(const std::string& path) { return *game.engine().Find(path); }
     std::string text(const std::string& path) { return at(path).GetComponent<Text>()->text; }
     MainMenuManager& menu() { return *at("Menu").GetComponent<MainMenuManager>(); }
-    CheckModeUnlocked& entry(const std::string& name) { return *at("Modes/" + name).GetComponent<CheckModeUnlocked>(); }
-    std::string sprite(const std::string& name) { return at("Modes/" + name).GetComponent<Image>()->sprite.path; }
+    CheckModeUnlocked& entry(const std::string& name) {
+        return *at("Modes/" + name).GetComponent<CheckModeUnlocked>();
+    }
+    std::string sprite(const std::string& name) {
+        return at("Modes/" + name).GetComponent<Image>()->sprite.path;
+    }
     std::string scene() { return game.engine().activeScene()->name; }
     test::TestGame game;
 };

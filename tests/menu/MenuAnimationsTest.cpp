@@ -15,7 +15,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 
 class AutoScrollTest : public ::testing::Test {
-protected:
+  protected:
     AutoScrollTest() {
         game.WriteScene("M", R"({"objects": [
           {"name": "Carousel", "components": [{"type": "RectTransform"}, {"type": "ScrollSnap", "fields": {"wrap": true}}],
@@ -56,7 +56,8 @@ TEST_F(AutoScrollTest, ATouchHoldsOffFiveSecondsThenResumesEveryThree) {
 
 TEST_F(AutoScrollTest, OverlappingTouchesNeverAdvanceTwiceAtOnce) {
     RunTo(1.0);
-    autoScroll().PauseScrolling();  // before the first run: its restart lands while the routine runs
+    autoScroll()
+        .PauseScrolling();  // before the first run: its restart lands while the routine runs
     RunTo(7.0);
     autoScroll().PauseScrolling();
     RunTo(8.0);
@@ -71,8 +72,10 @@ std::string Slideshow(int pictures) {
     std::string objs, refs;
     for (int i = 0; i < pictures; ++i) {
         std::string n = "P" + std::to_string(i);
-        objs += std::string(i ? "," : "") + R"({"name": ")" + n +
-                R"(", "components": [{"type": "Image"}, {"type": "CarsAnimation", "fields": {"image": "Show/)" + n + R"("}}]})";
+        objs +=
+            std::string(i ? "," : "") + R"({"name": ")" + n +
+            R"(", "components": [{"type": "Image"}, {"type": "CarsAnimation", "fields": {"image": "Show/)" +
+            n + R"("}}]})";
         refs += std::string(i ? "," : "") + "\"Show/" + n + "\"";
     }
     return R"({"objects": [{"name": "Show", "components": [{"type": "CarsAnimationHandler", "fields": {"CarsImages": [)" +
@@ -80,7 +83,7 @@ std::string Slideshow(int pictures) {
 }
 
 class SlideshowTest : public ::testing::Test {
-protected:
+  protected:
     void Load(int pictures) {
         game.WriteScene("S", Slideshow(pictures));
         game.Load("S");
@@ -139,7 +142,10 @@ TEST(DriveAnimBtnTest, DotsLightOneByOneThenStartOverUnlit) {
       {"name": "Empty", "components": [{"type": "DriveAnimBtn"}]}]})");
     game.Load("D");
     auto dot = [&](int i) { return game.engine().Find("Btn/D" + std::to_string(i)); };
-    auto lit = [&](int i) { return dot(i)->activeSelf() && dot(i)->GetComponent<Image>()->sprite.path == "textures/on.png"; };
+    auto lit = [&](int i) {
+        return dot(i)->activeSelf() &&
+               dot(i)->GetComponent<Image>()->sprite.path == "textures/on.png";
+    };
     EXPECT_TRUE(lit(0));
     EXPECT_FALSE(dot(1)->activeSelf());
     game.Run(0.5 + kFrame);

@@ -10,8 +10,10 @@ namespace sc {
 namespace {
 
 GameCenter& StartWallet(test::TestGame& game, bool infinite) {
-    game.WriteScene("W", R"({"objects": [{"name": "Wallet", "components": [{"type": "GameCenter", "fields": {"infiniteCash": )" +
-                             std::string(infinite ? "true" : "false") + "}}]}]}");
+    game.WriteScene(
+        "W",
+        R"({"objects": [{"name": "Wallet", "components": [{"type": "GameCenter", "fields": {"infiniteCash": )" +
+            std::string(infinite ? "true" : "false") + "}}]}]}");
     game.Load("W");
     return *GameCenter::gameCenter.get();
 }
@@ -35,7 +37,8 @@ TEST(GameCenterTest, StartingBalances) {
         test::TestGame game;
         if (c.cash) game.store().WriteInt("CashValue", *c.cash);
         if (c.diamonds) game.store().WriteInt("DiamondValue", *c.diamonds);
-        EXPECT_EQ(game.store().ReadInt("CashValue"), c.cash.value_or(0));  // nothing paid before the start
+        EXPECT_EQ(game.store().ReadInt("CashValue"),
+                  c.cash.value_or(0));  // nothing paid before the start
         StartWallet(game, c.infinite);
         EXPECT_EQ(game.store().ReadInt("CashValue"), c.cashAfter);
         EXPECT_EQ(game.store().Contains("DiamondValue"), c.diamondsAfter.has_value());

@@ -1,5 +1,3 @@
-#include "platform/render/gl/GlWindow.h"
-
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,6 +13,7 @@
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/render/gl/GlWindow.h"
 
 namespace sc::render::gl {
 namespace {
@@ -22,7 +21,7 @@ namespace {
 // Runs the tests against the current display, or a private Xvfb when there is none. Xvfb picks
 // its own free display number (-displayfd), so parallel test processes cannot collide.
 class GlWindowTest : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         if (std::getenv("DISPLAY")) return;
         int fds[2];
@@ -31,15 +30,16 @@ protected:
         if (pid == 0) {
             close(fds[0]);
             std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
         std::string number;
         pollfd p{fds[0], POLLIN, 0};
         char c = 0;
-        while (pid > 0 && poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        while (pid > 0 && poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
         close(fds[0]);
         if (number.empty()) {
             if (pid > 0) {
@@ -92,13 +92,16 @@ TEST_F(GlWindowTest, ScreenshotShowsLitBoxAndTextOnPanel) {
     window_->Render(frame, ui);
     window_->Render(frame, ui);
     int warnings = 0;
-    for (const auto& line : Log::Lines()) warnings += line.find("no-such-texture") != std::string::npos;
+    for (const auto& line : Log::Lines())
+        warnings += line.find("no-such-texture") != std::string::npos;
     EXPECT_EQ(warnings, 1);
 
-    auto png = std::filesystem::temp_directory_path() / ("stuntcity-shot-" + std::to_string(getpid()) + ".png");
+    auto png = std::filesystem::temp_directory_path() /
+               ("stuntcity-shot-" + std::to_string(getpid()) + ".png");
     ASSERT_TRUE(window_->SaveScreenshot(png));
     int w = 0, h = 0, n = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> img(stbi_load(png.string().c_str(), &w, &h, &n, 3), stbi_image_free);
+    std::unique_ptr<unsigned char, void (*)(void*)> img(
+        stbi_load(png.string().c_str(), &w, &h, &n, 3), stbi_image_free);
     std::filesystem::remove(png);
     ASSERT_TRUE(img);
     ASSERT_EQ(glm::ivec2(w, h), window_->Size());

@@ -1,8 +1,8 @@
-#include "platform/render/gl/Meshes.h"
-
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/render/gl/Meshes.h"
 
 namespace sc::render::gl {
 namespace {
@@ -37,9 +37,11 @@ TEST(Meshes, EveryShapeIsUnitSizedWoundOutwardsWithMatchingNormals) {
             if (shape != Shape::Plane) {
                 EXPECT_NEAR(hi.y - lo.y, 1.0f, 1e-5f);
             }
-            // The vertex average lies strictly inside a convex solid (the origin is on the ramp's slope).
+            // The vertex average lies strictly inside a convex solid (the origin is on the ramp's
+            // slope).
             glm::vec3 inside(0);
-            for (const auto& v : m.vertices) inside += v.position / static_cast<float>(m.vertices.size());
+            for (const auto& v : m.vertices)
+                inside += v.position / static_cast<float>(m.vertices.size());
             int bad = 0;
             for (size_t i = 0; i < m.indices.size(); i += 3) {
                 ASSERT_LT(m.indices[i + 2], m.vertices.size());
@@ -49,7 +51,9 @@ TEST(Meshes, EveryShapeIsUnitSizedWoundOutwardsWithMatchingNormals) {
                 glm::vec3 face = glm::cross(b.position - a.position, c.position - a.position);
                 glm::vec3 centroid = (a.position + b.position + c.position) / 3.0f;
                 glm::vec3 outward = shape == Shape::Plane ? glm::vec3(0, 1, 0) : centroid - inside;
-                if (glm::dot(face, outward) <= 0 || glm::dot(face, a.normal + b.normal + c.normal) <= 0) ++bad;
+                if (glm::dot(face, outward) <= 0 ||
+                    glm::dot(face, a.normal + b.normal + c.normal) <= 0)
+                    ++bad;
             }
             EXPECT_EQ(bad, 0);
         }
@@ -65,17 +69,18 @@ TEST(Meshes, FrustumKeepsWhatTheCameraCanSeeAndDropsTheRest) {
         float radius;
         bool visible;
     } cases[] = {
-        {{0, 0, -10}, 1, true},     // straight ahead
-        {{0, 0, 10}, 1, false},     // behind
-        {{0, 0, 0.5f}, 1, true},    // straddles the near plane
-        {{0, 0, -150}, 1, false},   // past the far plane
-        {{0, 0, -100.5f}, 1, true}, // just reaches inside the far plane
-        {{30, 0, -10}, 1, false},   // far off to the right
-        {{7, 0, -10}, 2, true},     // just off the right edge, but its radius reaches in
-        {{0, -9, -10}, 1, false},   // below the bottom edge
+        {{0, 0, -10}, 1, true},      // straight ahead
+        {{0, 0, 10}, 1, false},      // behind
+        {{0, 0, 0.5f}, 1, true},     // straddles the near plane
+        {{0, 0, -150}, 1, false},    // past the far plane
+        {{0, 0, -100.5f}, 1, true},  // just reaches inside the far plane
+        {{30, 0, -10}, 1, false},    // far off to the right
+        {{7, 0, -10}, 2, true},      // just off the right edge, but its radius reaches in
+        {{0, -9, -10}, 1, false},    // below the bottom edge
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.center.x << "," << c.center.y << "," << c.center.z << " r " << c.radius);
+        SCOPED_TRACE(testing::Message()
+                     << c.center.x << "," << c.center.y << "," << c.center.z << " r " << c.radius);
         EXPECT_EQ(f.SphereVisible(c.center, c.radius), c.visible);
     }
     // The bounding sphere follows translation and the largest scale.

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace sc {
 namespace {
 
-#define REQUIRE_DISPLAY()                                                         \
+#define REQUIRE_DISPLAY() \
     if (!test::Xvfb::Shared().ok()) GTEST_SKIP() << test::Xvfb::Shared().reason()
 
 TEST(WindowedGame, SplashScreenshotShowsTheVersionText) {
@@ -32,7 +32,8 @@ TEST(WindowedGame, SplashScreenshotShowsTheVersionText) {
     fs::path png = dir / "splash.png";
     // The GL driver unloads itself at exit, leaving allocations the leak checker cannot name; the
     // game's own leaks are checked by the headless runs.
-    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + std::string(STUNTCITY_BINARY) + " --save-dir " + dir.string() + " --screenshot " + png.string() +
+    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + std::string(STUNTCITY_BINARY) +
+                      " --save-dir " + dir.string() + " --screenshot " + png.string() +
                       " --after 1 > " + (dir / "out.txt").string() + " 2>&1";
     int st = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "see " << (dir / "out.txt");
@@ -60,7 +61,7 @@ TEST(WindowedGame, SplashScreenshotShowsTheVersionText) {
 
 // A button that counts its clicks, for the pointer test.
 class ClickProbe : public Component {
-public:
+  public:
     int clicks = 0;
     void Clicked() { ++clicks; }
     static void Reflect(TypeBuilder<ClickProbe>& t) { t.op("Clicked", &ClickProbe::Clicked); }

@@ -17,7 +17,7 @@ extern char** environ;
 namespace sc::test {
 
 class Xvfb {
-public:
+  public:
     static Xvfb& Shared() {
         static Xvfb x;
         return x;
@@ -31,7 +31,7 @@ public:
         }
     }
 
-private:
+  private:
     Xvfb() {
         if (const char* d = std::getenv("DISPLAY"); d && *d) {
             ok_ = true;
@@ -42,10 +42,10 @@ private:
                 std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
                 continue;
             std::string display = ":" + std::to_string(n);
-            std::string prog = "Xvfb", screen = "-screen", geometry = "0", size = "1280x720x24", nolisten = "-nolisten",
-                        tcp = "tcp";
-            char* argv[] = {prog.data(), display.data(), screen.data(), geometry.data(), size.data(),
-                            nolisten.data(), tcp.data(), nullptr};
+            std::string prog = "Xvfb", screen = "-screen", geometry = "0", size = "1280x720x24",
+                        nolisten = "-nolisten", tcp = "tcp";
+            char* argv[] = {prog.data(), display.data(),  screen.data(), geometry.data(),
+                            size.data(), nolisten.data(), tcp.data(),    nullptr};
             posix_spawn_file_actions_t fa;
             posix_spawn_file_actions_init(&fa);
             posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", 0, 0);

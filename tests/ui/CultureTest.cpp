@@ -9,7 +9,7 @@ namespace sc {
 namespace {
 
 class CultureTest : public ::testing::Test {
-protected:
+  protected:
     ~CultureTest() override { Culture::SetLocale(""); }
 };
 
@@ -42,7 +42,9 @@ TEST_F(CultureTest, GroupsThousandsByLocale) {
 
 TEST_F(CultureTest, EnvironmentNamesAreNormalisedAndCFallsBackToEnglish) {
     auto with = [](const char* all, const char* numeric, const char* lang) {
-        auto set = [](const char* var, const char* v) { v ? ::setenv(var, v, 1) : ::unsetenv(var); };
+        auto set = [](const char* var, const char* v) {
+            v ? ::setenv(var, v, 1) : ::unsetenv(var);
+        };
         set("LC_ALL", all);
         set("LC_NUMERIC", numeric);
         set("LANG", lang);
@@ -67,7 +69,8 @@ TEST_F(CultureTest, EnvironmentNamesAreNormalisedAndCFallsBackToEnglish) {
     EXPECT_EQ(Culture::LocaleName(), "de_DE");
     EXPECT_EQ(Culture::FormatN0(12345), "12.345");
 
-    for (int i = 0; i < 3; ++i) had[i] ? ::setenv(vars[i], saved[i].c_str(), 1) : ::unsetenv(vars[i]);
+    for (int i = 0; i < 3; ++i)
+        had[i] ? ::setenv(vars[i], saved[i].c_str(), 1) : ::unsetenv(vars[i]);
 }
 
 }  // namespace

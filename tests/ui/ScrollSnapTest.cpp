@@ -12,7 +12,8 @@ namespace {
 std::string Carousel(bool wrap, int cards = 3) {
     std::string children;
     for (int i = 0; i < cards; ++i)
-        children += std::string(i ? "," : "") + R"({"name": "Card)" + std::to_string(i) + R"(", "components": [
+        children += std::string(i ? "," : "") + R"({"name": "Card)" + std::to_string(i) +
+                    R"(", "components": [
             {"type": "RectTransform", "fields": {"sizeDelta": [360, 300]}}, {"type": "Image"}, {"type": "Button"}]})";
     return R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"},
         {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}],
@@ -22,20 +23,26 @@ std::string Carousel(bool wrap, int cards = 3) {
            std::string(wrap ? "true" : "false") + R"(, "content": "./Content"}}],
         "children": [{"name": "Content", "components": [
           {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}],
-          "children": [)" + children + "]}]}]}]}";
+          "children": [)" +
+           children + "]}]}]}]}";
 }
 
 class ScrollSnapTest : public ::testing::Test {
-protected:
+  protected:
     void Make(bool wrap, int cards = 3) {
         layout::SetWindowSize({1280, 720});
         std::string name = "S" + std::to_string(++made);
         game.WriteScene(name, Carousel(wrap, cards));
         game.Load(name);
     }
-    ScrollSnap& snap() { return *game.engine().Find("Canvas/Carousel")->GetComponent<ScrollSnap>(); }
+    ScrollSnap& snap() {
+        return *game.engine().Find("Canvas/Carousel")->GetComponent<ScrollSnap>();
+    }
     float x(int card) {
-        return game.engine().Find("Canvas/Carousel/Content/Card" + std::to_string(card))->GetComponent<RectTransform>()->anchoredPosition.x;
+        return game.engine()
+            .Find("Canvas/Carousel/Content/Card" + std::to_string(card))
+            ->GetComponent<RectTransform>()
+            ->anchoredPosition.x;
     }
     // One frame with the pointer at (px, py), held or not.
     void Frame(float px, float py, bool held) {
@@ -85,7 +92,8 @@ TEST_F(ScrollSnapTest, OutOfRangeIndexesClampOrGoRoundTheRing) {
         bool wrap;
         int asked, current;
     };
-    for (Case c : {Case{false, 7, 2}, Case{false, -1, 0}, Case{true, 7, 1}, Case{true, -1, 2}, Case{true, 3, 0}}) {
+    for (Case c : {Case{false, 7, 2}, Case{false, -1, 0}, Case{true, 7, 1}, Case{true, -1, 2},
+                   Case{true, 3, 0}}) {
         Make(c.wrap);
         snap().GoToScreen(c.asked);
         EXPECT_EQ(snap().currentScreen, c.current) << c.wrap << " " << c.asked;

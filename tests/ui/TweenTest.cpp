@@ -18,7 +18,7 @@ TEST(EaseTest, EveryCurveRunsFromZeroToOne) {
 }
 
 class TweenTest : public ::testing::Test {
-protected:
+  protected:
     TweenTest() {
         game.WriteScene("T", R"({"objects": [
           {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [

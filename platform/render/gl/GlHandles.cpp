@@ -17,7 +17,8 @@ GLuint Compile(GLenum type, const std::string& source, std::string& error) {
         glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
         std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1));
         glGetShaderInfoLog(s, len, nullptr, log.data());
-        error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+        error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                " shader: " + log.data();
         glDeleteShader(s);
         return 0;
     }
@@ -26,7 +27,8 @@ GLuint Compile(GLenum type, const std::string& source, std::string& error) {
 
 }  // namespace
 
-GlProgram LinkProgram(const std::string& vertexSource, const std::string& fragmentSource, std::string& error) {
+GlProgram LinkProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                      std::string& error) {
     GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
     if (!vs) return {};
     GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);

@@ -10,7 +10,7 @@ namespace sc::render::gl {
 // Owns one GL object name; deletes it when dropped. The GL context must outlive it.
 template <void (*Delete)(GLuint)>
 class GlName {
-public:
+  public:
     GlName() = default;
     explicit GlName(GLuint id) : id_(id) {}
     GlName(GlName&& o) noexcept : id_(std::exchange(o.id_, 0)) {}
@@ -30,14 +30,22 @@ public:
         id_ = 0;
     }
 
-private:
+  private:
     GLuint id_ = 0;
 };
 
-inline void DeleteBuffer(GLuint id) { glDeleteBuffers(1, &id); }
-inline void DeleteVertexArray(GLuint id) { glDeleteVertexArrays(1, &id); }
-inline void DeleteTexture(GLuint id) { glDeleteTextures(1, &id); }
-inline void DeleteProgram(GLuint id) { glDeleteProgram(id); }
+inline void DeleteBuffer(GLuint id) {
+    glDeleteBuffers(1, &id);
+}
+inline void DeleteVertexArray(GLuint id) {
+    glDeleteVertexArrays(1, &id);
+}
+inline void DeleteTexture(GLuint id) {
+    glDeleteTextures(1, &id);
+}
+inline void DeleteProgram(GLuint id) {
+    glDeleteProgram(id);
+}
 
 using GlBuffer = GlName<DeleteBuffer>;
 using GlVertexArray = GlName<DeleteVertexArray>;
@@ -56,6 +64,7 @@ inline GlVertexArray MakeVertexArray() {
 }
 
 // Compiles and links a vertex + fragment program; on failure returns 0 and fills `error`.
-GlProgram LinkProgram(const std::string& vertexSource, const std::string& fragmentSource, std::string& error);
+GlProgram LinkProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                      std::string& error);
 
 }  // namespace sc::render::gl

@@ -90,7 +90,9 @@ void main() {
 constexpr float kDetailPixels[kDetailLevels - 1] = {160.0f, 70.0f};
 constexpr float kFogStart = 0.4f;  // fraction of the far clip where fog begins
 
-bool IsRound(Shape s) { return s == Shape::Cylinder || s == Shape::Sphere; }
+bool IsRound(Shape s) {
+    return s == Shape::Cylinder || s == Shape::Sphere;
+}
 
 const MaterialData& DefaultMaterial() {
     static const MaterialData m;
@@ -140,10 +142,12 @@ bool GlRenderer::Init(std::string& error) {
             mesh.indexCount = static_cast<GLsizei>(data.indices.size());
             glBindVertexArray(mesh.vao.get());
             glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices.get());
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+            glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                          data.vertices.data(), GL_STATIC_DRAW);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.get());
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
                          data.indices.data(), GL_STATIC_DRAW);
             const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
             glEnableVertexAttribArray(0);
@@ -208,7 +212,8 @@ void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
         }
         const MaterialData& mat = item.material ? *item.material : DefaultMaterial();
         if (&mat != lastMaterial) {
-            lastTexture = mat.baseMap.empty() ? 0 : textures_.Get(mat.baseMap, TextureCache::Wrap::Repeat).id;
+            lastTexture =
+                mat.baseMap.empty() ? 0 : textures_.Get(mat.baseMap, TextureCache::Wrap::Repeat).id;
             lastMaterial = &mat;
         }
         itemTexture_[i] = lastTexture;
@@ -227,10 +232,12 @@ void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
         // Transparent: strictly back to front.
         if (mat.color.a < 0.999f) {
             uint64_t key = ~static_cast<uint64_t>(std::bit_cast<uint32_t>(depth)) << 32;
-            transparent_.push_back({(key & 0xFFFFFFFF00000000ull) | (mesh << 24) | (lastTexture & 0xFFFFFF),
-                                    static_cast<uint32_t>(i)});
+            transparent_.push_back(
+                {(key & 0xFFFFFFFF00000000ull) | (mesh << 24) | (lastTexture & 0xFFFFFF),
+                 static_cast<uint32_t>(i)});
         } else {
-            uint64_t key = (order << 56) | (mesh << 48) | (static_cast<uint64_t>(lastTexture & 0xFFFF) << 32) |
+            uint64_t key = (order << 56) | (mesh << 48) |
+                           (static_cast<uint64_t>(lastTexture & 0xFFFF) << 32) |
                            std::bit_cast<uint32_t>(depth);
             opaque_.push_back({key, static_cast<uint32_t>(i)});
         }
@@ -250,7 +257,8 @@ void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
             if (batches.empty() || batches.back().mesh != mesh || batches.back().texture != tex)
                 batches.push_back({mesh, tex, static_cast<int>(instances_.size()), 0});
             ++batches.back().count;
-            instances_.push_back({item.model, mat.color, glm::vec4(glm::vec3(mat.emission), mat.unlit ? 1.0f : 0.0f),
+            instances_.push_back({item.model, mat.color,
+                                  glm::vec4(glm::vec3(mat.emission), mat.unlit ? 1.0f : 0.0f),
                                   glm::vec4(mat.tiling, mat.offset)});
         }
     };
@@ -264,7 +272,8 @@ void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
     const size_t bytes = instances_.size() * sizeof(Instance);
     if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
     // Orphan the old storage so the driver need not wait for last frame's draws.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                 GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
 
     glEnable(GL_DEPTH_TEST);
@@ -289,7 +298,8 @@ void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
     glDisable(GL_DEPTH_TEST);
 }
 
-void GlRenderer::DrawBatches(const std::vector<Batch>& batches, const FrameData& frame, const glm::mat4& viewProj) {
+void GlRenderer::DrawBatches(const std::vector<Batch>& batches, const FrameData& frame,
+                             const glm::mat4& viewProj) {
     const Program* current = nullptr;
     GLuint boundTexture = ~0u;
     for (const Batch& b : batches) {
@@ -323,11 +333,14 @@ void GlRenderer::DrawBatches(const std::vector<Batch>& batches, const FrameData&
         const size_t base = static_cast<size_t>(b.first) * sizeof(Instance);
         for (GLuint c = 0; c < 4; ++c)
             glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<const void*>(base + offsetof(Instance, model) + c * sizeof(glm::vec4)));
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Instance, color)));
+                                  reinterpret_cast<const void*>(base + offsetof(Instance, model) +
+                                                                c * sizeof(glm::vec4)));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(Instance, color)));
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(base + offsetof(Instance, emission)));
-        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Instance, uv)));
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(Instance, uv)));
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, b.count);
     }
 }

@@ -14,7 +14,7 @@ namespace sc::render::gl {
 // Draws a FrameData: items are culled against the view, grouped by (shape, detail, texture) and
 // each group goes out as one instanced draw. Needs a current GL 3.3 (or ES 3.0) context.
 class GlRenderer {
-public:
+  public:
     static std::unique_ptr<GlRenderer> Create(TextureCache& textures, std::string* error);
 
     // Clears to the camera's clear colour and draws the items into the current framebuffer.
@@ -25,7 +25,7 @@ public:
     };
     const Stats& LastStats() const { return stats_; }
 
-private:
+  private:
     explicit GlRenderer(TextureCache& textures) : textures_(textures) {}
     bool Init(std::string& error);
 
@@ -51,7 +51,8 @@ private:
     };
 
     bool BuildProgram(Program& p, bool textured, std::string& error);
-    void DrawBatches(const std::vector<Batch>& batches, const FrameData& frame, const glm::mat4& viewProj);
+    void DrawBatches(const std::vector<Batch>& batches, const FrameData& frame,
+                     const glm::mat4& viewProj);
 
     TextureCache& textures_;
     Program plain_, textured_;

@@ -50,9 +50,12 @@ std::string FontFile(const std::string& assetsDir, const char* name) {
 
 uint8_t SdlButton(int button) {
     switch (button) {
-        case 1: return SDL_BUTTON_RIGHT;
-        case 2: return SDL_BUTTON_MIDDLE;
-        default: return SDL_BUTTON_LEFT;
+        case 1:
+            return SDL_BUTTON_RIGHT;
+        case 2:
+            return SDL_BUTTON_MIDDLE;
+        default:
+            return SDL_BUTTON_LEFT;
     }
 }
 
@@ -109,7 +112,8 @@ bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    // No alpha or stencil: nothing reads them, and every byte per pixel costs a software rasteriser.
+    // No alpha or stencil: nothing reads them, and every byte per pixel costs a software
+    // rasteriser.
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
@@ -117,8 +121,8 @@ bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     fullscreen = o.fullscreen;
-    window.reset(SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(o.width, 1),
-                                  std::max(o.height, 1), flags));
+    window.reset(SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(o.width, 1), std::max(o.height, 1), flags));
     if (!window) {
         error = std::string("cannot create window: ") + SDL_GetError();
         return false;
@@ -140,8 +144,8 @@ bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
     }  // glewInit on a core profile leaves GL_INVALID_ENUM behind
     if (SDL_GL_SetSwapInterval(o.vsync ? 1 : 0) != 0)
         Log::Info(std::string("swap interval not set (") + SDL_GetError() + ")");
-    Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+              " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
     textures = std::make_unique<TextureCache>(o.assetsDir);
     renderer = GlRenderer::Create(*textures, &error);
@@ -153,7 +157,8 @@ bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     painter = std::make_unique<ImGuiPainter>(*textures);
-    painter->LoadFonts(*io.Fonts, FontFile(o.assetsDir, "DejaVuSans.ttf"), FontFile(o.assetsDir, "DejaVuSans-Bold.ttf"));
+    painter->LoadFonts(*io.Fonts, FontFile(o.assetsDir, "DejaVuSans.ttf"),
+                       FontFile(o.assetsDir, "DejaVuSans-Bold.ttf"));
     imguiSdl = ImGui_ImplSDL2_InitForOpenGL(window.get(), context);
     imguiGl = imguiSdl && ImGui_ImplOpenGL3_Init("#version 330 core");
     if (!imguiGl) {
@@ -189,9 +194,11 @@ bool GlWindow::PollEvents(Input& input) {
     while (SDL_PollEvent(&e)) {
         ImGui_ImplSDL2_ProcessEvent(&e);
         if (e.type == SDL_QUIT) open = false;
-        if (e.type == SDL_WINDOWEVENT && e.window.windowID == ourWindow && e.window.event == SDL_WINDOWEVENT_CLOSE)
+        if (e.type == SDL_WINDOWEVENT && e.window.windowID == ourWindow &&
+            e.window.event == SDL_WINDOWEVENT_CLOSE)
             open = false;
-        if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) SetFullscreen(!impl_->fullscreen);
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11)
+            SetFullscreen(!impl_->fullscreen);
         impl_->input.Handle(e, input);
     }
     impl_->input.FinishFrame(input);
@@ -247,7 +254,8 @@ bool GlWindow::SaveScreenshot(const std::filesystem::path& png) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, size.x, size.y, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     // GL rows run bottom-up; PNG rows top-down.
-    for (size_t y = 0; y < h; ++y) std::memcpy(&flipped[y * w * 3], &pixels[(h - 1 - y) * w * 3], w * 3);
+    for (size_t y = 0; y < h; ++y)
+        std::memcpy(&flipped[y * w * 3], &pixels[(h - 1 - y) * w * 3], w * 3);
     std::error_code ec;
     if (png.has_parent_path()) std::filesystem::create_directories(png.parent_path(), ec);
     if (!stbi_write_png(png.string().c_str(), size.x, size.y, 3, flipped.data(), size.x * 3)) {
@@ -302,7 +310,9 @@ void GlWindow::SetFullscreen(bool on) {
         Log::Warning(std::string("fullscreen switch failed: ") + SDL_GetError());
 }
 
-bool GlWindow::Fullscreen() const { return impl_->fullscreen; }
+bool GlWindow::Fullscreen() const {
+    return impl_->fullscreen;
+}
 
 void GlWindow::AllowScreenSleep(bool allow) {
     if (allow == (SDL_IsScreenSaverEnabled() == SDL_TRUE)) return;
@@ -313,7 +323,8 @@ void GlWindow::AllowScreenSleep(bool allow) {
 }
 
 void GlWindow::SetVsync(bool on) {
-    if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0) Log::Info(std::string("swap interval not set (") + SDL_GetError() + ")");
+    if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0)
+        Log::Info(std::string("swap interval not set (") + SDL_GetError() + ")");
 }
 
 GlWindow::Stats GlWindow::LastStats() const {

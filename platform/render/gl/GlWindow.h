@@ -15,7 +15,8 @@ struct WindowOptions {
     bool fullscreen = false;
     bool vsync = true;
     std::string title = "Stunt City";
-    std::string assetsDir;  // textures are looked up here; a fonts/ folder here wins over the system fonts
+    std::string
+        assetsDir;  // textures are looked up here; a fonts/ folder here wins over the system fonts
 };
 
 // The desktop window: SDL2, an OpenGL 3.3 core context, the 3D renderer and Dear ImGui for the UI.
@@ -25,7 +26,7 @@ struct WindowOptions {
 // happens at the start of the next Render (or Present). That lets game code run while the frame
 // rasterises, and keeps the last frame readable for SaveScreenshot.
 class GlWindow {
-public:
+  public:
     // nullptr and a reason in `error` when there is no display or no usable GL.
     static std::unique_ptr<GlWindow> Create(const WindowOptions& options, std::string* error);
     ~GlWindow();
@@ -69,7 +70,7 @@ public:
     };
     Stats LastStats() const;
 
-private:
+  private:
     struct Impl;
     explicit GlWindow(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;

@@ -13,15 +13,19 @@ namespace {
 
 // Latin-1, plus the dash, quotes, ellipsis, bullet, narrow no-break space (ICU's time format),
 // euro sign, arrows and rating stars.
-const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x2013, 0x2014, 0x2018, 0x201E, 0x2022, 0x2022, 0x2026, 0x2026,
-                                0x202F, 0x202F, 0x20AC, 0x20AC, 0x2190, 0x2193, 0x2605, 0x2606, 0};
+const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x2013, 0x2014, 0x2018, 0x201E, 0x2022,
+                                0x2022, 0x2026, 0x2026, 0x202F, 0x202F, 0x20AC, 0x20AC,
+                                0x2190, 0x2193, 0x2605, 0x2606, 0};
 constexpr float kBakedSizes[] = {13, 16, 20, 26, 34, 46, 62, 84};
 
-ImU32 Color(glm::vec4 c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
+ImU32 Color(glm::vec4 c) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+}
 
 }  // namespace
 
-void ImGuiPainter::LoadFonts(ImFontAtlas& atlas, const std::string& regularTtf, const std::string& boldTtf) {
+void ImGuiPainter::LoadFonts(ImFontAtlas& atlas, const std::string& regularTtf,
+                             const std::string& boldTtf) {
     auto load = [&](const std::string& file, Face& face) {
         std::error_code ec;
         if (!std::filesystem::exists(file, ec)) {
@@ -69,11 +73,12 @@ void ImGuiPainter::FrameRect(const Rect& r, glm::vec4 color, float thickness, fl
     if (!list_ || color.a <= 0) return;
     // ImGui strokes on the edge; inset by half the thickness so the frame stays inside the rect.
     float h = thickness * 0.5f;
-    list_->AddRect(ImVec2(r.x + h, r.y + h), ImVec2(r.x + r.w - h, r.y + r.h - h), Color(color), rounding, 0,
-                   thickness);
+    list_->AddRect(ImVec2(r.x + h, r.y + h), ImVec2(r.x + r.w - h, r.y + r.h - h), Color(color),
+                   rounding, 0, thickness);
 }
 
-void ImGuiPainter::Image(const Rect& r, const std::string& texture, glm::vec4 tint, glm::vec2 uv0, glm::vec2 uv1) {
+void ImGuiPainter::Image(const Rect& r, const std::string& texture, glm::vec4 tint, glm::vec2 uv0,
+                         glm::vec2 uv1) {
     if (!list_ || tint.a <= 0) return;
     GLuint id = texture.empty() ? 0 : textures_.Get(texture, TextureCache::Wrap::Clamp).id;
     if (id == 0) {
@@ -81,23 +86,27 @@ void ImGuiPainter::Image(const Rect& r, const std::string& texture, glm::vec4 ti
         return;
     }
     list_->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)), ImVec2(r.x, r.y),
-                    ImVec2(r.x + r.w, r.y + r.h), ImVec2(uv0.x, uv0.y), ImVec2(uv1.x, uv1.y), Color(tint));
+                    ImVec2(r.x + r.w, r.y + r.h), ImVec2(uv0.x, uv0.y), ImVec2(uv1.x, uv1.y),
+                    Color(tint));
 }
 
-void ImGuiPainter::ImageRotated(const Rect& r, const std::string& texture, glm::vec4 tint, float degrees) {
+void ImGuiPainter::ImageRotated(const Rect& r, const std::string& texture, glm::vec4 tint,
+                                float degrees) {
     if (!list_ || tint.a <= 0) return;
     GLuint id = texture.empty() ? 0 : textures_.Get(texture, TextureCache::Wrap::Clamp).id;
     float a = glm::radians(degrees), c = std::cos(a), s = std::sin(a);
     ImVec2 centre(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
-    auto corner = [&](float x, float y) { return ImVec2(centre.x + x * c - y * s, centre.y + x * s + y * c); };
+    auto corner = [&](float x, float y) {
+        return ImVec2(centre.x + x * c - y * s, centre.y + x * s + y * c);
+    };
     float hw = r.w * 0.5f, hh = r.h * 0.5f;
     ImVec2 p[4] = {corner(-hw, -hh), corner(hw, -hh), corner(hw, hh), corner(-hw, hh)};
     if (id == 0) {
         list_->AddQuadFilled(p[0], p[1], p[2], p[3], Color(tint));
         return;
     }
-    list_->AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)), p[0], p[1], p[2], p[3],
-                        ImVec2(0, 0), ImVec2(1, 0), ImVec2(1, 1), ImVec2(0, 1), Color(tint));
+    list_->AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)), p[0], p[1], p[2],
+                        p[3], ImVec2(0, 0), ImVec2(1, 0), ImVec2(1, 1), ImVec2(0, 1), Color(tint));
 }
 
 glm::vec2 ImGuiPainter::Measure(const Face& face, const std::string& utf8, float size) const {
@@ -107,8 +116,8 @@ glm::vec2 ImGuiPainter::Measure(const Face& face, const std::string& utf8, float
     return {s.x, s.y};
 }
 
-void ImGuiPainter::DrawText(const Face& face, const Rect& r, const std::string& utf8, float size, glm::vec4 color,
-                            TextAlign align, TextVAlign valign) {
+void ImGuiPainter::DrawText(const Face& face, const Rect& r, const std::string& utf8, float size,
+                            glm::vec4 color, TextAlign align, TextVAlign valign) {
     if (!list_ || face.sizes.empty() || utf8.empty() || color.a <= 0 || size <= 0) return;
     ImFont* font = face.Pick(size);
     const char* begin = utf8.c_str();
@@ -116,14 +125,18 @@ void ImGuiPainter::DrawText(const Face& face, const Rect& r, const std::string& 
     int lines = 1;
     for (const char* c = begin; c < end; ++c) lines += *c == '\n';
     float total = size * static_cast<float>(lines);
-    float y = valign == TextVAlign::Top ? r.y : valign == TextVAlign::Middle ? r.y + (r.h - total) * 0.5f : r.y + r.h - total;
+    float y = valign == TextVAlign::Top      ? r.y
+              : valign == TextVAlign::Middle ? r.y + (r.h - total) * 0.5f
+                                             : r.y + r.h - total;
     ImU32 col = Color(color);
     for (const char* line = begin; line <= end;) {
         const char* stop = line;
         while (stop < end && *stop != '\n') ++stop;
         if (stop > line) {
             float w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, line, stop).x;
-            float x = align == TextAlign::Left ? r.x : align == TextAlign::Center ? r.x + (r.w - w) * 0.5f : r.x + r.w - w;
+            float x = align == TextAlign::Left     ? r.x
+                      : align == TextAlign::Center ? r.x + (r.w - w) * 0.5f
+                                                   : r.x + r.w - w;
             // Whole pixels keep glyph edges crisp.
             list_->AddText(font, size, ImVec2(std::round(x), std::round(y)), col, line, stop);
         }
@@ -132,16 +145,20 @@ void ImGuiPainter::DrawText(const Face& face, const Rect& r, const std::string& 
     }
 }
 
-void ImGuiPainter::Text(const Rect& r, const std::string& utf8, float size, glm::vec4 color, TextAlign align,
-                        TextVAlign valign) {
+void ImGuiPainter::Text(const Rect& r, const std::string& utf8, float size, glm::vec4 color,
+                        TextAlign align, TextVAlign valign) {
     DrawText(regular_, r, utf8, size, color, align, valign);
 }
-void ImGuiPainter::TextBold(const Rect& r, const std::string& utf8, float size, glm::vec4 color, TextAlign align,
-                            TextVAlign valign) {
+void ImGuiPainter::TextBold(const Rect& r, const std::string& utf8, float size, glm::vec4 color,
+                            TextAlign align, TextVAlign valign) {
     DrawText(bold_, r, utf8, size, color, align, valign);
 }
-glm::vec2 ImGuiPainter::MeasureText(const std::string& utf8, float size) { return Measure(regular_, utf8, size); }
-glm::vec2 ImGuiPainter::MeasureTextBold(const std::string& utf8, float size) { return Measure(bold_, utf8, size); }
+glm::vec2 ImGuiPainter::MeasureText(const std::string& utf8, float size) {
+    return Measure(regular_, utf8, size);
+}
+glm::vec2 ImGuiPainter::MeasureTextBold(const std::string& utf8, float size) {
+    return Measure(bold_, utf8, size);
+}
 
 void ImGuiPainter::PushClip(const Rect& r) {
     if (!list_) return;

@@ -15,7 +15,7 @@ namespace sc::render::gl {
 // Fonts are baked at several pixel sizes; text uses the nearest baked size at or above the one
 // asked for, so it is never magnified much.
 class ImGuiPainter final : public UiPainter {
-public:
+  public:
     explicit ImGuiPainter(TextureCache& textures) : textures_(textures) {}
 
     // Adds the fonts to the atlas; call before the atlas is built. Falls back to ImGui's own font.
@@ -29,23 +29,24 @@ public:
     void FrameRect(const Rect& r, glm::vec4 color, float thickness, float rounding = 0.0f) override;
     void Image(const Rect& r, const std::string& texture, glm::vec4 tint, glm::vec2 uv0 = {0, 0},
                glm::vec2 uv1 = {1, 1}) override;
-    void ImageRotated(const Rect& r, const std::string& texture, glm::vec4 tint, float degrees) override;
+    void ImageRotated(const Rect& r, const std::string& texture, glm::vec4 tint,
+                      float degrees) override;
     void Text(const Rect& r, const std::string& utf8, float size, glm::vec4 color, TextAlign align,
               TextVAlign valign) override;
     glm::vec2 MeasureText(const std::string& utf8, float size) override;
-    void TextBold(const Rect& r, const std::string& utf8, float size, glm::vec4 color, TextAlign align,
-                  TextVAlign valign) override;
+    void TextBold(const Rect& r, const std::string& utf8, float size, glm::vec4 color,
+                  TextAlign align, TextVAlign valign) override;
     glm::vec2 MeasureTextBold(const std::string& utf8, float size) override;
     void PushClip(const Rect& r) override;
     void PopClip() override;
 
-private:
+  private:
     struct Face {
         std::vector<std::pair<float, ImFont*>> sizes;  // ascending
         ImFont* Pick(float size) const;
     };
-    void DrawText(const Face& face, const Rect& r, const std::string& utf8, float size, glm::vec4 color,
-                  TextAlign align, TextVAlign valign);
+    void DrawText(const Face& face, const Rect& r, const std::string& utf8, float size,
+                  glm::vec4 color, TextAlign align, TextVAlign valign);
     glm::vec2 Measure(const Face& face, const std::string& utf8, float size) const;
 
     TextureCache& textures_;

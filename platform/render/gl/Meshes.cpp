@@ -39,12 +39,12 @@ void AddFace(MeshData& m, std::initializer_list<glm::vec3> points) {
 MeshData Box() {
     MeshData m;
     const float h = 0.5f;
-    AddFace(m, {{h, -h, h}, {h, -h, -h}, {h, h, -h}, {h, h, h}});        // +X
-    AddFace(m, {{-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h}});    // -X
-    AddFace(m, {{-h, h, h}, {h, h, h}, {h, h, -h}, {-h, h, -h}});        // +Y
-    AddFace(m, {{-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}});    // -Y
-    AddFace(m, {{-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}});        // +Z
-    AddFace(m, {{h, -h, -h}, {-h, -h, -h}, {-h, h, -h}, {h, h, -h}});    // -Z
+    AddFace(m, {{h, -h, h}, {h, -h, -h}, {h, h, -h}, {h, h, h}});      // +X
+    AddFace(m, {{-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h}});  // -X
+    AddFace(m, {{-h, h, h}, {h, h, h}, {h, h, -h}, {-h, h, -h}});      // +Y
+    AddFace(m, {{-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}});  // -Y
+    AddFace(m, {{-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}});      // +Z
+    AddFace(m, {{h, -h, -h}, {-h, -h, -h}, {-h, h, -h}, {h, h, -h}});  // -Z
     return m;
 }
 
@@ -81,7 +81,8 @@ MeshData Cylinder(int segments) {
     const float r = 0.5f, h = 0.5f;
     // Side: a seam column is duplicated so U runs 0..1 around.
     for (int i = 0; i <= segments; ++i) {
-        float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);
+        float a =
+            2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);
         glm::vec3 n(std::cos(a), 0, -std::sin(a));
         float u = static_cast<float>(i) / static_cast<float>(segments);
         m.vertices.push_back({{n.x * r, -h, n.z * r}, n, {u, 1}});
@@ -89,7 +90,8 @@ MeshData Cylinder(int segments) {
     }
     for (int i = 0; i < segments; ++i) {
         auto b = static_cast<uint16_t>(i * 2);
-        m.indices.insert(m.indices.end(), {b, uint16_t(b + 2), uint16_t(b + 3), b, uint16_t(b + 3), uint16_t(b + 1)});
+        m.indices.insert(m.indices.end(), {b, uint16_t(b + 2), uint16_t(b + 3), b, uint16_t(b + 3),
+                                           uint16_t(b + 1)});
     }
     for (int cap = 0; cap < 2; ++cap) {
         float y = cap == 0 ? h : -h;
@@ -97,7 +99,8 @@ MeshData Cylinder(int segments) {
         auto center = static_cast<uint16_t>(m.vertices.size());
         m.vertices.push_back({{0, y, 0}, n, {0.5f, 0.5f}});
         for (int i = 0; i < segments; ++i) {
-            float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);
+            float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) /
+                      static_cast<float>(segments);
             float c = std::cos(a), s = -std::sin(a);
             m.vertices.push_back({{c * r, y, s * r}, n, {0.5f + c * 0.5f, 0.5f + s * 0.5f}});
         }
@@ -122,7 +125,8 @@ MeshData Sphere(int segments, int rings) {
         for (int i = 0; i <= segments; ++i) {
             float u = static_cast<float>(i) / static_cast<float>(segments);
             float theta = 2.0f * std::numbers::pi_v<float> * u;
-            glm::vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi), -std::sin(phi) * std::sin(theta));
+            glm::vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi),
+                        -std::sin(phi) * std::sin(theta));
             m.vertices.push_back({n * r, n, {u, v}});
         }
     }
@@ -148,12 +152,18 @@ MeshData BuildMesh(Shape shape, int detail) {
     static constexpr int kRings[kDetailLevels] = {14, 8, 5};
     const int d = std::clamp(detail, 0, kDetailLevels - 1);
     switch (shape) {
-        case Shape::Box: return Box();
-        case Shape::Cylinder: return Cylinder(kSegments[d]);
-        case Shape::Plane: return Plane();
-        case Shape::Ramp: return Ramp();
-        case Shape::Wedge: return Wedge();
-        case Shape::Sphere: return Sphere(kSegments[d], kRings[d]);
+        case Shape::Box:
+            return Box();
+        case Shape::Cylinder:
+            return Cylinder(kSegments[d]);
+        case Shape::Plane:
+            return Plane();
+        case Shape::Ramp:
+            return Ramp();
+        case Shape::Wedge:
+            return Wedge();
+        case Shape::Sphere:
+            return Sphere(kSegments[d], kRings[d]);
     }
     return Box();
 }

@@ -17,13 +17,14 @@ const TextureInfo& TextureCache::Get(const std::string& assetPath, Wrap wrap) {
     std::filesystem::path file(assetPath);
     if (file.is_relative()) file = assetsDir_ / file;
     int w = 0, h = 0, channels = 0;
-    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load(file.string().c_str(), &w, &h, &channels, 4),
-                                                    stbi_image_free);
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+        stbi_load(file.string().c_str(), &w, &h, &channels, 4), stbi_image_free);
     if (!pixels) {
         // Both wrap modes share the failure, so the warning comes once per path.
         std::string other = (wrap == Wrap::Clamp ? "r:" : "c:") + assetPath;
         if (!entries_.count(other))
-            Log::Warning("texture '" + assetPath + "' not loaded (" + file.string() + "): " + stbi_failure_reason());
+            Log::Warning("texture '" + assetPath + "' not loaded (" + file.string() +
+                         "): " + stbi_failure_reason());
         return e.info;
     }
     GLuint id = 0;

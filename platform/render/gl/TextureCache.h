@@ -16,13 +16,13 @@ struct TextureInfo {
 // Textures by asset path, loaded once with stb_image. A path that fails is remembered, warned
 // about once, and answers id 0 so callers draw untextured.
 class TextureCache {
-public:
+  public:
     explicit TextureCache(std::filesystem::path assetsDir) : assetsDir_(std::move(assetsDir)) {}
 
     enum class Wrap { Repeat, Clamp };
     const TextureInfo& Get(const std::string& assetPath, Wrap wrap);
 
-private:
+  private:
     std::filesystem::path assetsDir_;
     struct Entry {
         TextureInfo info;
