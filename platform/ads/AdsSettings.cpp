@@ -58,7 +58,7 @@ bool LoadAdsSettings(const std::filesystem::path& file, AdsSettings& out, std::s
     json j;
     try {
         j = json::parse(in);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         error = file.string() + ": invalid JSON: " + e.what();
         return false;
     }

@@ -35,7 +35,7 @@ bool Audio::LoadMixer(const fs::path& file, std::string* error) {
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         return fail(std::string("invalid JSON: ") + e.what());
     }
     if (!j.is_object() || !j.contains("groups") || !j["groups"].is_object())

@@ -112,6 +112,10 @@ bool SceneLoader::ReadFile(const fs::path& path, nlohmann::json& out, LoadError&
         if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
         error.what = "invalid JSON: " + what;
         return false;
+    } catch (const nlohmann::json::exception& e) {
+        // Well-formed but unreadable, e.g. a number too large for a double.
+        error.what = std::string("invalid JSON: ") + e.what();
+        return false;
     }
     cache_[path] = out;
     return true;

@@ -289,8 +289,6 @@ std::string Script::Run(Engine& e, const Command& c) {
     const auto& w = c.words;
     const std::string& k = w[0];
     SaveStore* store = SaveStore::Current();
-    if (!store && (k == "store" || (k == "expect" && w[1] == "store")))
-        return "no save store is open";
     if (k == "wait") {
         // Frames are whole steps; a wait covers at least the time asked for.
         framesOwed_ = static_cast<int>(std::ceil(std::stod(w[1]) * fps - 1e-6));

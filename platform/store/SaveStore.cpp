@@ -552,7 +552,10 @@ const std::unordered_map<std::string, SaveStore::Value>& SaveStore::All() const 
 }
 
 SaveStore* SaveStore::Current() {
-    return g_current;
+    if (g_current) return g_current;
+    // Code that runs with no store opened (tools, some tests) writes to memory instead of crashing.
+    static std::unique_ptr<SaveStore> scratch = InMemory();
+    return scratch.get();
 }
 void SaveStore::SetCurrent(SaveStore* store) {
     g_current = store;

@@ -56,6 +56,7 @@ TEST_F(CoreSceneData, BadFilesNameTheFileTheLocationAndWhatWasExpected) {
         {"invalid JSON", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}", "line 3, column 18",
          "invalid JSON"},
         {"invalid JSON on line 1", R"({"objects": [})", "line 1, column 14", "invalid JSON"},
+        {"number beyond a double", R"({"objects": [{"name": "A", "layer": 1e999}]})", "", "number overflow"},
     };
     Engine e({.assets = assets.dir()});
     for (const Case& c : cases) {
@@ -63,7 +64,9 @@ TEST_F(CoreSceneData, BadFilesNameTheFileTheLocationAndWhatWasExpected) {
         Engine fresh({.assets = assets.dir()});  // the loader caches files it has read
         std::string m = BuildError(fresh, "Bad");
         EXPECT_NE(m.find(file.string()), std::string::npos) << c.label << ": " << m;
-        EXPECT_NE(m.find("at " + c.where + ":"), std::string::npos) << c.label << ": " << m;
+        if (!c.where.empty()) {
+            EXPECT_NE(m.find("at " + c.where + ":"), std::string::npos) << c.label << ": " << m;
+        }
         EXPECT_NE(m.find(c.what), std::string::npos) << c.label << ": " << m;
     }
 }

@@ -149,12 +149,12 @@ TEST_F(CoreScript, StoreCommandsWriteTheCurrentStore) {
     EXPECT_EQ(store_->ReadInt("coins"), 40);
     EXPECT_EQ(store_->ReadText("name"), "Ann Lee");
 
-    // Without a store the command fails instead of crashing the run.
+    // With no store opened, a stand-in in memory takes the writes instead of the run crashing.
     SaveStore::SetCurrent(nullptr);
     Script none;
-    ASSERT_TRUE(none.Parse("store int coins 1\n", "N.txt", err));
-    EXPECT_EQ(none.Step(e), Script::Status::Failed);
-    EXPECT_EQ(none.failure().rfind("N.txt:1: ", 0), 0u) << none.failure();
+    ASSERT_TRUE(none.Parse("store int coins 1\nexpect store int coins 1\n", "N.txt", err));
+    EXPECT_EQ(none.Step(e), Script::Status::Done) << none.failure();
+    EXPECT_EQ(store_->ReadInt("coins"), 40);
 }
 
 }  // namespace
