@@ -67,8 +67,10 @@ int RunWindowed(Engine& engine, const RunOptions& o, Script* script) {
         }
         if (engine.quitRequested) return 0;
         // Without vsync, hold to the frame-rate target rather than spinning the CPU.
-        if (!fixedStep && engine.targetFrameRate > 0) {
-            auto budget = std::chrono::duration<double>(1.0 / engine.targetFrameRate);
+        if (!fixedStep) {
+            // No target set means the platform's usual 60 frames per second.
+            int target = engine.targetFrameRate > 0 ? engine.targetFrameRate : 60;
+            auto budget = std::chrono::duration<double>(1.0 / target);
             auto spent = std::chrono::steady_clock::now() - now;
             if (spent < budget) std::this_thread::sleep_for(budget - spent);
         }
