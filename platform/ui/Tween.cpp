@@ -61,6 +61,7 @@ void Tween::Reflect(TypeBuilder<Tween>& t) {
         .field("loop", &Tween::loop)
         .field("target", &Tween::target)
         .field("playOnStart", &Tween::playOnStart)
+        .field("onComplete", &Tween::onComplete)
         .op("Play", &Tween::Play)
         .op("Stop", &Tween::Stop)
         .op("Complete", &Tween::Complete);
@@ -98,6 +99,7 @@ void Tween::Update() {
     if (loop == TweenLoop::Once) {
         if (cycles >= 1) {
             Complete();
+            onComplete.Invoke();  // an animation's end may start the next step (the splash's load)
             return;
         }
         Apply(Evaluate(ease, static_cast<float>(cycles)));

@@ -41,6 +41,8 @@ class Tween : public Component {
     TweenLoop loop = TweenLoop::Once;
     Ref<Graphic> target;  // Fade: this graphic; unset, every graphic on the object
     bool playOnStart = false;
+    // Runs when a Once animation reaches its end by itself (not on Stop or Complete).
+    Event onComplete;
 
     void Start() override;
     void Update() override;
