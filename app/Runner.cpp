@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/device/Device.h"
+#include "platform/physics/Physics.h"
 #include "platform/script/Script.h"
 #include "platform/store/SaveStore.h"
 #include "platform/ui/UiSystem.h"
@@ -265,6 +266,7 @@ int RunMain(int argc, char** argv) {
     auto store = OpenStore(o);
     SaveStore::SetCurrent(store.get());
     Audio sound(engine, audio::AudioBackend::CreateDefault(o.headless, o.assets));
+    Physics physics(engine);
     if (!Boot(engine, o, build, error)) {
         std::fprintf(stderr, "stuntcity: %s\n", error.c_str());
         SaveStore::SetCurrent(nullptr);

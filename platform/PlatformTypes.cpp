@@ -1,6 +1,8 @@
 #include "platform/ads/AppOpenAd.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Registry.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Render.h"
 #include "platform/ui/Ui.h"
 
@@ -21,6 +23,11 @@ void RegisterPlatformTypes(Registry& r) {
     r.Add<MeshRenderer>("MeshRenderer");
     r.Add<Camera>("Camera");
     r.Add<Light>("Light");
+    r.Add<Rigidbody>("Rigidbody");
+    r.Add<BoxCollider>("BoxCollider");
+    r.Add<SphereCollider>("SphereCollider");
+    r.Add<CapsuleCollider>("CapsuleCollider");
+    r.Add<ShapeCollider>("ShapeCollider");
     RegisterAdsTypes(r);
     RegisterUiExtraTypes(r);
 }

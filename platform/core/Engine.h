@@ -96,6 +96,10 @@ class Engine {
     static void Guarded(Component& c, const char* moment, F&& fn);
 
     size_t BehaviourCount() const { return behaviours_.size(); }
+    // How far the clock is into the next fixed step, 0..1 (for drawing between physics steps).
+    double fixedStepFraction() const {
+        return time.fixedDeltaTime > 0 ? fixedAccumulator_ / time.fixedDeltaTime : 0;
+    }
 
   private:
     friend class Component;

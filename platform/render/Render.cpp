@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/Physics.h"
 
 namespace sc {
 
@@ -89,7 +90,7 @@ void CollectFrame(Engine& engine, render::FrameData& frame) {
                 if (!c->enabled()) continue;
                 if (auto* mr = dynamic_cast<MeshRenderer*>(c.get())) {
                     frame.items.push_back(
-                        {mr->shape, o.transform().WorldMatrix(), &mr->material()});
+                        {mr->shape, Physics::RenderMatrix(o), &mr->material()});
                 } else if (auto* l = dynamic_cast<Light*>(c.get()); l && !lit) {
                     lit = true;
                     frame.light.direction = o.transform().forward();

@@ -1,0 +1,41 @@
+#include <benchmark/benchmark.h>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace {
+
+// One 0.02 s engine step of a city-sized world: 300 static boxes, 50 small dynamic boxes (asleep
+// after settling on the ground, as props are most of the time).
+void BM_PhysicsStep(benchmark::State& state) {
+    sc::Engine::Options o;
+    o.assets = STUNTCITY_SOURCE_ASSETS;
+    o.seed = 1;
+    sc::Engine engine(o);
+    sc::Physics physics(engine);
+    sc::Scene& scene = engine.CreateScene("Bench");
+    sc::GameObject& ground = scene.CreateRoot("Ground");
+    ground.transform().localScale = {400, 1, 400};
+    ground.AddComponent<sc::ShapeCollider>().shape = sc::render::Shape::Plane;
+    for (int i = 0; i < 300; ++i) {
+        sc::GameObject& b = scene.CreateRoot("Building");
+        b.transform().localPosition = {static_cast<float>(i % 20) * 12 - 120, 4,
+                                       static_cast<float>(i / 20) * 12 - 90};
+        b.AddComponent<sc::BoxCollider>().size = {6, 8, 6};
+    }
+    for (int i = 0; i < 50; ++i) {
+        sc::GameObject& b = scene.CreateRoot("Crate");
+        b.transform().localPosition = {static_cast<float>(i % 10) * 12 - 114, 0.5f + 0.1f * (i % 3),
+                                       static_cast<float>(i / 10) * 12 - 84};
+        b.AddComponent<sc::Rigidbody>().mass = 20;
+        b.AddComponent<sc::BoxCollider>();
+    }
+    for (int i = 0; i < 250; ++i) engine.Tick(0.02);  // settle
+    for (auto _ : state) engine.Tick(0.02);
+    state.counters["bodies"] = static_cast<double>(physics.BodyCount());
+}
+BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,71 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/Codec.h"
+#include "platform/core/Component.h"
+#include "platform/core/Registry.h"
+
+namespace sc {
+
+namespace physics {
+struct BodyState;
+}
+
+enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
+
+// Makes its object (and the colliders on it and its children, as one compound body) move under
+// physics. The object's transform holds the simulated pose after each step; setting the transform
+// from code teleports the body. Its origin is the body's centre of mass.
+class Rigidbody : public Component {
+  public:
+    float mass = 1;
+    float drag = 0;             // per second, slows the linear velocity
+    float angularDrag = 0.05f;  // per second, slows the spin
+    bool useGravity = true;
+    bool isKinematic = false;     // moved by MovePosition/MoveRotation or its transform, never pushed
+    bool freezeRotation = false;  // no spin from contacts or torques (upright props, characters)
+
+    glm::vec3 velocity() const;
+    void SetVelocity(glm::vec3 v);
+    glm::vec3 angularVelocity() const;  // radians per second
+    void SetAngularVelocity(glm::vec3 w);
+
+    // Forces act over the next physics step; impulses and velocity changes at once.
+    void AddForce(glm::vec3 force, ForceMode mode = ForceMode::Force);
+    void AddTorque(glm::vec3 torque, ForceMode mode = ForceMode::Force);
+    void AddForceAtPosition(glm::vec3 force, glm::vec3 worldPoint,
+                            ForceMode mode = ForceMode::Force);
+    // A push away from `position` fading to nothing at `radius`. `upwardsModifier` lowers the
+    // point the push seems to come from, so things are thrown up as well as away.
+    void AddExplosionForce(float force, glm::vec3 position, float radius,
+                           float upwardsModifier = 0, ForceMode mode = ForceMode::Force);
+
+    // Kinematic bodies glide to the pose over the next step, carrying what rests on them.
+    void MovePosition(glm::vec3 worldPosition);
+    void MoveRotation(glm::quat worldRotation);
+
+    bool IsSleeping() const;
+    void WakeUp();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    static void Reflect(TypeBuilder<Rigidbody>& t) {
+        t.field("mass", &Rigidbody::mass)
+            .field("drag", &Rigidbody::drag)
+            .field("angularDrag", &Rigidbody::angularDrag)
+            .field("useGravity", &Rigidbody::useGravity)
+            .field("isKinematic", &Rigidbody::isKinematic)
+            .field("freezeRotation", &Rigidbody::freezeRotation)
+            .op("WakeUp", &Rigidbody::WakeUp);
+    }
+
+  private:
+    friend class Physics;
+    physics::BodyState* state_ = nullptr;  // owned by the world
+    // Kept while there is no body yet (no world, or before the first step).
+    glm::vec3 velocity_{0}, angularVelocity_{0};
+};
+
+}  // namespace sc

@@ -1,0 +1,384 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "tests/app/TestGame.h"
+
+namespace sc {
+namespace {
+
+// Writes down the physics events its object hears.
+class Probe : public Component {
+  public:
+    std::vector<std::string> log;
+    Collision lastHit;
+    enum class Then { Nothing, DestroyOther, DeactivateOther } onEnter = Then::Nothing;
+    void OnTriggerEnter(Collider& other) override {
+        log.push_back("enter " + other.gameObject().name);
+        if (onEnter == Then::DestroyOther) engine().Destroy(other.gameObject());
+        if (onEnter == Then::DeactivateOther) other.gameObject().SetActive(false);
+    }
+    void OnTriggerExit(Collider& other) override {
+        log.push_back("exit " + other.gameObject().name);
+    }
+    void OnCollisionEnter(Collision& c) override {
+        log.push_back("hit " + c.gameObject().name);
+        lastHit = c;
+    }
+};
+
+class PhysicsTest : public ::testing::Test {
+  protected:
+    test::TestGame game;
+    Physics physics{game.engine()};
+    Scene& scene = game.engine().CreateScene("Physics");
+
+    GameObject& Ground() {
+        GameObject& g = scene.CreateRoot("Ground");
+        g.transform().localScale = {40, 1, 40};
+        g.AddComponent<ShapeCollider>().shape = render::Shape::Plane;
+        return g;
+    }
+    template <class C = BoxCollider>
+    GameObject& Body(const std::string& name, glm::vec3 at, bool gravity = true) {
+        GameObject& o = scene.CreateRoot(name);
+        o.transform().localPosition = at;
+        o.AddComponent<Rigidbody>().useGravity = gravity;
+        o.AddComponent<C>();
+        return o;
+    }
+    GameObject& Trigger(const std::string& name, glm::vec3 at, glm::vec3 size) {
+        GameObject& o = scene.CreateRoot(name);
+        o.transform().localPosition = at;
+        auto& box = o.AddComponent<BoxCollider>();
+        box.size = size;
+        box.isTrigger = true;
+        return o;
+    }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) game.engine().Tick(0.02);
+    }
+};
+
+TEST_F(PhysicsTest, FallingShapesComeToRestOnTheGround) {
+    struct Case {
+        const char* name;
+        render::Shape shape;
+        float restY;
+    };
+    for (Case c : {Case{"box", render::Shape::Box, 0.5f}, Case{"sphere", render::Shape::Sphere, 0.5f},
+                   Case{"ramp", render::Shape::Ramp, 0.5f}, Case{"wedge", render::Shape::Wedge, 0.5f},
+                   Case{"cylinder", render::Shape::Cylinder, 0.5f}}) {
+        SCOPED_TRACE(c.name);
+        Scene& s = game.engine().CreateScene(c.name);
+        GameObject& g = s.CreateRoot("Ground");
+        g.transform().localScale = {40, 1, 40};
+        g.AddComponent<ShapeCollider>().shape = render::Shape::Plane;
+        GameObject& o = s.CreateRoot(c.name);
+        o.transform().localPosition = {0, 3, 0};
+        auto& rb = o.AddComponent<Rigidbody>();
+        o.AddComponent<ShapeCollider>().shape = c.shape;
+        Steps(200);
+        EXPECT_NEAR(o.transform().position().y, c.restY, 0.03f);
+        EXPECT_NEAR(glm::length(rb.velocity()), 0, 0.05f);
+        EXPECT_NEAR(o.transform().position().x, 0, 0.05f);
+    }
+}
+
+TEST_F(PhysicsTest, ScaleAndCentreShapeTheCollider) {
+    Ground();
+    GameObject& o = Body("Slab", {0, 4, 0});
+    o.transform().localScale = {2, 0.5f, 2};
+    o.GetComponent<BoxCollider>()->size = {1, 2, 1};  // 1 m tall once scaled
+    o.GetComponent<BoxCollider>()->center = {0, 1, 0};  // the box's bottom at the origin
+    Steps(200);
+    EXPECT_NEAR(o.transform().position().y, 0.0f, 0.03f);
+}
+
+TEST_F(PhysicsTest, TriggerHearsEnterAndExitOnceAsABodyPassesThrough) {
+    Ground();
+    GameObject& gate = Trigger("Gate", {0, 1, 0}, {1, 2, 4});
+    auto& gateProbe = gate.AddComponent<Probe>();
+    GameObject& ball = Body<SphereCollider>("Ball", {-4, 1, 0}, false);
+    auto& ballProbe = ball.AddComponent<Probe>();
+    ball.GetComponent<Rigidbody>()->SetVelocity({5, 0, 0});
+    Steps(100);
+    EXPECT_EQ(gateProbe.log, (std::vector<std::string>{"enter Ball", "exit Ball"}));
+    EXPECT_EQ(ballProbe.log, (std::vector<std::string>{"enter Gate", "exit Gate"}));
+}
+
+TEST_F(PhysicsTest, TriggerHearsExitWhenTheOtherGoesAway) {
+    struct Case {
+        const char* name;
+        void (*leave)(Engine&, GameObject&);
+    };
+    for (Case c : {Case{"deactivated", [](Engine&, GameObject& o) { o.SetActive(false); }},
+                   Case{"destroyed", [](Engine& e, GameObject& o) { e.Destroy(o); }},
+                   Case{"collider disabled",
+                        [](Engine&, GameObject& o) { o.GetComponent<Collider>()->SetEnabled(false); }}}) {
+        SCOPED_TRACE(c.name);
+        game.engine().CreateScene(c.name);
+        Scene& s = *game.engine().activeScene();
+        GameObject& zone = s.CreateRoot("Zone");
+        auto& box = zone.AddComponent<BoxCollider>();
+        box.size = {4, 4, 4};
+        box.isTrigger = true;
+        auto& probe = zone.AddComponent<Probe>();
+        GameObject& car = s.CreateRoot("Car");
+        car.AddComponent<Rigidbody>().useGravity = false;
+        car.AddComponent<BoxCollider>();
+        Steps(3);
+        ASSERT_EQ(probe.log, std::vector<std::string>{"enter Car"});
+        c.leave(game.engine(), car);
+        Steps(3);
+        EXPECT_EQ(probe.log, (std::vector<std::string>{"enter Car", "exit Car"}));
+    }
+}
+
+TEST_F(PhysicsTest, RemovingTheOtherInsideTriggerEnterIsSafe) {
+    struct Case {
+        Probe::Then then;
+        std::vector<std::string> heard;
+    };
+    for (const Case& c :
+         {Case{Probe::Then::DestroyOther, {"enter A", "enter B", "exit A", "exit B"}},
+          Case{Probe::Then::DeactivateOther, {"enter A", "exit A", "enter B", "exit B"}}}) {
+        SCOPED_TRACE(c.heard[1]);
+        Scene& s = game.engine().CreateScene("Pickups");
+        GameObject& pickup = s.CreateRoot("Pickup");
+        auto& box = pickup.AddComponent<BoxCollider>();
+        box.size = {2, 2, 2};
+        box.isTrigger = true;
+        auto& probe = pickup.AddComponent<Probe>();
+        probe.onEnter = c.then;
+        for (const char* name : {"A", "B"}) {
+            GameObject& o = s.CreateRoot(name);
+            o.AddComponent<Rigidbody>().useGravity = false;
+            o.AddComponent<BoxCollider>();
+            o.AddChild("Part").AddComponent<Probe>();
+        }
+        physics.Flush();
+        ASSERT_EQ(physics.BodyCount(), 3u);
+        Steps(5);
+        EXPECT_EQ(probe.log, c.heard);
+        EXPECT_EQ(physics.BodyCount(), 1u);
+    }
+}
+
+TEST_F(PhysicsTest, CollisionEnterNamesTheOtherColliderOnBothSides) {
+    GameObject& ground = Ground();
+    auto& groundProbe = ground.AddComponent<Probe>();
+    GameObject& ball = Body<SphereCollider>("Ball", {0, 5.5f, 0});
+    auto& ballProbe = ball.AddComponent<Probe>();
+    Steps(150);
+    EXPECT_EQ(ballProbe.log, std::vector<std::string>{"hit Ground"});
+    EXPECT_EQ(groundProbe.log, std::vector<std::string>{"hit Ball"});
+    EXPECT_EQ(ballProbe.lastHit.collider, ground.GetComponent<Collider>());
+    EXPECT_EQ(ballProbe.lastHit.rigidbody, nullptr);
+    EXPECT_EQ(groundProbe.lastHit.rigidbody, ball.GetComponent<Rigidbody>());
+    // Fell 5 m: about 9.9 m/s, the ground coming up as the ball sees it.
+    EXPECT_NEAR(ballProbe.lastHit.relativeVelocity.y, 9.9f, 0.5f);
+    EXPECT_NEAR(ballProbe.lastHit.point.y, 0, 0.05f);
+    EXPECT_GT(ballProbe.lastHit.normal.y, 0.9f);
+}
+
+TEST_F(PhysicsTest, RaycastsHonourLayersAndSkipTriggers) {
+    GameObject& near = scene.CreateRoot("Near");
+    near.transform().localPosition = {0, 0, 5};
+    near.AddComponent<BoxCollider>();
+    GameObject& far = scene.CreateRoot("Far");
+    far.transform().localPosition = {0, 0, 10};
+    far.layer = 8;
+    far.AddComponent<BoxCollider>();
+    Trigger("Zone", {0, 0, 2}, {1, 1, 1});
+
+    struct Case {
+        uint32_t mask;
+        bool triggers;
+        const char* hit;
+        float distance;
+    };
+    for (Case c : {Case{kAllLayers, false, "Near", 4.5f}, Case{1u << 8, false, "Far", 9.5f},
+                   Case{1u << 3, false, nullptr, 0}, Case{kAllLayers, true, "Zone", 1.5f}}) {
+        SCOPED_TRACE(std::to_string(c.mask) + (c.triggers ? " with triggers" : ""));
+        RaycastHit hit;
+        bool any = Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, c.mask, &hit, c.triggers);
+        ASSERT_EQ(any, c.hit != nullptr);
+        if (!c.hit) continue;
+        EXPECT_EQ(hit.collider->gameObject().name, c.hit);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.normal.z, -1, 1e-3f);
+    }
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 4.0f));  // too short
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, -1}, 100));
+
+    auto names = [](const std::vector<Collider*>& cs) {
+        std::vector<std::string> out;
+        for (Collider* c : cs) out.push_back(c->gameObject().name);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 7.5f}, 2.2f)),
+              (std::vector<std::string>{"Far", "Near"}));
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 7.5f}, 2.2f, ~(1u << 8))),
+              std::vector<std::string>{"Near"});
+    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 2}, 0.3f).empty());
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 2}, 0.3f, kAllLayers, true)),
+              std::vector<std::string>{"Zone"});
+}
+
+TEST_F(PhysicsTest, RaycastFindsTheChildColliderOfACompoundBody) {
+    GameObject& car = Body("Car", {0, 0, 5}, false);
+    GameObject& roof = car.AddChild("Roof");
+    roof.transform().localPosition = {0, 2, 0};
+    roof.layer = 5;
+    roof.AddComponent<BoxCollider>();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 2, 0}, {0, 0, 1}, 100, kAllLayers, &hit));
+    EXPECT_EQ(&hit.collider->gameObject(), &roof);
+    EXPECT_EQ(hit.rigidbody, car.GetComponent<Rigidbody>());
+    EXPECT_FALSE(Physics::Raycast({0, 2, 0}, {0, 0, 1}, 100, ~(1u << 5), &hit));
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, ~(1u << 5), &hit));
+    EXPECT_EQ(&hit.collider->gameObject(), &car);
+}
+
+// Raises and slides its object 1 m each way over one second, from code.
+class Lifter : public Component {
+  public:
+    bool useMove = false;
+    int steps = 0;
+    void FixedUpdate() override {
+        if (++steps > 50) return;
+        glm::vec3 p = transform().position() + glm::vec3(0.02f, 0.02f, 0);
+        if (useMove)
+            gameObject().GetComponent<Rigidbody>()->MovePosition(p);
+        else
+            transform().localPosition = p;
+    }
+};
+
+TEST_F(PhysicsTest, MovingPlatformsCarryWhatRestsOnThem) {
+    for (bool kinematicBody : {false, true}) {
+        SCOPED_TRACE(kinematicBody ? "kinematic rigidbody" : "static collider");
+        Scene& s = game.engine().CreateScene("Lift");
+        GameObject& lift = s.CreateRoot("Lift");
+        lift.AddComponent<BoxCollider>().size = {6, 1, 6};
+        if (kinematicBody) lift.AddComponent<Rigidbody>().isKinematic = true;
+        GameObject& box = s.CreateRoot("Box");
+        box.transform().localPosition = {0, 1, 0};
+        box.AddComponent<Rigidbody>();
+        box.AddComponent<BoxCollider>();
+        Steps(100);  // settled, asleep
+        float y0 = box.transform().position().y;
+        lift.AddComponent<Lifter>().useMove = kinematicBody;
+        Steps(100);
+        EXPECT_NEAR(lift.transform().position().y, 1.0f, 1e-3f);
+        EXPECT_NEAR(box.transform().position().y, y0 + 1.0f, 0.05f);
+        EXPECT_NEAR(box.transform().position().x, 1.0f, 0.25f);
+    }
+}
+
+TEST_F(PhysicsTest, TimeScaleZeroStopsTheWorld) {
+    GameObject& box = Body("Box", {0, 10, 0});
+    Steps(10);
+    glm::vec3 at = box.transform().position();
+    glm::vec3 v = box.GetComponent<Rigidbody>()->velocity();
+    game.engine().time.timeScale = 0;
+    Steps(50);
+    EXPECT_EQ(box.transform().position(), at);
+    EXPECT_EQ(box.GetComponent<Rigidbody>()->velocity(), v);
+    game.engine().time.timeScale = 1;
+    Steps(1);
+    EXPECT_LT(box.transform().position().y, at.y);
+}
+
+TEST_F(PhysicsTest, ExplosionPushesAwayAndUpWithinItsRadius) {
+    Ground();
+    GameObject& nearBox = Body("Near", {2, 0.5f, 0});
+    GameObject& farBox = Body("Far", {-8, 0.5f, 0});
+    Steps(50);
+    for (GameObject* o : {&nearBox, &farBox})
+        o->GetComponent<Rigidbody>()->AddExplosionForce(20, {0, 0.5f, 0}, 5, 1, ForceMode::Impulse);
+    glm::vec3 v = nearBox.GetComponent<Rigidbody>()->velocity();
+    EXPECT_GT(v.x, 5);
+    EXPECT_GT(v.y, 1);
+    EXPECT_LT(glm::length(farBox.GetComponent<Rigidbody>()->velocity()), 1e-3f);
+    Steps(10);
+    EXPECT_GT(nearBox.transform().position().x, 2.5f);
+    EXPECT_GT(nearBox.transform().position().y, 0.6f);
+}
+
+TEST_F(PhysicsTest, RenderedPoseIsBetweenTheLastTwoSteps) {
+    GameObject& box = Body("Box", {0, 10, 0});
+    GameObject& wheel = box.AddChild("Wheel");
+    wheel.transform().localPosition = {1, 0, 0};
+    Steps(10);
+    float before = box.transform().position().y;
+    game.engine().Tick(0.02);
+    float after = box.transform().position().y;
+    ASSERT_LT(after, before);
+    game.engine().Tick(0.01);  // half way into the next step
+    EXPECT_EQ(box.transform().position().y, after);
+    glm::mat4 drawn = Physics::RenderMatrix(box);
+    EXPECT_NEAR(drawn[3].y, (before + after) / 2, 1e-4f);
+    glm::mat4 child = Physics::RenderMatrix(wheel);
+    EXPECT_NEAR(child[3].y, (before + after) / 2, 1e-4f);
+    EXPECT_NEAR(child[3].x, 1, 1e-4f);
+    // A teleport from code is drawn where it lands.
+    box.transform().localPosition = {0, 50, 0};
+    EXPECT_NEAR(Physics::RenderMatrix(box)[3].y, 50, 1e-4f);
+    // What no body moves is drawn at its transform.
+    GameObject& still = scene.CreateRoot("Still");
+    EXPECT_EQ(Physics::RenderMatrix(still), still.transform().WorldMatrix());
+}
+
+TEST_F(PhysicsTest, ReplacingASceneMidContactLeavesNothingBehind) {
+    game.WriteScene("Crash", R"({"objects": [
+        {"name": "Ground", "transform": {"scale": [20, 1, 20]},
+         "components": [{"type": "ShapeCollider", "fields": {"shape": "plane"}}]},
+        {"name": "Zone", "components": [{"type": "BoxCollider",
+            "fields": {"isTrigger": true, "size": [4, 4, 4]}}]},
+        {"name": "Car", "transform": {"position": [0, 0.5, 0]}, "components": [
+            {"type": "Rigidbody", "fields": {"mass": 1200, "drag": 0.1, "angularDrag": 0.1,
+                "useGravity": true, "isKinematic": false, "freezeRotation": false}},
+            {"type": "BoxCollider", "fields": {"size": [2, 1, 4], "center": [0, 0, 0]}}],
+         "children": [{"name": "Cabin", "components": [
+            {"type": "CapsuleCollider", "fields": {"radius": 0.4, "height": 2, "direction": 2}},
+            {"type": "SphereCollider", "fields": {"radius": 0.3, "isTrigger": true}}]}]}
+    ]})");
+    game.WriteScene("Empty", R"({"objects": []})");
+    game.Load("Crash");
+    Steps(20);
+    EXPECT_EQ(physics.BodyCount(), 4u);  // ground, zone, car, the car's trigger
+    game.engine().persistentScene().CreateRoot("Survivor");
+    game.Load("Empty");
+    Steps(5);
+    EXPECT_EQ(physics.BodyCount(), 0u);
+    game.Load("Crash");
+    Steps(5);
+    EXPECT_EQ(physics.BodyCount(), 4u);
+}
+
+TEST_F(PhysicsTest, ColliderChangesFromCodeTakeEffectNextStep) {
+    Ground();
+    GameObject& box = Body("Box", {0, 0.5f, 0});
+    Steps(50);
+    box.GetComponent<BoxCollider>()->size = {1, 3, 1};
+    box.GetComponent<Rigidbody>()->WakeUp();
+    Steps(100);
+    EXPECT_NEAR(box.transform().position().y, 1.5f, 0.05f);
+    // Losing its Rigidbody leaves the collider standing, static.
+    box.GetComponent<Rigidbody>()->SetEnabled(false);
+    box.transform().localPosition = {0, 10, 0};
+    Steps(20);
+    EXPECT_EQ(box.transform().position().y, 10);
+    EXPECT_TRUE(Physics::Raycast({0, 20, 0}, {0, -1, 0}, 100));
+}
+
+}  // namespace
+}  // namespace sc
