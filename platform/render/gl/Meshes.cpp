@@ -148,8 +148,8 @@ MeshData Sphere(int segments, int rings) {
 MeshData BuildMesh(Shape shape, int detail) {
     // Segment counts keep triangle edges several pixels long at the sizes each level is used for;
     // a software rasteriser pays per triangle, however small.
-    static constexpr int kSegments[kDetailLevels] = {24, 14, 8};
-    static constexpr int kRings[kDetailLevels] = {14, 8, 5};
+    static constexpr int kSegments[kDetailLevels] = {24, 14, 10};
+    static constexpr int kRings[kDetailLevels] = {14, 8, 6};
     const int d = std::clamp(detail, 0, kDetailLevels - 1);
     switch (shape) {
         case Shape::Box:
