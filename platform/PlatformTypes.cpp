@@ -5,6 +5,10 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Render.h"
 #include "platform/ui/Ui.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/Dashboard.h"
+#include "platform/vehicle/FollowCamera.h"
+#include "platform/vehicle/VehicleSettings.h"
 
 namespace sc {
 
@@ -28,6 +32,10 @@ void RegisterPlatformTypes(Registry& r) {
     r.Add<SphereCollider>("SphereCollider");
     r.Add<CapsuleCollider>("CapsuleCollider");
     r.Add<ShapeCollider>("ShapeCollider");
+    r.Add<CarController>("CarController");
+    r.Add<VehicleSettings>("VehicleSettings");
+    r.Add<FollowCamera>("FollowCamera");
+    r.Add<Dashboard>("Dashboard");
     RegisterAdsTypes(r);
     RegisterUiExtraTypes(r);
 }

@@ -417,6 +417,18 @@ Physics* Physics::Get() {
     return g_physics;
 }
 
+btDiscreteDynamicsWorld& Physics::dynamicsWorld() {
+    return w_->world;
+}
+
+btRigidBody* Physics::BulletBody(Rigidbody& body) {
+    if (!body.state_) return nullptr;
+    if (!body.state_->body || body.state_->dirty)
+        if (Physics* p = Get()) p->Flush();
+    BodyState* bs = body.state_;
+    return bs && bs->body && bs->inWorld ? bs->body.get() : nullptr;
+}
+
 glm::vec3 Physics::gravity() const {
     return ToGlm(w_->world.getGravity());
 }

@@ -6,6 +6,9 @@
 
 #include "platform/core/Engine.h"
 
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+
 namespace sc {
 
 class Collider;
@@ -67,6 +70,11 @@ class Physics : public EngineSystem {
     // do it themselves).
     void Flush();
     size_t BodyCount() const;  // Bullet objects in the world (tests, diagnostics)
+
+    // For platform/vehicle's Bullet sources only: the world, and a Rigidbody's Bullet body (built
+    // now if it is pending; nullptr while it has none or is out of the world).
+    btDiscreteDynamicsWorld& dynamicsWorld();
+    static btRigidBody* BulletBody(Rigidbody& body);
 
   private:
     friend class Collider;

@@ -1,0 +1,324 @@
+#include "platform/vehicle/BulletVehicle.h"
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace sc::vehicle {
+
+using physics::ToBt;
+using physics::ToGlm;
+
+namespace {
+
+// Where the segment from..to enters the box (half extents `half`, posed by `t`); false when it
+// misses or starts inside.
+bool RayBox(const btTransform& t, const btVector3& half, const btVector3& from, const btVector3& to,
+            btScalar& fraction, btVector3& normal) {
+    btTransform inv = t.inverse();
+    btVector3 a = inv * from, d = inv * to - a;
+    btScalar lo = 0, hi = 1;
+    int axis = -1;
+    btScalar side = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-9f) {
+            if (a[i] < -half[i] || a[i] > half[i]) return false;
+            continue;
+        }
+        btScalar t1 = (-half[i] - a[i]) / d[i], t2 = (half[i] - a[i]) / d[i];
+        btScalar s = -1;
+        if (t1 > t2) {
+            std::swap(t1, t2);
+            s = 1;
+        }
+        if (t1 > lo) {
+            lo = t1;
+            axis = i;
+            side = s;
+        }
+        hi = std::min(hi, t2);
+        if (lo > hi) return false;
+    }
+    if (axis < 0) return false;
+    btVector3 local(0, 0, 0);
+    local[axis] = side;
+    fraction = lo;
+    normal = t.getBasis() * local;
+    return true;
+}
+
+// Wheel rays ignore the car itself and anything that does not push back (triggers).
+class Raycaster : public btVehicleRaycaster {
+  public:
+    Raycaster(btDynamicsWorld& world, const btCollisionObject& self) : world_(world), self_(self) {}
+
+    // Candidates come from the broadphase; boxes are hit exactly, since Bullet's ray against a
+    // big box (a ground slab) is off by decimetres and can miss from just above it, which a
+    // suspension feels as a bumpy road or a hole.
+    void* castRay(const btVector3& from, const btVector3& to,
+                  btVehicleRaycasterResult& result) override {
+        struct Candidates : btBroadphaseRayCallback {
+            std::vector<const btCollisionObject*> found;
+            bool process(const btBroadphaseProxy* proxy) override {
+                found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+                return true;
+            }
+        } candidates;
+        btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            candidates.m_rayDirectionInverse[i] =
+                dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            candidates.m_signs[i] = candidates.m_rayDirectionInverse[i] < 0;
+        }
+        candidates.m_lambda_max = dir.dot(to - from);
+        world_.getBroadphase()->rayTest(from, to, candidates);
+
+        const btCollisionObject* best = nullptr;
+        btScalar bestFraction = 1;
+        btVector3 bestNormal(0, 1, 0);
+        btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+        for (const btCollisionObject* o : candidates.found) {
+            if (o == &self_ || !o->hasContactResponse() || !btRigidBody::upcast(o)) continue;
+            btScalar f;
+            btVector3 n;
+            if (auto* box = dynamic_cast<const btBoxShape*>(o->getCollisionShape())) {
+                if (!RayBox(o->getWorldTransform(), box->getHalfExtentsWithMargin(), from, to, f,
+                            n))
+                    continue;
+            } else {
+                btCollisionWorld::ClosestRayResultCallback one(from, to);
+                btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o),
+                                                o->getCollisionShape(), o->getWorldTransform(),
+                                                one);
+                if (!one.hasHit()) continue;
+                f = one.m_closestHitFraction;
+                n = one.m_hitNormalWorld.normalized();
+            }
+            if (f < bestFraction) {
+                best = o;
+                bestFraction = f;
+                bestNormal = n;
+            }
+        }
+        if (!best) return nullptr;
+        result.m_distFraction = bestFraction;
+        result.m_hitPointInWorld = from.lerp(to, bestFraction);
+        result.m_hitNormalInWorld = bestNormal;
+        return const_cast<btRigidBody*>(btRigidBody::upcast(best));
+    }
+
+  private:
+    btDynamicsWorld& world_;
+    const btCollisionObject& self_;
+};
+
+}  // namespace
+
+struct BulletCar::Impl : btRaycastVehicle {
+    Impl(const btRaycastVehicle::btVehicleTuning& tuning, btRigidBody* chassis, btDynamicsWorld& w)
+        : btRaycastVehicle(tuning, chassis, &raycaster), raycaster(w, *chassis), world(&w) {}
+
+    Raycaster raycaster;
+    btDynamicsWorld* world;
+    Physics* physics = nullptr;
+    const Command* cmd = nullptr;  // the owner's, read on every substep
+    bool holdingNow = false;
+    btVector3 anchor{0, 0, 0};
+
+    float forwardSpeed() const {
+        const btRigidBody* b = getRigidBody();
+        return b->getLinearVelocity().dot(b->getWorldTransform().getBasis().getColumn(2));
+    }
+
+    // Grip of a wheel's tyre against its load, as the raycast friction limits it.
+    float GripForce(int i) const {
+        const btWheelInfo& w = m_wheelInfo[i];
+        return w.m_raycastInfo.m_isInContact ? w.m_wheelsSuspensionForce * w.m_frictionSlip : 0.0f;
+    }
+
+    void updateAction(btCollisionWorld*, btScalar h) override {
+        btRigidBody* body = getRigidBody();
+        // A parked car sleeps; touching it would wake it with whatever the springs pushed in.
+        if (!body->isActive()) return;
+        const float v = forwardSpeed();
+        const float speedNow = body->getLinearVelocity().length();
+        const int n = getNumWheels();
+        for (int i = 0; i < n; ++i) {
+            btWheelInfo& w = m_wheelInfo[i];
+            if (w.m_bIsFrontWheel) setSteeringValue(cmd->steer, i);
+            float drive = cmd->drive[i];
+            if ((drive > 0 && speedNow >= cmd->maxForwardSpeed) ||
+                (drive < 0 && speedNow >= cmd->maxReverseSpeed))
+                drive = 0;
+            if (cmd->tcs) drive = std::clamp(drive, -0.9f * GripForce(i), 0.9f * GripForce(i));
+            float brake = cmd->brake[i];
+            if (cmd->abs && !cmd->lockable[i]) brake = std::min(brake, 0.9f * GripForce(i));
+            // Raycast wheels take the brake as the most impulse a substep may spend stopping.
+            w.m_engineForce = drive;
+            w.m_brake = brake * h;
+            w.m_frictionSlip = cmd->grip[i];
+        }
+        updateVehicle(h);
+
+        btVector3 up = body->getWorldTransform().getBasis().getColumn(1);
+        btVector3 vel = body->getLinearVelocity();
+        float speed = vel.length();
+        const float mass = body->getMass();
+        int grounded = 0;
+        btVector3 normal(0, 0, 0);
+        for (int i = 0; i < n; ++i)
+            if (m_wheelInfo[i].m_raycastInfo.m_isInContact) {
+                ++grounded;
+                normal += m_wheelInfo[i].m_raycastInfo.m_contactNormalWS;
+            }
+
+        // Impulses, not forces: Bullet clears forces before the next substep would use them.
+        if (grounded > 0 && cmd->downForce > 0)
+            body->applyCentralImpulse(-up * cmd->downForce * speed * h);
+        if (speed > 1e-3f) {
+            float resist = cmd->airDrag * speed * speed;
+            if (grounded > 0) resist += cmd->rollingResistance * std::min(speed / 0.5f, 1.0f);
+            body->applyCentralImpulse(-vel / speed * std::min(resist * h, mass * speed));
+        }
+        AntiRoll(0, 1, cmd->antiRollFront, h);
+        AntiRoll(2, 3, cmd->antiRollRear, h);
+        if (cmd->esp && grounded == n && std::abs(v) > 5) Stabilise(up, v, h);
+
+        if (cmd->hold && grounded == n && speed < 0.6f)
+            Hold(normal.normalized(), h);
+        else
+            holdingNow = false;
+    }
+
+    void AntiRoll(int left, int right, float stiffness, float h) {
+        if (stiffness <= 0 || right >= getNumWheels()) return;
+        btWheelInfo& l = m_wheelInfo[left];
+        btWheelInfo& r = m_wheelInfo[right];
+        if (!l.m_raycastInfo.m_isInContact || !r.m_raycastInfo.m_isInContact) return;
+        float travel = std::max(l.m_maxSuspensionTravelCm * 0.01f, 1e-3f);
+        float diff =
+            (r.m_raycastInfo.m_suspensionLength - l.m_raycastInfo.m_suspensionLength) / travel;
+        btRigidBody* body = getRigidBody();
+        btVector3 up = body->getWorldTransform().getBasis().getColumn(1);
+        btVector3 centre = body->getCenterOfMassPosition();
+        // The more compressed side is pushed up, the other pulled down: the body stays level.
+        btVector3 j = up * (stiffness * std::clamp(diff, -1.0f, 1.0f) * h);
+        body->applyImpulse(j, l.m_raycastInfo.m_contactPointWS - centre);
+        body->applyImpulse(-j, r.m_raycastInfo.m_contactPointWS - centre);
+    }
+
+    // Pulls the yaw rate back toward what the front wheels' angle asks for, so the car does not
+    // spin out under power or on lift-off.
+    void Stabilise(const btVector3& up, float v, float h) {
+        btRigidBody* body = getRigidBody();
+        btVector3 w = body->getAngularVelocity();
+        float yaw = w.dot(up);
+        float wanted = v * std::tan(cmd->steer) / std::max(cmd->wheelBase, 0.5f);
+        float excess = yaw - wanted;
+        if (std::abs(excess) < 0.15f) return;
+        body->setAngularVelocity(w - up * (excess * std::min(1.0f, 4.0f * h)));
+    }
+
+    // Springs and per-wheel friction leave a car at rest creeping; pin it to where it stopped.
+    void Hold(const btVector3& n, float h) {
+        btRigidBody* body = getRigidBody();
+        btVector3 pos = body->getCenterOfMassPosition();
+        if (!holdingNow) {
+            holdingNow = true;
+            anchor = pos;
+        }
+        btVector3 g = body->getGravity();
+        btVector3 gAlong = g - n * g.dot(n);
+        btVector3 back = anchor - pos;
+        back -= n * back.dot(n);
+        btVector3 v = body->getLinearVelocity();
+        btVector3 vAcross = n * v.dot(n);
+        // Gravity will add gAlong*h before the next move; take it off now.
+        body->setLinearVelocity(vAcross + back * 2.0f - gAlong * h);
+        btVector3 w = body->getAngularVelocity();
+        body->setAngularVelocity(w - n * w.dot(n));
+    }
+};
+
+BulletCar::BulletCar(Physics& physics, Rigidbody& chassis, const std::vector<WheelSetup>& wheels,
+                     const Suspension& s) {
+    btRigidBody* body = Physics::BulletBody(chassis);
+    if (!body) return;
+    btRaycastVehicle::btVehicleTuning tuning;
+    tuning.m_suspensionStiffness = s.stiffness;
+    tuning.m_suspensionCompression = s.compressionDamping;
+    tuning.m_suspensionDamping = s.relaxationDamping;
+    tuning.m_frictionSlip = 1.4f;
+    tuning.m_maxSuspensionForce = 1e6f;  // the default would let a heavy car sit on its bump stops
+    impl_ = std::make_unique<Impl>(tuning, body, physics.dynamicsWorld());
+    impl_->physics = &physics;
+    impl_->setCoordinateSystem(0, 1, 2);
+    for (const WheelSetup& w : wheels) {
+        tuning.m_maxSuspensionTravelCm = w.maxTravel * 100;
+        btWheelInfo& info =
+            impl_->addWheel(ToBt(w.connection), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                            w.restLength, w.radius, tuning, w.front);
+        info.m_rollInfluence = s.rollInfluence;
+    }
+    command.grip.fill(1.4f);
+    impl_->cmd = &command;
+    impl_->resetSuspension();
+    for (int i = 0; i < impl_->getNumWheels(); ++i) impl_->updateWheelTransform(i, false);
+    physics.dynamicsWorld().addAction(impl_.get());
+}
+
+BulletCar::~BulletCar() {
+    // The world may have gone first (the runner's world outlives scenes, a test's may not).
+    if (impl_ && Physics::Get() == impl_->physics)
+        impl_->physics->dynamicsWorld().removeAction(impl_.get());
+}
+
+bool BulletCar::valid() const {
+    return impl_ != nullptr;
+}
+
+bool BulletCar::StillOn(Physics& physics, Rigidbody& chassis) const {
+    return impl_ && impl_->physics == &physics &&
+           Physics::BulletBody(chassis) == impl_->getRigidBody();
+}
+
+size_t BulletCar::wheelCount() const {
+    return impl_ ? static_cast<size_t>(impl_->getNumWheels()) : 0;
+}
+
+WheelState BulletCar::wheel(size_t i) const {
+    WheelState s;
+    if (!impl_ || i >= wheelCount()) return s;
+    const btWheelInfo& w = impl_->getWheelInfo(static_cast<int>(i));
+    s.suspensionLength = w.m_raycastInfo.m_suspensionLength;
+    s.contact = w.m_raycastInfo.m_isInContact;
+    s.suspensionForce = s.contact ? w.m_wheelsSuspensionForce : 0.0f;
+    s.sliding = w.m_skidInfo < 0.9f;
+    return s;
+}
+
+float BulletCar::steering() const {
+    return impl_ && impl_->getNumWheels() > 0 ? impl_->getSteeringValue(0) : 0.0f;
+}
+
+float BulletCar::ForwardSpeed() const {
+    return impl_ ? impl_->forwardSpeed() : 0.0f;
+}
+
+bool BulletCar::holding() const {
+    return impl_ && impl_->holdingNow;
+}
+
+void BulletCar::Reset() {
+    if (!impl_) return;
+    impl_->resetSuspension();
+    impl_->holdingNow = false;
+}
+
+}  // namespace sc::vehicle

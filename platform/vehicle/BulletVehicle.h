@@ -1,0 +1,84 @@
+#pragma once
+// The raycast car behind CarController. Bullet stays inside BulletVehicle.cpp; this interface
+// speaks glm, so the controller's own sources never see a library header.
+#include <array>
+#include <glm/glm.hpp>
+#include <memory>
+#include <vector>
+
+namespace sc {
+class Physics;
+class Rigidbody;
+}  // namespace sc
+
+namespace sc::vehicle {
+
+// One wheel in the chassis frame (the car object's frame: +y up, +z forward).
+struct WheelSetup {
+    glm::vec3 connection{0};  // where the suspension hangs from; the wheel centre is below it
+    float radius = 0.35f;
+    float restLength = 0.3f;  // suspension length with no load
+    float maxTravel = 0.2f;   // either way from rest
+    bool front = false;
+};
+
+// Suspension feel shared by all wheels; per unit of chassis mass, as Bullet counts it.
+struct Suspension {
+    float stiffness = 30;
+    float compressionDamping = 2.2f;
+    float relaxationDamping = 3.3f;
+    float rollInfluence = 0.1f;  // side forces act this far up from the road toward the mass centre
+};
+
+// What the controller asks of the car for the next step; applied on every physics substep.
+struct Command {
+    float steer = 0;  // radians about +y for the front wheels (positive turns toward +x)
+    std::array<float, 4> drive{};    // N at each contact, + forward
+    std::array<float, 4> brake{};    // N at each contact
+    std::array<float, 4> grip{};     // friction slip (about the tyre's friction coefficient)
+    std::array<bool, 4> lockable{};  // brake exempt from ABS (handbrake on the rear)
+    bool abs = false, tcs = false, esp = false;
+    float antiRollFront = 0, antiRollRear = 0;  // N for a full-travel difference across the axle
+    float downForce = 0;                        // N per m/s of speed
+    float airDrag = 0;                          // N per (m/s)^2
+    float rollingResistance = 0;                // N
+    float maxForwardSpeed = 1e9f, maxReverseSpeed = 1e9f;  // m/s; no drive beyond
+    float wheelBase = 2.7f;
+    bool hold = false;  // no drive asked: a car at rest stays exactly where it stopped
+};
+
+struct WheelState {
+    float suspensionLength = 0;
+    bool contact = false;
+    float suspensionForce = 0;  // N
+    bool sliding = false;
+};
+
+class BulletCar {
+  public:
+    // Fails (valid() false) when the body has no Bullet body yet.
+    BulletCar(Physics& physics, Rigidbody& chassis, const std::vector<WheelSetup>& wheels,
+              const Suspension& suspension);
+    ~BulletCar();
+    BulletCar(const BulletCar&) = delete;
+    BulletCar& operator=(const BulletCar&) = delete;
+
+    bool valid() const;
+    // Still riding the same Bullet body in the same world (bodies are remade when re-enabled).
+    bool StillOn(Physics& physics, Rigidbody& chassis) const;
+
+    Command command;
+    size_t wheelCount() const;
+    WheelState wheel(size_t i) const;
+    float steering() const;      // as applied, radians
+    float ForwardSpeed() const;  // m/s along the chassis +z
+    bool holding() const;
+    // After a teleport: wheels rest at their suspension length, the hold forgets its place.
+    void Reset();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sc::vehicle

@@ -1,0 +1,183 @@
+#pragma once
+#include <array>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Codec.h"
+#include "platform/core/Component.h"
+#include "platform/core/Registry.h"
+
+namespace sc {
+
+class Physics;
+class Rigidbody;
+namespace vehicle {
+class BulletCar;
+}
+
+// Drives its object's Rigidbody as a car on four raycast wheels. The wheels are child objects named
+// in the data; each frame their transforms are set from the simulated wheels, so the drawn wheels
+// roll, steer and ride the suspension. The tuning fields are read on every physics step; the wheel
+// layout is read once, when the car is built (its first frame).
+//
+// Units are the controller's own: engine torque in N·m through one fixed reduction that puts
+// maxEngineRPM at maxSpeed, so the car pulls the same from standstill to top speed (a slipping
+// launch keeps the engine near its peak torque until the wheels catch up).
+//
+// Controls: throttle drives forward; the brake slows, and at a standstill drives backward (then the
+// throttle brakes); the handbrake locks the rear wheels; boost adds a burst of torque. A car given
+// no drive comes to rest and stays exactly there, on slopes too.
+class CarController : public Component {
+  public:
+    CarController();
+    ~CarController() override;
+
+    // Tuning.
+    float maxSpeed = 350;                 // km/h; also where the engine reaches maxEngineRPM
+    float brakeTorque = 15000;            // N·m over all four wheels at full brake
+    float downForce = 50;                 // N per m/s of speed, pressing the car onto the road
+    float antiRollFrontStiffness = 1000;  // see antiRollScale
+    float antiRollRearStiffness = 1000;
+    float steerAngle = 20;                   // degrees at the front wheels, at low speed
+    float highSpeedSteerAngle = 10;          // degrees, reached at highSpeedSteerAngleAtSpeed
+    float highSpeedSteerAngleAtSpeed = 200;  // km/h
+    bool ESP = false;                        // holds the yaw rate to what the steering asks for
+    bool ABS = true;               // brakes never lock the wheels (the handbrake still does)
+    bool TCS = false;              // drive never spins the wheels past their grip
+    float maxEngineTorque = 1300;  // N·m
+    float maxEngineTorqueAtRPM = 4500;
+    float minEngineRPM = 1000;        // idle
+    float maxEngineRPM = 7000;        // redline: no drive above it
+    bool useDamage = false;           // hard hits take engine power away (see damage)
+    float boostTorque = 0.6f;         // extra share of the torque while boosting
+    float tyreGrip = 1.4f;            // friction coefficient of the tyres
+    float handbrakeGrip = 0.55f;      // rear grip share while the handbrake is on (drifts)
+    float maxReverseSpeed = 40;       // km/h
+    int driveWheels = 1;              // 0 front, 1 rear, 2 all
+    float wheelRadius = 0.35f;        // m
+    float suspensionDistance = 0.3f;  // m of suspension at rest length
+    float suspensionTravel = 0.2f;    // m either way from rest
+    float suspensionStiffness = 30;   // per unit of mass (about 1.7 Hz on four wheels)
+    float steerSpeed = 3;             // radians per second the front wheels turn
+    // The wheels, front left and right, rear left and right ("left" as the driver sees it).
+    Ref<GameObject> frontLeftWheel, frontRightWheel, rearLeftWheel, rearRightWheel;
+
+    // Exhaust effects read these.
+    bool exhaustFlame = false;     // spit flames while boosting and when lifting off at high revs
+    bool exhaustSmoke = true;      // smoke at idle and under load
+    bool exhaustFlaming = false;   // out: flames should show now
+    float exhaustSmokeAmount = 0;  // out: 0..1
+
+    // Controls. With canControl the player's driving input fills the inputs each step; without,
+    // code sets them (AI, cut-scenes, the garage's idle rev).
+    bool canControl = true;
+    bool engineRunning = true;  // off: no drive torque (brakes still work)
+    float throttleInput = 0;    // 0..1
+    float brakeInput = 0;       // 0..1
+    float steerInput = 0;       // -1 left .. 1 right
+    float boostInput = 0;       // 0..1
+    bool handbrakeInput = false;
+
+    // State.
+    float engineRPM = 0;
+    float speed = 0;  // km/h, always positive
+    bool reversing = false;
+    float damage = 0;  // 0..1, with useDamage; at 1 the engine gives half its torque
+
+    float ForwardSpeed() const;  // m/s along the car's forward, negative when reversing
+    bool IsGrounded() const;     // every wheel touches the ground
+    int WheelCount() const;
+    bool WheelInContact(int i) const;
+    // Resets the car's motion (garage placement, respawn); call after moving its transform.
+    void ResetMotion();
+    void StartEngine() { engineRunning = true; }
+    void StopEngine() { engineRunning = false; }
+
+    void Start() override;
+    void FixedUpdate() override;
+    void Update() override;
+    void OnDisable() override;
+    void OnCollisionEnter(Collision& c) override;
+
+    static void Reflect(TypeBuilder<CarController>& t) {
+        t.field("maxSpeed", &CarController::maxSpeed)
+            .field("brakeTorque", &CarController::brakeTorque)
+            .field("downForce", &CarController::downForce)
+            .field("antiRollFrontStiffness", &CarController::antiRollFrontStiffness)
+            .field("antiRollRearStiffness", &CarController::antiRollRearStiffness)
+            .field("steerAngle", &CarController::steerAngle)
+            .field("highSpeedSteerAngle", &CarController::highSpeedSteerAngle)
+            .field("highSpeedSteerAngleAtSpeed", &CarController::highSpeedSteerAngleAtSpeed)
+            .field("ESP", &CarController::ESP)
+            .field("ABS", &CarController::ABS)
+            .field("TCS", &CarController::TCS)
+            .field("maxEngineTorque", &CarController::maxEngineTorque)
+            .field("maxEngineTorqueAtRPM", &CarController::maxEngineTorqueAtRPM)
+            .field("minEngineRPM", &CarController::minEngineRPM)
+            .field("maxEngineRPM", &CarController::maxEngineRPM)
+            .field("useDamage", &CarController::useDamage)
+            .field("boostTorque", &CarController::boostTorque)
+            .field("tyreGrip", &CarController::tyreGrip)
+            .field("handbrakeGrip", &CarController::handbrakeGrip)
+            .field("maxReverseSpeed", &CarController::maxReverseSpeed)
+            .field("driveWheels", &CarController::driveWheels)
+            .field("wheelRadius", &CarController::wheelRadius)
+            .field("suspensionDistance", &CarController::suspensionDistance)
+            .field("suspensionTravel", &CarController::suspensionTravel)
+            .field("suspensionStiffness", &CarController::suspensionStiffness)
+            .field("steerSpeed", &CarController::steerSpeed)
+            .field("frontLeftWheel", &CarController::frontLeftWheel)
+            .field("frontRightWheel", &CarController::frontRightWheel)
+            .field("rearLeftWheel", &CarController::rearLeftWheel)
+            .field("rearRightWheel", &CarController::rearRightWheel)
+            .field("exhaustFlame", &CarController::exhaustFlame)
+            .field("exhaustSmoke", &CarController::exhaustSmoke)
+            .field("exhaustFlaming", &CarController::exhaustFlaming)
+            .field("exhaustSmokeAmount", &CarController::exhaustSmokeAmount)
+            .field("canControl", &CarController::canControl)
+            .field("engineRunning", &CarController::engineRunning)
+            .field("throttleInput", &CarController::throttleInput)
+            .field("brakeInput", &CarController::brakeInput)
+            .field("steerInput", &CarController::steerInput)
+            .field("boostInput", &CarController::boostInput)
+            .field("handbrakeInput", &CarController::handbrakeInput)
+            .field("engineRPM", &CarController::engineRPM)
+            .field("speed", &CarController::speed)
+            .field("reversing", &CarController::reversing)
+            .field("damage", &CarController::damage)
+            .op("ResetMotion", &CarController::ResetMotion)
+            .op("StartEngine", &CarController::StartEngine)
+            .op("StopEngine", &CarController::StopEngine);
+    }
+
+    // The engine's torque curve: maxEngineTorque at maxEngineTorqueAtRPM, half of it at idle and
+    // at the redline.
+    float EngineTorque(float rpm) const;
+    // Anti-roll stiffness 1000 resists a full-travel lean across an axle with this many N.
+    static constexpr float antiRollScale = 10;
+
+  private:
+    struct Wheel {
+        Ref<GameObject> object;
+        glm::vec3 drawnAt{0};  // chassis frame, as placed in the data
+        glm::quat baseRotation{1, 0, 0, 0};
+        glm::mat4 parentFromChassis{1};
+        glm::vec3 connection{0};
+        bool front = false;
+        float spin = 0;  // radians about the axle
+    };
+    bool Build();
+    void ReadInputs();
+    void UpdateWheelTransforms();
+
+    std::unique_ptr<vehicle::BulletCar> car_;
+    Physics* physics_ = nullptr;
+    Ref<Rigidbody> body_;
+    std::vector<Wheel> wheels_;
+    float liftTimer_ = 0;
+    float lastThrottle_ = 0;
+};
+
+}  // namespace sc

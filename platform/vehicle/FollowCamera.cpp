@@ -1,0 +1,58 @@
+#include "platform/vehicle/FollowCamera.h"
+
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
+
+namespace sc {
+
+namespace {
+constexpr float kPi = 3.14159265f;
+
+float Wrap(float a) {
+    return std::remainder(a, 2 * kPi);
+}
+}  // namespace
+
+void FollowCamera::SetTarget(GameObject& object) {
+    target.Reset(&object);
+    placedFor_ = nullptr;
+}
+
+void FollowCamera::SetTargetByPath(const std::string& path) {
+    if (GameObject* o = engine().Find(path))
+        SetTarget(*o);
+    else
+        Log::Error("FollowCamera: no object at \"" + path + "\"");
+}
+
+void FollowCamera::LateUpdate() {
+    GameObject* t = target.get();
+    if (!t) return;
+    glm::mat4 m = Physics::RenderMatrix(*t);
+    glm::vec3 at(m[3]);
+    glm::vec3 fwd(m[2]);
+    fwd.y = 0;
+    // Pointing straight up or down (a flip): keep the heading it had.
+    bool level = glm::length(fwd) > 1e-3f;
+    float heading = level ? std::atan2(fwd.x, fwd.z) : yaw_;
+    float dt = engine().time.deltaTime;
+    if (placedFor_ != t) {
+        placedFor_ = t;
+        yaw_ = heading;
+        y_ = at.y + height;
+    } else {
+        yaw_ = Wrap(yaw_ + Wrap(heading - yaw_) * (1 - std::exp(-rotationDamping * dt)));
+        y_ += (at.y + height - y_) * (1 - std::exp(-heightDamping * dt));
+    }
+    glm::vec3 dir(std::sin(yaw_), 0, std::cos(yaw_));
+    glm::vec3 pos = at - dir * distance;
+    pos.y = y_;
+    transform().SetPosition(pos);
+    transform().LookAt(at + glm::vec3(0, lookHeight, 0));
+}
+
+}  // namespace sc

@@ -1,0 +1,54 @@
+#pragma once
+#include "platform/core/Codec.h"
+#include "platform/core/Component.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/UiDrawable.h"
+
+namespace sc {
+
+// The car controls' settings, one per game (put it on a persistent object). Cars read it each step.
+//
+// mobileController: on-screen controls for touch screens. When on, steering arrows show at the
+// bottom left, and brake and gas pedals at the bottom right; holding the pointer (one finger, or
+// the mouse) on one feeds the same inputs the keyboard and gamepad give, added to theirs. Off, they
+// are neither drawn nor read.
+class VehicleSettings : public Component, public UiDrawable {
+  public:
+    bool mobileController = false;
+    float controlSize = 120;  // reference pixels of one on-screen control
+    float controlAlpha = 0.45f;
+
+    // What the on-screen controls give this frame.
+    struct Touch {
+        float throttle = 0, brake = 0, steer = 0;
+        bool boost = false, handbrake = false;
+    };
+    Touch touch;
+
+    static VehicleSettings* Current();  // the live one, if any
+
+    enum class Control { None, Left, Right, Brake, Gas };
+    // Which control covers a window point, laid out for `window` and the canvas `scale`.
+    Control ControlAt(glm::vec2 point, const render::Rect& window, float scale) const;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+    void DrawUi(render::UiPainter& painter, const render::Rect& rect, float scale) override;
+    bool overlay() const override { return true; }
+
+    static void Reflect(TypeBuilder<VehicleSettings>& t) {
+        t.field("mobileController", &VehicleSettings::mobileController)
+            .field("controlSize", &VehicleSettings::controlSize)
+            .field("controlAlpha", &VehicleSettings::controlAlpha);
+    }
+
+  private:
+    render::Rect RectOf(Control c, const render::Rect& window, float scale) const;
+    // The last window the controls were drawn in; headless runs lay them out for 1280x720.
+    render::Rect window_{0, 0, 1280, 720};
+    float scale_ = 1;
+    Control held_ = Control::None;
+};
+
+}  // namespace sc

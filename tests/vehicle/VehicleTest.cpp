@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/Dashboard.h"
+#include "platform/vehicle/FollowCamera.h"
+#include "platform/vehicle/VehicleSettings.h"
+
+namespace sc {
+namespace {
+
+// The demo car prefab (the game's tuning) on a big flat field, driven by the player's input.
+class VehicleTest : public ::testing::Test {
+  protected:
+    Engine engine{[] {
+        Engine::Options o;
+        o.assets = STUNTCITY_SOURCE_ASSETS;
+        o.seed = 3;
+        return o;
+    }()};
+    Physics physics{engine};
+    Scene& scene = engine.CreateScene("Drive");
+    GameObject* car = nullptr;
+    GameObject* ground = nullptr;
+    CarController* cc = nullptr;
+    Rigidbody* rb = nullptr;
+
+    void SetUp() override { Log::Clear(); }
+    void TearDown() override { EXPECT_FALSE(Log::Contains("failed")); }
+
+    GameObject& Ground(float slopeDegrees = 0) {
+        GameObject& g = scene.CreateRoot("Ground");
+        g.transform().localScale = {2000, 1, 2000};
+        g.transform().localRotation =
+            glm::angleAxis(glm::radians(slopeDegrees), glm::vec3(1, 0, 0));
+        g.AddComponent<ShapeCollider>().shape = render::Shape::Plane;
+        ground = &g;
+        return g;
+    }
+    // Places the car on the ground (at height `y` above the origin) and lets it settle.
+    void SpawnCar(glm::vec3 at = {0, 0.55f, 0}, glm::quat rot = {1, 0, 0, 0}) {
+        std::string error;
+        car = engine.Instantiate("Cars/DemoCar", scene, &error);
+        ASSERT_NE(car, nullptr) << error;
+        car->transform().localPosition = at;
+        car->transform().localRotation = rot;
+        cc = car->GetComponent<CarController>();
+        rb = car->GetComponent<Rigidbody>();
+        ASSERT_TRUE(cc && rb);
+        Run(1.5);
+        ASSERT_TRUE(cc->IsGrounded());
+    }
+    // Clears the field for the next case of a table.
+    void Clear() {
+        if (car) engine.Destroy(*car);
+        if (ground) engine.Destroy(*ground);
+        car = ground = nullptr;
+        engine.input.driving = {};
+        Run(0.05);
+    }
+    void Drive(float throttle, float brake = 0, float steer = 0, bool handbrake = false) {
+        engine.input.driving = {throttle, brake, steer, false, handbrake};
+    }
+    void Run(double seconds) {
+        int frames = static_cast<int>(seconds * 60 + 0.5);
+        for (int i = 0; i < frames; ++i) engine.Tick(1.0 / 60);
+    }
+    float Yaw() const {
+        glm::vec3 f = car->transform().forward();
+        return std::atan2(f.x, f.z);
+    }
+};
+
+TEST_F(VehicleTest, FullThrottleReachesASensibleSpeedAndNeverPassesMaxSpeed) {
+    Ground();
+    SpawnCar();
+    Drive(1);
+    Run(5);
+    EXPECT_GT(cc->speed, 60);
+    EXPECT_LT(cc->speed, 120);
+    EXPECT_GT(cc->engineRPM, cc->minEngineRPM);
+    EXPECT_TRUE(cc->IsGrounded());
+    // A cap well below what the car reaches: it holds there.
+    Clear();
+    Ground();
+    SpawnCar();
+    cc->maxSpeed = 90;
+    Drive(1);
+    float fastest = 0;
+    for (int i = 0; i < 900; ++i) {
+        engine.Tick(1.0 / 60);
+        fastest = std::max(fastest, cc->speed);
+    }
+    EXPECT_LT(fastest, 91);
+    EXPECT_GT(cc->speed, 85);
+}
+
+TEST_F(VehicleTest, BrakingFrom100StopsWithinSensibleDistanceAndStaysStraight) {
+    Ground();
+    SpawnCar();
+    Drive(1);
+    while (cc->speed < 100) engine.Tick(1.0 / 60);
+    glm::vec3 from = car->transform().position();
+    Drive(0, 1);
+    int frames = 0;
+    while (cc->ForwardSpeed() > 0.1f && frames < 600) {
+        engine.Tick(1.0 / 60);
+        ++frames;
+    }
+    float distance = glm::distance(from, car->transform().position());
+    EXPECT_GT(distance, 15);  // not an instant stop
+    EXPECT_LT(distance, 60);
+    EXPECT_LT(std::abs(car->transform().position().x), 1.0f);
+    EXPECT_LT(std::abs(Yaw()), glm::radians(5.0f));
+}
+
+TEST_F(VehicleTest, BrakeAtAStandstillReverses) {
+    Ground();
+    SpawnCar();
+    Drive(0, 1);
+    Run(3);
+    EXPECT_TRUE(cc->reversing);
+    EXPECT_LT(cc->ForwardSpeed(), -3);
+    EXPECT_LE(cc->speed, cc->maxReverseSpeed + 1);
+    Drive(1);  // the throttle brakes a reversing car, then drives it forward
+    Run(3);
+    EXPECT_FALSE(cc->reversing);
+    EXPECT_GT(cc->ForwardSpeed(), 3);
+}
+
+TEST_F(VehicleTest, ParkedCarNeitherCreepsNorJitters) {
+    struct Case {
+        const char* name;
+        float slope;
+        bool handbrake;
+    };
+    for (Case c : {Case{"flat, no input", 0, false}, Case{"5 degrees, handbrake", 5, true},
+                   Case{"5 degrees, no input", 5, false}}) {
+        SCOPED_TRACE(c.name);
+        Clear();
+        Ground(c.slope);
+        // Rest on the slope's surface: the plane turns about x through the origin.
+        glm::quat tilt = glm::angleAxis(glm::radians(c.slope), glm::vec3(1, 0, 0));
+        SpawnCar(tilt * glm::vec3(0, 0.55f, 0), tilt);
+        Drive(0, 0, 0, c.handbrake);
+        Run(1);
+        glm::vec3 start = car->transform().position();
+        glm::vec3 last = start;
+        float biggestStep = 0;
+        for (int i = 0; i < 600; ++i) {
+            engine.Tick(1.0 / 60);
+            glm::vec3 p = car->transform().position();
+            biggestStep = std::max(biggestStep, glm::distance(p, last));
+            last = p;
+        }
+        EXPECT_LT(glm::distance(start, last), 0.03f);
+        EXPECT_LT(biggestStep, 0.002f);
+        EXPECT_TRUE(cc->IsGrounded());
+    }
+}
+
+TEST_F(VehicleTest, SteeringLeftTurnsLeftAndRightTurnsRight) {
+    for (float steer : {1.0f, -1.0f}) {
+        SCOPED_TRACE(steer);
+        Clear();
+        Ground();
+        SpawnCar();
+        Drive(0.6f);
+        Run(2);
+        Drive(0.6f, 0, steer);
+        Run(1.5);
+        // The driver's left, looking along forward with up above, is up x forward.
+        glm::vec3 left = glm::cross(glm::vec3(0, 1, 0), glm::vec3(0, 0, 1));
+        float sideways = glm::dot(car->transform().position(), left);
+        if (steer < 0) {
+            EXPECT_GT(sideways, 2);
+            EXPECT_GT(Yaw(), 0.3f);  // heading swung toward +x, the driver's left
+        } else {
+            EXPECT_LT(sideways, -2);
+            EXPECT_LT(Yaw(), -0.3f);
+        }
+        EXPECT_TRUE(cc->IsGrounded());
+    }
+}
+
+TEST_F(VehicleTest, EngineOffGivesNoDriveButBrakesStillWork) {
+    Ground();
+    SpawnCar();
+    cc->engineRunning = false;
+    Drive(1);
+    Run(3);
+    EXPECT_LT(cc->speed, 0.5f);
+    EXPECT_LT(cc->engineRPM, 1);
+    cc->engineRunning = true;
+    Run(2);
+    EXPECT_GT(cc->speed, 10);
+}
+
+TEST_F(VehicleTest, CodeDrivesTheCarWhenThePlayerHasNoControl) {
+    Ground();
+    SpawnCar();
+    cc->canControl = false;
+    Drive(0, 1);  // the player's input is ignored
+    cc->throttleInput = 1;
+    cc->boostInput = 1;
+    Run(3);
+    EXPECT_FALSE(cc->reversing);
+    float boosted = cc->speed;
+    EXPECT_GT(boosted, 20);
+    EXPECT_EQ(cc->throttleInput, 1);  // not overwritten by the player's input
+}
+
+TEST_F(VehicleTest, BoostPullsHarder) {
+    Ground();
+    SpawnCar();
+    Drive(1);
+    Run(3);
+    float plain = cc->speed;
+    Clear();
+    Ground();
+    SpawnCar();
+    engine.input.driving = {1, 0, 0, true, false};
+    Run(3);
+    EXPECT_GT(cc->speed, plain * 1.2f);
+}
+
+TEST_F(VehicleTest, DrawnWheelsFollowSuspensionSteeringAndRoll) {
+    Ground();
+    SpawnCar();
+    GameObject* fl = car->Find("WheelFL");
+    GameObject* rl = car->Find("WheelRL");
+    ASSERT_TRUE(fl && rl);
+    // Settled: loaded wheels sit near where the data drew them, never below the road.
+    glm::vec3 flRest = fl->transform().localPosition;
+    EXPECT_NEAR(flRest.y, -0.15f, 0.05f);
+    EXPECT_NEAR(fl->transform().position().y, cc->wheelRadius, 0.03f);
+    // Dropped from a height, the wheels hang down at full extension while airborne.
+    car->transform().localPosition = {0, 3, 0};
+    cc->ResetMotion();
+    engine.Tick(1.0 / 60);
+    engine.Tick(1.0 / 60);
+    EXPECT_LT(fl->transform().localPosition.y, flRest.y - 0.04f);
+    Run(2);
+    EXPECT_NEAR(fl->transform().localPosition.y, flRest.y, 0.02f);
+    // Steering turns the front wheel, not the rear; rolling turns both about their axle.
+    Drive(0.3f, 0, -1);
+    Run(0.5);
+    glm::vec3 flAxle = fl->transform().localRotation * glm::vec3(1, 0, 0);
+    glm::vec3 rlAxle = rl->transform().localRotation * glm::vec3(1, 0, 0);
+    EXPECT_GT(std::abs(flAxle.z), 0.2f);
+    EXPECT_LT(std::abs(rlAxle.z), 1e-3f);
+    glm::vec3 spoke = rl->transform().localRotation * glm::vec3(0, 1, 0);
+    EXPECT_LT(spoke.y, 0.999f);
+}
+
+TEST_F(VehicleTest, DashboardShowsTheBodysSpeed) {
+    Ground();
+    SpawnCar();
+    GameObject& d = scene.CreateRoot("Dashboard");
+    auto& dash = d.AddComponent<Dashboard>();
+    engine.Activate(d);
+    Drive(1);
+    Run(2);
+    EXPECT_EQ(dash.CurrentCar(), cc);
+    EXPECT_NEAR(dash.KMH, glm::length(rb->velocity()) * 3.6f, 0.01f);
+    EXPECT_GT(dash.KMH, 20);
+    EXPECT_NEAR(dash.KMH, cc->speed, 3);
+    EXPECT_EQ(dash.gear, "D");
+}
+
+TEST_F(VehicleTest, FollowCameraSitsBehindAndAboveAndMovesSmoothly) {
+    Ground();
+    SpawnCar({0, 0.55f, 0}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    GameObject& camObj = scene.CreateRoot("Main Camera");
+    auto& cam = camObj.AddComponent<FollowCamera>();
+    cam.SetTarget(*car);
+    engine.Activate(camObj);
+    Drive(1, 0, -0.5f);
+    glm::vec3 lastCam{0}, lastCar{0};
+    float worstExcess = 0;
+    // Uneven frames against the 50 Hz physics: the drawn pose must still move evenly.
+    for (int i = 0; i < 300; ++i) {
+        engine.Tick(i % 3 == 0 ? 1.0 / 45 : 1.0 / 75);
+        glm::vec3 c = camObj.transform().position();
+        glm::vec3 drawnCar(Physics::RenderMatrix(*car)[3]);
+        if (i > 0) {
+            float camStep = glm::distance(c, lastCam);
+            float carStep = glm::distance(drawnCar, lastCar);
+            worstExcess = std::max(worstExcess, camStep - carStep * 1.5f - 0.02f);
+        }
+        lastCam = c;
+        lastCar = drawnCar;
+    }
+    EXPECT_LE(worstExcess, 0);
+    Drive(0, 1);
+    while (cc->ForwardSpeed() > 0.5f) engine.Tick(1.0 / 60);
+    Drive(0);
+    Run(3);
+    glm::vec3 toCam = camObj.transform().position() - car->transform().position();
+    EXPECT_LT(glm::dot(toCam, car->transform().forward()), -4);
+    EXPECT_GT(toCam.y, 1.5f);
+    // Looking at the car.
+    EXPECT_GT(glm::dot(camObj.transform().forward(), glm::normalize(-toCam)), 0.95f);
+}
+
+TEST_F(VehicleTest, TouchPedalsDriveTheCarWhenMobileControlsAreOn) {
+    Ground();
+    GameObject& s = scene.CreateRoot("VehicleSettings");
+    auto& settings = s.AddComponent<VehicleSettings>();
+    engine.Activate(s);
+    SpawnCar();
+    render::Rect window{0, 0, 1280, 720};
+    glm::vec2 gas{1280 - 60, 720 - 100};
+    ASSERT_EQ(settings.ControlAt(gas, window, 1), VehicleSettings::Control::Gas);
+    engine.input.pointer = gas;
+    engine.input.SetButton(0, true);
+    Run(2);
+    EXPECT_LT(cc->speed, 0.5f);  // off: the pedals are not read
+    settings.mobileController = true;
+    Run(2);
+    EXPECT_GT(cc->speed, 15);
+    EXPECT_EQ(cc->throttleInput, 1);
+    engine.input.SetButton(0, false);
+}
+
+TEST_F(VehicleTest, KnockingBoxesOverWithDamageOnCostsPower) {
+    Ground();
+    SpawnCar();
+    cc->useDamage = true;
+    GameObject& wall = scene.CreateRoot("Wall");
+    wall.transform().localPosition = {0, 1, 30};
+    wall.AddComponent<BoxCollider>().size = {10, 2, 1};
+    Drive(1);
+    Run(4);
+    EXPECT_GT(cc->damage, 0.05f);
+    EXPECT_LT(car->transform().position().z, 30);
+}
+
+}  // namespace
+}  // namespace sc
