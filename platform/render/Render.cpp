@@ -74,9 +74,10 @@ void CollectFrame(Engine& engine, render::FrameData& frame) {
         Transform& t = cam->transform();
         glm::vec3 pos = t.position();
         frame.camera.position = pos;
-        frame.camera.view = glm::inverse(t.WorldMatrix());
-        // Cameras look along +z; the renderer's view looks down -z, so turn the view around y.
-        frame.camera.view = glm::mat4(glm::mat3(-1, 0, 0, 0, 1, 0, 0, 0, -1)) * frame.camera.view;
+        // Cameras look along +z with +x on their right and +y up, as scene data is written; the
+        // renderer's view looks down -z, so the camera's z is reflected.
+        frame.camera.view = glm::mat4(glm::mat3(1, 0, 0, 0, 1, 0, 0, 0, -1)) * glm::inverse(t.WorldMatrix());
+        frame.camera.mirrored = true;
         frame.camera.fovDegrees = cam->fieldOfView;
         frame.camera.nearClip = cam->nearClipPlane;
         frame.camera.farClip = cam->farClipPlane;

@@ -32,6 +32,9 @@ struct CameraData {
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     glm::vec4 clearColor{0.45f, 0.62f, 0.85f, 1.0f};
+    // The view holds a reflection (the game's world keeps +x to the right of +z): front faces then
+    // wind clockwise on screen.
+    bool mirrored = false;
 };
 
 struct LightData {

@@ -205,8 +205,8 @@ void CarController::FixedUpdate() {
     // Steering eases toward its angle, which narrows with speed.
     float fast = std::clamp(speed / std::max(highSpeedSteerAngleAtSpeed, 1.0f), 0.0f, 1.0f);
     float angle = glm::radians(steerAngle + (highSpeedSteerAngle - steerAngle) * fast);
-    // Bullet turns toward +x for a positive angle, which is the driver's left.
-    float wanted = -std::clamp(steerInput, -1.0f, 1.0f) * angle;
+    // Bullet turns toward +x for a positive angle, which is the driver's right.
+    float wanted = std::clamp(steerInput, -1.0f, 1.0f) * angle;
     float step = steerSpeed * dt;
     c.steer += std::clamp(wanted - c.steer, -step, step);
 

@@ -177,12 +177,11 @@ TEST_F(VehicleTest, SteeringLeftTurnsLeftAndRightTurnsRight) {
         Run(2);
         Drive(0.6f, 0, steer);
         Run(1.5);
-        // The driver's left, looking along forward with up above, is up x forward.
-        glm::vec3 left = glm::cross(glm::vec3(0, 1, 0), glm::vec3(0, 0, 1));
-        float sideways = glm::dot(car->transform().position(), left);
-        if (steer < 0) {
+        // The driver's right, looking along +z with +y above, is +x.
+        float sideways = car->transform().position().x;
+        if (steer > 0) {
             EXPECT_GT(sideways, 2);
-            EXPECT_GT(Yaw(), 0.3f);  // heading swung toward +x, the driver's left
+            EXPECT_GT(Yaw(), 0.3f);  // heading swung toward +x
         } else {
             EXPECT_LT(sideways, -2);
             EXPECT_LT(Yaw(), -0.3f);

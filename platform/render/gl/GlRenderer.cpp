@@ -280,7 +280,7 @@ void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
+    glFrontFace(cam.mirrored ? GL_CW : GL_CCW);
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
     DrawBatches(opaqueBatches_, frame, viewProj);
