@@ -799,6 +799,7 @@ struct RayFilter : btCollisionWorld::ClosestRayResultCallback {
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        if (physics::IsBoxPart(r.m_collisionObject, child)) return m_closestHitFraction;  // met exactly
         ColliderBody* cb = ColliderOf(r.m_collisionObject, child);
         if (!Admits(cb, layerMask, hitTriggers)) return m_closestHitFraction;
         hit = cb;
@@ -834,13 +835,57 @@ bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
     btVector3 from = physics::ToBt(origin), to = physics::ToBt(origin + dir * reach);
     RayFilter cb(from, to, layerMask, hitTriggers);
     p->w_->world.rayTest(from, to, cb);
-    if (!cb.hasHit() || !cb.hit) return false;
+
+    // Boxes, alone or as parts of a compound, among what the broadphase says the segment crosses.
+    struct Candidates : btBroadphaseRayCallback {
+        std::vector<const btCollisionObject*> found;
+        bool process(const btBroadphaseProxy* proxy) override {
+            found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            return true;
+        }
+    } candidates;
+    for (int i = 0; i < 3; ++i) {
+        candidates.m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+        candidates.m_signs[i] = candidates.m_rayDirectionInverse[i] < 0;
+    }
+    candidates.m_lambda_max = reach;
+    p->w_->world.getBroadphase()->rayTest(from, to, candidates);
+    ColliderBody* boxHit = nullptr;
+    btScalar boxFraction = cb.hasHit() && cb.hit ? cb.m_closestHitFraction : btScalar(1);
+    btVector3 boxNormal(0, 0, 0);
+    auto tryBox = [&](const btCollisionObject* o, int child, const btTransform& pose, const btBoxShape& box) {
+        ColliderBody* owner = ColliderOf(o, child);
+        if (!Admits(owner, layerMask, hitTriggers)) return;
+        btScalar f;
+        btVector3 n;
+        if (physics::RayBox(pose, box.getHalfExtentsWithMargin(), from, to, f, n) && f < boxFraction) {
+            boxFraction = f;
+            boxNormal = n;
+            boxHit = owner;
+        }
+    };
+    for (const btCollisionObject* o : candidates.found) {
+        const btCollisionShape* s = o->getCollisionShape();
+        if (s->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            tryBox(o, -1, o->getWorldTransform(), *static_cast<const btBoxShape*>(s));
+        } else if (s->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            auto* c = static_cast<const btCompoundShape*>(s);
+            for (int i = 0; i < c->getNumChildShapes(); ++i)
+                if (c->getChildShape(i)->getShapeType() == BOX_SHAPE_PROXYTYPE)
+                    tryBox(o, i, o->getWorldTransform() * c->getChildTransform(i),
+                           *static_cast<const btBoxShape*>(c->getChildShape(i)));
+        }
+    }
+
+    ColliderBody* found = boxHit ? boxHit : (cb.hasHit() ? cb.hit : nullptr);
+    if (!found) return false;
     if (hit) {
-        hit->collider = cb.hit->owner;
-        hit->rigidbody = cb.hit->body ? cb.hit->body->owner : nullptr;
-        hit->point = ToGlm(cb.m_hitPointWorld);
-        hit->normal = glm::normalize(ToGlm(cb.m_hitNormalWorld));
-        hit->distance = cb.m_closestHitFraction * reach;
+        btScalar fraction = boxHit ? boxFraction : cb.m_closestHitFraction;
+        hit->collider = found->owner;
+        hit->rigidbody = found->body ? found->body->owner : nullptr;
+        hit->point = ToGlm(from.lerp(to, fraction));
+        hit->normal = glm::normalize(boxHit ? ToGlm(boxNormal) : ToGlm(cb.m_hitNormalWorld));
+        hit->distance = fraction * reach;
     }
     return true;
 }

@@ -27,6 +27,54 @@ inline glm::quat ToGlm(const btQuaternion& q) {
     return {q.w(), q.x(), q.y(), q.z()};
 }
 
+// Where the segment from..to enters the box (half extents `half`, posed by `t`); false when it
+// misses or starts inside.
+inline bool RayBox(const btTransform& t, const btVector3& half, const btVector3& from, const btVector3& to,
+            btScalar& fraction, btVector3& normal) {
+    btTransform inv = t.inverse();
+    btVector3 a = inv * from, d = inv * to - a;
+    btScalar lo = 0, hi = 1;
+    int axis = -1;
+    btScalar side = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-9f) {
+            if (a[i] < -half[i] || a[i] > half[i]) return false;
+            continue;
+        }
+        btScalar t1 = (-half[i] - a[i]) / d[i], t2 = (half[i] - a[i]) / d[i];
+        btScalar s = -1;
+        if (t1 > t2) {
+            std::swap(t1, t2);
+            s = 1;
+        }
+        if (t1 > lo) {
+            lo = t1;
+            axis = i;
+            side = s;
+        }
+        hi = std::min(hi, t2);
+        if (lo > hi) return false;
+    }
+    if (axis < 0) return false;
+    btVector3 local(0, 0, 0);
+    local[axis] = side;
+    fraction = lo;
+    normal = t.getBasis() * local;
+    return true;
+}
+
+// Bullet's own ray against a big box (a ground slab) is off by decimetres and can miss from just
+// above it, so line tests meet boxes with RayBox instead.
+inline bool IsBoxPart(const btCollisionObject* o, int child) {
+    const btCollisionShape* s = o->getCollisionShape();
+    if (s->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+        auto* c = static_cast<const btCompoundShape*>(s);
+        if (child < 0 || child >= c->getNumChildShapes()) return false;
+        s = c->getChildShape(child);
+    }
+    return s->getShapeType() == BOX_SHAPE_PROXYTYPE;
+}
+
 // Bullet objects carry their owner in the user pointer; the user index says which kind it is.
 enum OwnerKind { kColliderOwner = 1, kBodyOwner = 2 };
 

@@ -17,42 +17,6 @@ using physics::ToGlm;
 
 namespace {
 
-// Where the segment from..to enters the box (half extents `half`, posed by `t`); false when it
-// misses or starts inside.
-bool RayBox(const btTransform& t, const btVector3& half, const btVector3& from, const btVector3& to,
-            btScalar& fraction, btVector3& normal) {
-    btTransform inv = t.inverse();
-    btVector3 a = inv * from, d = inv * to - a;
-    btScalar lo = 0, hi = 1;
-    int axis = -1;
-    btScalar side = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(d[i]) < 1e-9f) {
-            if (a[i] < -half[i] || a[i] > half[i]) return false;
-            continue;
-        }
-        btScalar t1 = (-half[i] - a[i]) / d[i], t2 = (half[i] - a[i]) / d[i];
-        btScalar s = -1;
-        if (t1 > t2) {
-            std::swap(t1, t2);
-            s = 1;
-        }
-        if (t1 > lo) {
-            lo = t1;
-            axis = i;
-            side = s;
-        }
-        hi = std::min(hi, t2);
-        if (lo > hi) return false;
-    }
-    if (axis < 0) return false;
-    btVector3 local(0, 0, 0);
-    local[axis] = side;
-    fraction = lo;
-    normal = t.getBasis() * local;
-    return true;
-}
-
 // Wheel rays ignore the car itself and anything that does not push back (triggers).
 class Raycaster : public btVehicleRaycaster {
   public:
@@ -88,7 +52,7 @@ class Raycaster : public btVehicleRaycaster {
             btScalar f;
             btVector3 n;
             if (auto* box = dynamic_cast<const btBoxShape*>(o->getCollisionShape())) {
-                if (!RayBox(o->getWorldTransform(), box->getHalfExtentsWithMargin(), from, to, f,
+                if (!physics::RayBox(o->getWorldTransform(), box->getHalfExtentsWithMargin(), from, to, f,
                             n))
                     continue;
             } else {

@@ -382,3 +382,26 @@ TEST_F(PhysicsTest, ColliderChangesFromCodeTakeEffectNextStep) {
 
 }  // namespace
 }  // namespace sc
+
+namespace sc {
+namespace {
+
+TEST_F(PhysicsTest, RaycastMeetsLargeGroundsAtTheirSurface) {
+    // A city-sized ground slab: its top at y = 0 wherever the ray lands.
+    for (float size : {4.0f, 400.0f, 2000.0f}) {
+        SCOPED_TRACE(size);
+        Scene& s = game.engine().CreateScene("Ground" + std::to_string(static_cast<int>(size)));
+        GameObject& g = s.CreateRoot("Slab");
+        g.transform().localPosition = {0, -0.5f, 0};
+        g.AddComponent<BoxCollider>().size = {size, 1, size};
+        for (glm::vec3 from : {glm::vec3(0, 5, 0), glm::vec3(1.3f, 0.4f, -0.7f), glm::vec3(1.9f, 0.05f, 1.9f)}) {
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(from, {0, -1, 0}, 10, kAllLayers, &hit));
+            EXPECT_NEAR(hit.point.y, 0.0f, 0.01f);
+            EXPECT_NEAR(hit.distance, from.y, 0.01f);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sc
