@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchWorld.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -10,21 +11,9 @@ namespace {
 // One 0.02 s engine step of a city-sized world: 300 static boxes, 50 small dynamic boxes (asleep
 // after settling on the ground, as props are most of the time).
 void BM_PhysicsStep(benchmark::State& state) {
-    sc::Engine::Options o;
-    o.assets = STUNTCITY_SOURCE_ASSETS;
-    o.seed = 1;
-    sc::Engine engine(o);
+    sc::Engine engine(bench::BenchOptions());
     sc::Physics physics(engine);
-    sc::Scene& scene = engine.CreateScene("Bench");
-    sc::GameObject& ground = scene.CreateRoot("Ground");
-    ground.transform().localScale = {400, 1, 400};
-    ground.AddComponent<sc::ShapeCollider>().shape = sc::render::Shape::Plane;
-    for (int i = 0; i < 300; ++i) {
-        sc::GameObject& b = scene.CreateRoot("Building");
-        b.transform().localPosition = {static_cast<float>(i % 20) * 12 - 120, 4,
-                                       static_cast<float>(i / 20) * 12 - 90};
-        b.AddComponent<sc::BoxCollider>().size = {6, 8, 6};
-    }
+    sc::Scene& scene = bench::CityBlocks(engine);
     for (int i = 0; i < 50; ++i) {
         sc::GameObject& b = scene.CreateRoot("Crate");
         b.transform().localPosition = {static_cast<float>(i % 10) * 12 - 114, 0.5f + 0.1f * (i % 3),

@@ -13,7 +13,8 @@ void BM_BuildMainMenu(benchmark::State& state) {
     for (auto _ : state) {
         sc::Scene scene(engine, "MainMenu");
         sc::LoadError err;
-        if (!engine.loader().BuildScene("MainMenu", scene, err)) state.SkipWithError(err.Message().c_str());
+        if (!engine.loader().BuildScene("MainMenu", scene, err))
+            state.SkipWithError(err.Message().c_str());
         benchmark::DoNotOptimize(scene.roots().size());
     }
 }

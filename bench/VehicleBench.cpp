@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchWorld.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -10,21 +11,9 @@ namespace {
 
 // One 0.02 s engine step with the demo car driving in circles on a field among 300 static boxes.
 void BM_VehicleStep(benchmark::State& state) {
-    sc::Engine::Options o;
-    o.assets = STUNTCITY_SOURCE_ASSETS;
-    o.seed = 1;
-    sc::Engine engine(o);
+    sc::Engine engine(bench::BenchOptions());
     sc::Physics physics(engine);
-    sc::Scene& scene = engine.CreateScene("Bench");
-    sc::GameObject& ground = scene.CreateRoot("Ground");
-    ground.transform().localScale = {400, 1, 400};
-    ground.AddComponent<sc::ShapeCollider>().shape = sc::render::Shape::Plane;
-    for (int i = 0; i < 300; ++i) {
-        sc::GameObject& b = scene.CreateRoot("Building");
-        b.transform().localPosition = {static_cast<float>(i % 20) * 12 - 120, 4,
-                                       static_cast<float>(i / 20) * 12 - 90 + 200};
-        b.AddComponent<sc::BoxCollider>().size = {6, 8, 6};
-    }
+    sc::Scene& scene = bench::CityBlocks(engine, 200);
     sc::GameObject* car = engine.Instantiate("Cars/DemoCar", scene);
     if (!car) {
         state.SkipWithError("no DemoCar prefab");

@@ -20,7 +20,6 @@ void RegisterPlatformTypes(Registry& r) {
     r.Add<RawImage>("RawImage");
     r.Add<Slider>("Slider");
     r.Add<Button>("Button");
-    r.Add<EventOnStart>("EventOnStart");
     r.Add<AppOpenAd>("AppOpenAd");
     r.Add<AudioSource>("AudioSource");
     r.Add<AudioListener>("AudioListener");

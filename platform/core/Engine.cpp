@@ -23,17 +23,10 @@ struct Engine::AsyncLoad {
     int64_t fullAt = 0;
 };
 
-template <class F>
-void Engine::Guarded(Component& c, const char* moment, F&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::Error(std::string(c.typeName()) + "." + moment + " on \"" + c.gameObject().Path() +
-                   "\" failed: " + e.what());
-    } catch (...) {
-        Log::Error(std::string(c.typeName()) + "." + moment + " on \"" + c.gameObject().Path() +
-                   "\" failed");
-    }
+void Engine::LogFailure(Component& c, const char* moment, const char* what) {
+    std::string line =
+        std::string(c.typeName()) + "." + moment + " on \"" + c.gameObject().Path() + "\" failed";
+    Log::Error(what ? line + ": " + what : line);
 }
 
 Engine::Engine(Options options)

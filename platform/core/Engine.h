@@ -1,4 +1,5 @@
 #pragma once
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -93,7 +94,16 @@ class Engine {
 
     // Calls a component moment, logging a failure instead of letting it end the frame.
     template <class F>
-    static void Guarded(Component& c, const char* moment, F&& fn);
+    static void Guarded(Component& c, const char* moment, F&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            LogFailure(c, moment, e.what());
+        } catch (...) {
+            LogFailure(c, moment, nullptr);
+        }
+    }
+    static void LogFailure(Component& c, const char* moment, const char* what);
 
     size_t BehaviourCount() const { return behaviours_.size(); }
     // How far the clock is into the next fixed step, 0..1 (for drawing between physics steps).

@@ -18,9 +18,10 @@ namespace {
 Physics* g_physics = nullptr;
 
 constexpr float kFriction = 0.6f;
-constexpr float kHullMargin = 0.01f;  // hulls grow by their margin; keep ramps close to the drawn face
-constexpr float kPlaneSlab = 1.0f;    // a plane collides as a slab this thick under its surface
-constexpr float kTouching = 0.001f;   // contact distance that counts as touching
+constexpr float kHullMargin =
+    0.01f;  // hulls grow by their margin; keep ramps close to the drawn face
+constexpr float kPlaneSlab = 1.0f;   // a plane collides as a slab this thick under its surface
+constexpr float kTouching = 0.001f;  // contact distance that counts as touching
 constexpr int kStaticMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
 
 struct WorldPose {
@@ -60,8 +61,7 @@ std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& d, glm::vec3 s)
         case K::Box:
             return std::make_unique<btBoxShape>(physics::ToBt(glm::abs(d.size) * a * 0.5f));
         case K::Sphere:
-            return std::make_unique<btSphereShape>(std::abs(d.size.x) *
-                                                   std::max({a.x, a.y, a.z}));
+            return std::make_unique<btSphereShape>(std::abs(d.size.x) * std::max({a.x, a.y, a.z}));
         case K::Capsule: {
             int axis = std::clamp(d.axis, 0, 2);
             float across = MaxAbs(a[(axis + 1) % 3], a[(axis + 2) % 3]);
@@ -77,8 +77,8 @@ std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& d, glm::vec3 s)
             for (int i = 0; i < 24; ++i) {
                 float t = static_cast<float>(i) * 6.2831853f / 24;
                 for (float y : {-h, h})
-                    hull->addPoint(physics::ToBt(glm::vec3(std::cos(t) * h, y, std::sin(t) * h) * s),
-                                   false);
+                    hull->addPoint(
+                        physics::ToBt(glm::vec3(std::cos(t) * h, y, std::sin(t) * h) * s), false);
             }
             hull->recalcLocalAabb();
             hull->setMargin(kHullMargin);
@@ -106,19 +106,6 @@ glm::vec3 ShapeCenter(const ColliderBody& cb) {
 float DampingOf(float perSecond) {
     // Bullet scales velocity by (1 - d) per second; drag is a rate, so match exp(-drag).
     return std::clamp(1.0f - std::exp(-std::max(perSecond, 0.0f)), 0.0f, 1.0f);
-}
-
-template <class F>
-void Guard(Component& c, const char* moment, F&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::Error(std::string(c.typeName()) + "." + moment + " on \"" + c.gameObject().Path() +
-                   "\" failed: " + e.what());
-    } catch (...) {
-        Log::Error(std::string(c.typeName()) + "." + moment + " on \"" + c.gameObject().Path() +
-                   "\" failed");
-    }
 }
 
 using PairKey = std::pair<uint64_t, uint64_t>;
@@ -162,7 +149,7 @@ struct Physics::World {
     std::vector<uint64_t> pendingColliders;
     std::vector<uint64_t> pendingBodies;
     std::map<PairKey, std::pair<uint64_t, uint64_t>> triggers;  // overlapping now
-    std::set<PairKey> contacts;                                // touching now
+    std::set<PairKey> contacts;                                 // touching now
     std::vector<ColliderBody*> attachedTriggers;
     const Scene* unloading = nullptr;
     bool closing = false;
@@ -186,7 +173,8 @@ struct Physics::World {
             return ToGlm(cb.body->preVelocity);
         }
         if (cb.kinematic)
-            if (auto* rb = btRigidBody::upcast(cb.object.get())) return ToGlm(rb->getLinearVelocity());
+            if (auto* rb = btRigidBody::upcast(cb.object.get()))
+                return ToGlm(rb->getLinearVelocity());
         return glm::vec3(0);
     }
 
@@ -207,7 +195,8 @@ struct Physics::World {
             bs.inWorld = false;
         }
         Rigidbody& r = *bs.owner;
-        auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(bs.colliders.size()));
+        auto compound =
+            std::make_unique<btCompoundShape>(true, static_cast<int>(bs.colliders.size()));
         for (ColliderBody* cb : bs.colliders)
             if (!cb->trigger) compound->addChildShape(cb->offset, cb->shape.get());
         bs.kinematic = r.isKinematic;
@@ -500,7 +489,9 @@ void Physics::Delist(Collider& c) {
         if (ColliderBody* other = w.FindCollider(id))
             w.Deliver(
                 *other,
-                [&](Component& x) { Guard(x, "OnTriggerExit", [&] { x.OnTriggerExit(c); }); },
+                [&](Component& x) {
+                    Engine::Guarded(x, "OnTriggerExit", [&] { x.OnTriggerExit(c); });
+                },
                 [&] { return w.FindCollider(id) != nullptr; });
 }
 
@@ -640,8 +631,8 @@ void Physics::AfterFixedUpdate() {
             BodyState& bs = *bsp;
             btRigidBody& b = *bs.body;
             if (bs.gliding) {
-                b.setWorldTransform(ToBt(glm::mix(bs.fromPos, bs.toPos, f),
-                                         glm::slerp(bs.fromRot, bs.toRot, f)));
+                b.setWorldTransform(
+                    ToBt(glm::mix(bs.fromPos, bs.toPos, f), glm::slerp(bs.fromRot, bs.toRot, f)));
             } else if (!bs.kinematic) {
                 if (bs.force != glm::vec3(0)) b.applyCentralForce(physics::ToBt(bs.force));
                 if (bs.torque != glm::vec3(0)) b.applyTorque(physics::ToBt(bs.torque));
@@ -708,6 +699,24 @@ void Physics::AfterFixedUpdate() {
     std::vector<PairKey> exits;
     for (auto& [key, ids] : w.triggers)
         if (!overlapping.count(key)) exits.push_back(key);
+    // Each side of a trigger pair hears about the other; the second side only if the first one's
+    // handlers left it in the world.
+    auto tellBoth = [&w](ColliderBody& a, uint64_t ib, const char* moment,
+                         void (Component::*handler)(Collider&),
+                         const std::function<bool()>& still) {
+        Collider& first = *a.owner;
+        ColliderBody* b = w.FindCollider(ib);
+        if (!b) return;
+        Collider& second = *b->owner;
+        w.Deliver(
+            a, [&](Component& x) { Engine::Guarded(x, moment, [&] { (x.*handler)(second); }); },
+            still);
+        if (ColliderBody* b2 = w.FindCollider(ib))
+            w.Deliver(
+                *b2,
+                [&](Component& x) { Engine::Guarded(x, moment, [&] { (x.*handler)(first); }); },
+                still);
+    };
     for (const PairKey& key : exits) {
         auto it = w.triggers.find(key);
         if (it == w.triggers.end()) continue;
@@ -716,16 +725,8 @@ void Physics::AfterFixedUpdate() {
         ColliderBody* a = w.FindCollider(ia);
         ColliderBody* b = w.FindCollider(ib);
         if (!a || !b) continue;
-        auto still = [&] { return w.FindCollider(ia) && w.FindCollider(ib); };
-        Collider& ca = *a->owner;
-        Collider& cbo = *b->owner;
-        w.Deliver(
-            *a, [&](Component& x) { Guard(x, "OnTriggerExit", [&] { x.OnTriggerExit(cbo); }); },
-            still);
-        if (ColliderBody* b2 = w.FindCollider(ib))
-            w.Deliver(
-                *b2, [&](Component& x) { Guard(x, "OnTriggerExit", [&] { x.OnTriggerExit(ca); }); },
-                still);
+        tellBoth(*a, ib, "OnTriggerExit", &Component::OnTriggerExit,
+                 [&] { return w.FindCollider(ia) && w.FindCollider(ib); });
     }
     for (auto& [key, ids] : overlapping) {
         if (w.triggers.count(key)) continue;
@@ -734,17 +735,8 @@ void Physics::AfterFixedUpdate() {
         ColliderBody* b = w.FindCollider(ib);
         if (!a || !b || !a->built || !b->built) continue;
         w.triggers.emplace(key, ids);
-        auto still = [&, k = key] { return w.triggers.count(k) > 0; };
-        Collider& ca = *a->owner;
-        Collider& cbo = *b->owner;
-        w.Deliver(
-            *a, [&](Component& x) { Guard(x, "OnTriggerEnter", [&] { x.OnTriggerEnter(cbo); }); },
-            still);
-        if (ColliderBody* b2 = w.FindCollider(ib))
-            w.Deliver(
-                *b2,
-                [&](Component& x) { Guard(x, "OnTriggerEnter", [&] { x.OnTriggerEnter(ca); }); },
-                still);
+        tellBoth(*a, ib, "OnTriggerEnter", &Component::OnTriggerEnter,
+                 [&, k = key] { return w.triggers.count(k) > 0; });
     }
     std::set<PairKey> was;
     was.swap(w.contacts);
@@ -756,19 +748,21 @@ void Physics::AfterFixedUpdate() {
         ColliderBody* a = w.FindCollider(ia);
         ColliderBody* b = w.FindCollider(ib);
         if (!a || !b || !still()) continue;
-        Collision forA{b->owner, b->body ? b->body->owner : nullptr,
-                       ct.velocityB - ct.velocityA, ct.point, ct.normal};
-        Collision forB{a->owner, a->body ? a->body->owner : nullptr,
-                       ct.velocityA - ct.velocityB, ct.point, -ct.normal};
+        Collision forA{b->owner, b->body ? b->body->owner : nullptr, ct.velocityB - ct.velocityA,
+                       ct.point, ct.normal};
+        Collision forB{a->owner, a->body ? a->body->owner : nullptr, ct.velocityA - ct.velocityB,
+                       ct.point, -ct.normal};
         w.Deliver(
             *a,
-            [&](Component& x) { Guard(x, "OnCollisionEnter", [&] { x.OnCollisionEnter(forA); }); },
+            [&](Component& x) {
+                Engine::Guarded(x, "OnCollisionEnter", [&] { x.OnCollisionEnter(forA); });
+            },
             still);
         if (ColliderBody* b2 = w.FindCollider(ib))
             w.Deliver(
                 *b2,
                 [&](Component& x) {
-                    Guard(x, "OnCollisionEnter", [&] { x.OnCollisionEnter(forB); });
+                    Engine::Guarded(x, "OnCollisionEnter", [&] { x.OnCollisionEnter(forB); });
                 },
                 still);
     }
@@ -799,7 +793,8 @@ struct RayFilter : btCollisionWorld::ClosestRayResultCallback {
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        if (physics::IsBoxPart(r.m_collisionObject, child)) return m_closestHitFraction;  // met exactly
+        if (physics::IsBoxPart(r.m_collisionObject, child))
+            return m_closestHitFraction;  // met exactly
         ColliderBody* cb = ColliderOf(r.m_collisionObject, child);
         if (!Admits(cb, layerMask, hitTriggers)) return m_closestHitFraction;
         hit = cb;
@@ -824,8 +819,8 @@ struct OverlapFilter : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                      uint32_t layerMask, RaycastHit* hit, bool hitTriggers) {
+bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, uint32_t layerMask,
+                      RaycastHit* hit, bool hitTriggers) {
     Physics* p = Get();
     float len = glm::length(direction);
     if (!p || len < 1e-8f || !(maxDistance > 0)) return false;
@@ -853,12 +848,14 @@ bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
     ColliderBody* boxHit = nullptr;
     btScalar boxFraction = cb.hasHit() && cb.hit ? cb.m_closestHitFraction : btScalar(1);
     btVector3 boxNormal(0, 0, 0);
-    auto tryBox = [&](const btCollisionObject* o, int child, const btTransform& pose, const btBoxShape& box) {
+    auto tryBox = [&](const btCollisionObject* o, int child, const btTransform& pose,
+                      const btBoxShape& box) {
         ColliderBody* owner = ColliderOf(o, child);
         if (!Admits(owner, layerMask, hitTriggers)) return;
         btScalar f;
         btVector3 n;
-        if (physics::RayBox(pose, box.getHalfExtentsWithMargin(), from, to, f, n) && f < boxFraction) {
+        if (physics::RayBox(pose, box.getHalfExtentsWithMargin(), from, to, f, n) &&
+            f < boxFraction) {
             boxFraction = f;
             boxNormal = n;
             boxHit = owner;
@@ -918,7 +915,8 @@ glm::mat4 Physics::RenderMatrix(const GameObject& object) {
     float a = static_cast<float>(std::clamp(p->engine_.fixedStepFraction(), 0.0, 1.0));
     glm::vec3 pos = glm::mix(bs->prevPos, bs->pos, a);
     glm::quat rot = glm::slerp(bs->prevRot, bs->rot, a);
-    glm::mat4 shift = glm::translate(glm::mat4(1), pos) * glm::mat4_cast(rot * glm::conjugate(bs->rot)) *
+    glm::mat4 shift = glm::translate(glm::mat4(1), pos) *
+                      glm::mat4_cast(rot * glm::conjugate(bs->rot)) *
                       glm::translate(glm::mat4(1), -bs->pos);
     return shift * world;
 }

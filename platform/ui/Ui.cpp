@@ -36,15 +36,4 @@ Color Button::CurrentTint(bool hovered, bool pressed) const {
     return normalColor;
 }
 
-void EventOnStart::Start() {
-    if (delay <= 0)
-        Fire();
-    else
-        Invoke("Fire", delay);
-}
-
-void EventOnStart::Fire() {
-    onStart.Invoke();
-}
-
 }  // namespace sc

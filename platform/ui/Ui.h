@@ -155,18 +155,4 @@ class Button : public Component {
     }
 };
 
-// Runs its bindings once, a delay after its object first starts (scene set-up steps).
-class EventOnStart : public Component {
-  public:
-    float delay = 0;
-    Event onStart;
-    void Start() override;
-    void Fire();
-    static void Reflect(TypeBuilder<EventOnStart>& t) {
-        t.field("delay", &EventOnStart::delay)
-            .field("onStart", &EventOnStart::onStart)
-            .op("Fire", &EventOnStart::Fire);
-    }
-};
-
 }  // namespace sc

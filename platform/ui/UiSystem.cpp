@@ -140,12 +140,15 @@ Button* UiSystem::ButtonAt(glm::vec2 p, const std::vector<Item>& items) const {
 
 void UiSystem::HandlePointer() {
     Input& in = engine_.input;
+    bool pressed = in.GetMouseButtonDown(0), released = in.GetMouseButtonUp(0);
+    if (!pressed && !released && in.pointer == lastPointer_) return;
+    lastPointer_ = in.pointer;
     std::vector<Item> items;
     std::vector<Component*> overlays;
     Collect(items, overlays);
     glm::vec2 p = in.pointer;
     render::Rect window{0, 0, layout::WindowSize().x, layout::WindowSize().y};
-    if (in.GetMouseButtonDown(0)) {
+    if (pressed) {
         for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
             if (dynamic_cast<UiDrawable*>(*it)->HandleClick(p.x, p.y, window)) {
                 pressed_.Reset();
@@ -154,11 +157,11 @@ void UiSystem::HandlePointer() {
     }
     Button* under = ButtonAt(p, items);
     hovered_.Reset(under);
-    if (in.GetMouseButtonDown(0)) {
+    if (pressed) {
         pressed_.Reset(under && under->interactable ? under : nullptr);
         if (under) selected_.Reset(&under->gameObject());
     }
-    if (in.GetMouseButtonUp(0)) {
+    if (released) {
         Button* b = pressed_.get();
         pressed_.Reset();
         if (b && b == under && b->interactable && !in.pressCancelled()) {

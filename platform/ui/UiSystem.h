@@ -40,6 +40,7 @@ class UiSystem {
     Ref<Button> pressed_;
     Ref<Button> hovered_;
     Ref<GameObject> selected_;
+    glm::vec2 lastPointer_{-1, -1};
 };
 
 }  // namespace sc
