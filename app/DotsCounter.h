@@ -14,7 +14,7 @@ class DotsCounter : public Component {
     void Start() override;
     Routine Count();
 
-    static void Reflect(TypeBuilder<DotsCounter>& t) { t.field("Dots", &DotsCounter::Dots); }
+    SC_REFLECT(DotsCounter) { t.SC_FIELD(Dots); }
 
   private:
     void HideAll();

@@ -15,7 +15,7 @@ namespace sc {
 void LoadingManager::OnEnable() {
     instance.Reset(this);
     engine().time.timeScale = 1;
-    Audio::SetPaused(false);
+    Audio::SetPaused(engine(), false);
     if (TouchAdTimer* touch = TouchAdTimer::instance.get()) touch->StartTouchAdTimer();
     if (AdsManager* ads = AdsManager::instance.get()) {
         ads->HideBanner();

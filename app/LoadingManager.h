@@ -28,14 +28,14 @@ class LoadingManager : public Component {
     // Progress of the runtime's asynchronous load (held at 0.9 until activation) as bar value.
     static float BarValue(float progress);
 
-    static void Reflect(TypeBuilder<LoadingManager>& t) {
-        t.field("LoadingPanel", &LoadingManager::LoadingPanel)
-            .field("sliderBar", &LoadingManager::sliderBar)
-            .field("loadingImage", &LoadingManager::loadingImage)
-            .field("loadingSprites", &LoadingManager::loadingSprites)
-            .field("adObjects", &LoadingManager::adObjects)
-            .field("waitTime", &LoadingManager::waitTime)
-            .op("LoadScene", &LoadingManager::LoadScene);
+    SC_REFLECT(LoadingManager) {
+        t.SC_FIELD(LoadingPanel)
+            .SC_FIELD(sliderBar)
+            .SC_FIELD(loadingImage)
+            .SC_FIELD(loadingSprites)
+            .SC_FIELD(adObjects)
+            .SC_FIELD(waitTime)
+            .SC_OP(LoadScene);
     }
 };
 

@@ -9,17 +9,6 @@
 
 namespace sc {
 
-void Splash::Reflect(TypeBuilder<Splash>& t) {
-    t.field("loadScene", &Splash::loadScene)
-        .field("LoadingSceneName", &Splash::LoadingSceneName)
-        .field("sliderBar", &Splash::sliderBar)
-        .field("loading", &Splash::loading)
-        .field("waitTime", &Splash::waitTime)
-        .field("buildVersionText", &Splash::buildVersionText)
-        .field("_appOpenAdObject", &Splash::_appOpenAdObject)
-        .op("LoadMainScene", &Splash::LoadMainScene);
-}
-
 void Splash::Start() {
     engine().screenNeverSleeps = true;
     if (Text* t = buildVersionText.get()) t->text = "Version: v" + Device::Version();

@@ -26,7 +26,16 @@ class Splash : public Component {
     Routine LoadScene();
     Routine LoadNewScene(std::string sceneName);
 
-    static void Reflect(TypeBuilder<Splash>& t);
+    SC_REFLECT(Splash) {
+        t.SC_FIELD(loadScene)
+            .SC_FIELD(LoadingSceneName)
+            .SC_FIELD(sliderBar)
+            .SC_FIELD(loading)
+            .SC_FIELD(waitTime)
+            .SC_FIELD(buildVersionText)
+            .SC_FIELD(_appOpenAdObject)
+            .SC_OP(LoadMainScene);
+    }
 };
 
 }  // namespace sc

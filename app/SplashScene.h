@@ -11,16 +11,14 @@ class SplashScene : public Component {
   public:
     std::string SceneName;
     void Start() override;
-    static void Reflect(TypeBuilder<SplashScene>& t) {
-        t.field("SceneName", &SplashScene::SceneName);
-    }
+    SC_REFLECT(SplashScene) { t.SC_FIELD(SceneName); }
 };
 
 // Marks its object to survive every later scene load.
 class DontDestroy : public Component {
   public:
     void Start() override;
-    static void Reflect(TypeBuilder<DontDestroy>&) {}
+    SC_REFLECT(DontDestroy) {}
 };
 
 }  // namespace sc

@@ -3,8 +3,15 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "program/Game.h"
 
 namespace bench {
+
+// The game's registry, built once for the benchmark process.
+inline const sc::Registry& Registry() {
+    static const sc::Registry registry = sc::BuildRegistry();
+    return registry;
+}
 
 inline sc::Engine::Options BenchOptions() {
     sc::Engine::Options o;

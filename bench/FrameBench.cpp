@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchWorld.h"
 #include "platform/core/Engine.h"
 
 namespace {
@@ -12,7 +13,7 @@ class Spinner : public sc::Component {
 };
 
 void BM_FrameUpdate(benchmark::State& state) {
-    sc::Engine engine({});
+    sc::Engine engine(bench::Registry(), {});
     sc::Scene& scene = engine.CreateScene("Bench");
     for (int64_t i = 0; i < state.range(0); ++i) scene.CreateRoot("o").AddComponent<Spinner>();
     engine.Tick(1.0 / 60);  // Start for everyone

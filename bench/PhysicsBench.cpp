@@ -11,7 +11,7 @@ namespace {
 // One 0.02 s engine step of a city-sized world: 300 static boxes, 50 small dynamic boxes (asleep
 // after settling on the ground, as props are most of the time).
 void BM_PhysicsStep(benchmark::State& state) {
-    sc::Engine engine(bench::BenchOptions());
+    sc::Engine engine(bench::Registry(), bench::BenchOptions());
     sc::Physics physics(engine);
     sc::Scene& scene = bench::CityBlocks(engine);
     for (int i = 0; i < 50; ++i) {

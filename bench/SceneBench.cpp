@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchWorld.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneLoader.h"
 
@@ -9,7 +10,7 @@ namespace {
 void BM_BuildMainMenu(benchmark::State& state) {
     sc::Engine::Options o;
     o.assets = STUNTCITY_SOURCE_ASSETS;
-    sc::Engine engine(o);
+    sc::Engine engine(bench::Registry(), o);
     for (auto _ : state) {
         sc::Scene scene(engine, "MainMenu");
         sc::LoadError err;

@@ -11,7 +11,7 @@ namespace {
 
 // One 0.02 s engine step with the demo car driving in circles on a field among 300 static boxes.
 void BM_VehicleStep(benchmark::State& state) {
-    sc::Engine engine(bench::BenchOptions());
+    sc::Engine engine(bench::Registry(), bench::BenchOptions());
     sc::Physics physics(engine);
     sc::Scene& scene = bench::CityBlocks(engine, 200);
     sc::GameObject* car = engine.Instantiate("Cars/DemoCar", scene);

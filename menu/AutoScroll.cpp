@@ -2,15 +2,6 @@
 
 namespace sc {
 
-void AutoScroll::Reflect(TypeBuilder<AutoScroll>& t) {
-    t.field("scrollRect", &AutoScroll::scrollRect)
-        .field("waitTime", &AutoScroll::waitTime)
-        .field("pauseTime", &AutoScroll::pauseTime)
-        .op("StartScrollRoutine", &AutoScroll::StartScrollRoutine)
-        .op("PauseScrolling", &AutoScroll::PauseScrolling)
-        .op("StartScrolling", &AutoScroll::StartScrolling);
-}
-
 void AutoScroll::Start() {
     StartScrolling();
     Invoke("StartScrollRoutine", waitTime);

@@ -19,7 +19,14 @@ class AutoScroll : public Component {
     void PauseScrolling();
     void StartScrolling();
 
-    static void Reflect(TypeBuilder<AutoScroll>& t);
+    SC_REFLECT(AutoScroll) {
+        t.SC_FIELD(scrollRect)
+            .SC_FIELD(waitTime)
+            .SC_FIELD(pauseTime)
+            .SC_OP(StartScrollRoutine)
+            .SC_OP(PauseScrolling)
+            .SC_OP(StartScrolling);
+    }
 
   private:
     Routine Scroll();

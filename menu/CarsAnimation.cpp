@@ -4,17 +4,6 @@
 
 namespace sc {
 
-void CarsAnimation::Reflect(TypeBuilder<CarsAnimation>& t) {
-    t.field("carsAnimation", &CarsAnimation::carsAnimation)
-        .field("image", &CarsAnimation::image)
-        .field("animate", &CarsAnimation::animate)
-        .field("color", &CarsAnimation::color)
-        .field("alpha", &CarsAnimation::alpha)
-        .field("goingUp", &CarsAnimation::goingUp)
-        .field("time", &CarsAnimation::time)
-        .op("AnimationWait", &CarsAnimation::AnimationWait);
-}
-
 void CarsAnimation::OnEnable() {
     if (!carsAnimation)
         carsAnimation.Reset(gameObject().GetComponentInParent<CarsAnimationHandler>());

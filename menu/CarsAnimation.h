@@ -25,7 +25,16 @@ class CarsAnimation : public Component {
     void OnDisable() override;
     void AnimationWait();
 
-    static void Reflect(TypeBuilder<CarsAnimation>& t);
+    SC_REFLECT(CarsAnimation) {
+        t.SC_FIELD(carsAnimation)
+            .SC_FIELD(image)
+            .SC_FIELD(animate)
+            .SC_FIELD(color)
+            .SC_FIELD(alpha)
+            .SC_FIELD(goingUp)
+            .SC_FIELD(time)
+            .SC_OP(AnimationWait);
+    }
 };
 
 }  // namespace sc

@@ -4,14 +4,6 @@
 
 namespace sc {
 
-void CarsAnimationHandler::Reflect(TypeBuilder<CarsAnimationHandler>& t) {
-    t.field("CarsImages", &CarsAnimationHandler::CarsImages)
-        .field("counter", &CarsAnimationHandler::counter)
-        .field("animationTime", &CarsAnimationHandler::animationTime)
-        .op("InitializeAnimation", &CarsAnimationHandler::InitializeAnimation)
-        .op("NextImage", &CarsAnimationHandler::NextImage);
-}
-
 void CarsAnimationHandler::Start() {
     InitializeAnimation();
 }

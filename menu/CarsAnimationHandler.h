@@ -18,7 +18,13 @@ class CarsAnimationHandler : public Component {
     void InitializeAnimation();
     void NextImage();
 
-    static void Reflect(TypeBuilder<CarsAnimationHandler>& t);
+    SC_REFLECT(CarsAnimationHandler) {
+        t.SC_FIELD(CarsImages)
+            .SC_FIELD(counter)
+            .SC_FIELD(animationTime)
+            .SC_OP(InitializeAnimation)
+            .SC_OP(NextImage);
+    }
 };
 
 }  // namespace sc

@@ -9,29 +9,8 @@
 
 namespace sc {
 
-void CheckModeUnlocked::Reflect(TypeBuilder<CheckModeUnlocked>& t) {
-    t.field("UnlockedKey", &CheckModeUnlocked::UnlockedKey)
-        .field("ModeKey", &CheckModeUnlocked::ModeKey)
-        .field("isUnlockedByDefault", &CheckModeUnlocked::isUnlockedByDefault)
-        .field("Locked", &CheckModeUnlocked::Locked)
-        .field("Unlocked", &CheckModeUnlocked::Unlocked)
-        .field("Selected", &CheckModeUnlocked::Selected)
-        .field("LockedIcon", &CheckModeUnlocked::LockedIcon)
-        .field("image", &CheckModeUnlocked::image)
-        .field("_aSource", &CheckModeUnlocked::_aSource)
-        .field("LockedClip", &CheckModeUnlocked::LockedClip)
-        .field("UnlockedClip", &CheckModeUnlocked::UnlockedClip)
-        .field("ModesContainer", &CheckModeUnlocked::ModesContainer)
-        .field("ModesLockedContainer", &CheckModeUnlocked::ModesLockedContainer)
-        .field("LoadingText", &CheckModeUnlocked::LoadingText)
-        .field("ToUnlockInfo", &CheckModeUnlocked::ToUnlockInfo)
-        .field("ToUnlockText", &CheckModeUnlocked::ToUnlockText)
-        .field("isLocked", &CheckModeUnlocked::isLocked)
-        .op("SelectMode", &CheckModeUnlocked::SelectMode);
-}
-
 void CheckModeUnlocked::Start() {
-    SaveStore* store = SaveStore::Current();
+    SaveStore* store = engine().store();
     if (store && !ModeKey.empty()) store->WriteInt(ModeKey, 0);
     if (store && keys::IsSet(store->ReadInt(UnlockedKey))) {
         ShowUnlocked();
@@ -60,8 +39,7 @@ void CheckModeUnlocked::Play(const AudioClip& clip) {
 }
 
 void CheckModeUnlocked::SelectMode(std::string sceneName) {
-    if (SaveStore* store = SaveStore::Current(); store && !ModeKey.empty())
-        store->WriteInt(ModeKey, 1);
+    if (SaveStore* store = engine().store(); store && !ModeKey.empty()) store->WriteInt(ModeKey, 1);
     if (GameObject* s = Selected.get()) s->SetActive(true);
     if (isLocked) {
         Play(LockedClip);

@@ -33,7 +33,26 @@ class CheckModeUnlocked : public Component {
     void Start() override;
     void SelectMode(std::string sceneName);
 
-    static void Reflect(TypeBuilder<CheckModeUnlocked>& t);
+    SC_REFLECT(CheckModeUnlocked) {
+        t.SC_FIELD(UnlockedKey)
+            .SC_FIELD(ModeKey)
+            .SC_FIELD(isUnlockedByDefault)
+            .SC_FIELD(Locked)
+            .SC_FIELD(Unlocked)
+            .SC_FIELD(Selected)
+            .SC_FIELD(LockedIcon)
+            .SC_FIELD(image)
+            .SC_FIELD(_aSource)
+            .SC_FIELD(LockedClip)
+            .SC_FIELD(UnlockedClip)
+            .SC_FIELD(ModesContainer)
+            .SC_FIELD(ModesLockedContainer)
+            .SC_FIELD(LoadingText)
+            .SC_FIELD(ToUnlockInfo)
+            .SC_FIELD(ToUnlockText)
+            .SC_FIELD(isLocked)
+            .SC_OP(SelectMode);
+    }
 
   private:
     void ShowUnlocked();

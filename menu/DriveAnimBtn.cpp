@@ -4,13 +4,6 @@
 
 namespace sc {
 
-void DriveAnimBtn::Reflect(TypeBuilder<DriveAnimBtn>& t) {
-    t.field("Dots", &DriveAnimBtn::Dots)
-        .field("enabledImg", &DriveAnimBtn::enabledImg)
-        .field("disabledImg", &DriveAnimBtn::disabledImg)
-        .op("StartDots", &DriveAnimBtn::StartDots);
-}
-
 void DriveAnimBtn::Start() {
     for (auto& d : Dots)
         if (Image* img = d.get()) img->gameObject().SetActive(false);

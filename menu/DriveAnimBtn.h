@@ -17,7 +17,9 @@ class DriveAnimBtn : public Component {
     void Start() override;
     void StartDots();
 
-    static void Reflect(TypeBuilder<DriveAnimBtn>& t);
+    SC_REFLECT(DriveAnimBtn) {
+        t.SC_FIELD(Dots).SC_FIELD(enabledImg).SC_FIELD(disabledImg).SC_OP(StartDots);
+    }
 
   private:
     Routine DotsRoutine();

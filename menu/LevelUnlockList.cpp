@@ -1,24 +1,19 @@
 #include "menu/LevelUnlockList.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/store/SaveStore.h"
 #include "profile/SaveKeys.h"
 
 namespace sc {
 
-void LevelUnlockList::Reflect(TypeBuilder<LevelUnlockList>& t) {
-    t.field("_levelBtns", &LevelUnlockList::_levelBtns)
-        .field("_lockObjects", &LevelUnlockList::_lockObjects)
-        .op("CheckLevels", &LevelUnlockList::CheckLevels);
-}
-
 void LevelUnlockList::Start() {
-    if (SaveStore* store = SaveStore::Current()) store->WriteInt(keys::IndexBehind(prefix_, 0), 1);
+    if (SaveStore* store = engine().store()) store->WriteInt(keys::IndexBehind(prefix_, 0), 1);
     CheckLevels();
 }
 
 void LevelUnlockList::CheckLevels() {
-    SaveStore* store = SaveStore::Current();
+    SaveStore* store = engine().store();
     if (!store) return;
     for (size_t i = 0; i < _levelBtns.size(); ++i) {
         bool open = keys::IsSet(store->ReadInt(keys::IndexBehind(prefix_, static_cast<int>(i))));

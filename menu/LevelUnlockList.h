@@ -20,7 +20,9 @@ class LevelUnlockList : public Component {
     void CheckLevels();
 
     std::string_view prefix() const { return prefix_; }
-    static void Reflect(TypeBuilder<LevelUnlockList>& t);
+    SC_REFLECT(LevelUnlockList) {
+        t.SC_FIELD(_levelBtns).SC_FIELD(_lockObjects).SC_OP(CheckLevels);
+    }
 
   protected:
     explicit LevelUnlockList(std::string_view prefix) : prefix_(prefix) {}

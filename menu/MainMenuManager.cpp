@@ -12,24 +12,6 @@
 
 namespace sc {
 
-void MainMenuManager::Reflect(TypeBuilder<MainMenuManager>& t) {
-    t.field("gameCenter", &MainMenuManager::gameCenter)
-        .field("scrollRect", &MainMenuManager::scrollRect)
-        .field("anims", &MainMenuManager::anims)
-        .field("ModesSelected", &MainMenuManager::ModesSelected)
-        .field("CashText", &MainMenuManager::CashText)
-        .field("DiamondText", &MainMenuManager::DiamondText)
-        .field("_privacyURL", &MainMenuManager::_privacyURL)
-        .op("GarageBtn", &MainMenuManager::GarageBtn)
-        .op("QuitGame", &MainMenuManager::QuitGame)
-        .op("PrivacyPolicyBtn", &MainMenuManager::PrivacyPolicyBtn)
-        .op("SelectStuntMission", &MainMenuManager::SelectStuntMission)
-        .op("SelectParkingMission", &MainMenuManager::SelectParkingMission)
-        .op("LoadMission", &MainMenuManager::LoadMission)
-        .op("SetAllSelectedModesOff", &MainMenuManager::SetAllSelectedModesOff)
-        .op("PlayAnimations", &MainMenuManager::PlayAnimations);
-}
-
 namespace {
 
 // Every launch goes through the scene's loading screen; a scene without one is a data fault.
@@ -57,7 +39,7 @@ void MainMenuManager::Start() {
 }
 
 void MainMenuManager::Update() {
-    SaveStore* store = SaveStore::Current();
+    SaveStore* store = engine().store();
     if (!store) return;
     GameCenter* wallet = gameCenter.get();
     const std::string cashKey = wallet ? wallet->CashValue : std::string(keys::CashValue);
@@ -77,15 +59,15 @@ void MainMenuManager::QuitGame() {
 }
 
 void MainMenuManager::PrivacyPolicyBtn() {
-    Device::OpenURL(_privacyURL);
+    if (Device* device = engine().device()) device->OpenURL(_privacyURL);
 }
 
 void MainMenuManager::SelectStuntMission(int index) {
-    if (SaveStore* store = SaveStore::Current()) store->WriteInt(keys::SelectedStuntLevel, index);
+    if (SaveStore* store = engine().store()) store->WriteInt(keys::SelectedStuntLevel, index);
 }
 
 void MainMenuManager::SelectParkingMission(int index) {
-    if (SaveStore* store = SaveStore::Current()) store->WriteInt(keys::SelectedParkingLevel, index);
+    if (SaveStore* store = engine().store()) store->WriteInt(keys::SelectedParkingLevel, index);
 }
 
 void MainMenuManager::LoadMission(std::string sceneName) {

@@ -37,7 +37,23 @@ class MainMenuManager : public Component {
     void SetAllSelectedModesOff();
     void PlayAnimations();
 
-    static void Reflect(TypeBuilder<MainMenuManager>& t);
+    SC_REFLECT(MainMenuManager) {
+        t.SC_FIELD(gameCenter)
+            .SC_FIELD(scrollRect)
+            .SC_FIELD(anims)
+            .SC_FIELD(ModesSelected)
+            .SC_FIELD(CashText)
+            .SC_FIELD(DiamondText)
+            .SC_FIELD(_privacyURL)
+            .SC_OP(GarageBtn)
+            .SC_OP(QuitGame)
+            .SC_OP(PrivacyPolicyBtn)
+            .SC_OP(SelectStuntMission)
+            .SC_OP(SelectParkingMission)
+            .SC_OP(LoadMission)
+            .SC_OP(SetAllSelectedModesOff)
+            .SC_OP(PlayAnimations);
+    }
 };
 
 }  // namespace sc

@@ -8,7 +8,7 @@ namespace sc {
 class ParkingLevelManager : public LevelUnlockList {
   public:
     ParkingLevelManager() : LevelUnlockList(keys::ParkingLevelUnlockedPrefix) {}
-    static void Reflect(TypeBuilder<ParkingLevelManager>& t) { t.inherit<LevelUnlockList>(); }
+    SC_REFLECT(ParkingLevelManager) { t.inherit<LevelUnlockList>(); }
 };
 
 }  // namespace sc

@@ -11,9 +11,7 @@ class ShineRotation : public Component {
 
     void Update() override;
 
-    static void Reflect(TypeBuilder<ShineRotation>& t) {
-        t.field("rotation", &ShineRotation::rotation);
-    }
+    SC_REFLECT(ShineRotation) { t.SC_FIELD(rotation); }
 };
 
 }  // namespace sc

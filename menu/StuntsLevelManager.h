@@ -8,7 +8,7 @@ namespace sc {
 class StuntsLevelManager : public LevelUnlockList {
   public:
     StuntsLevelManager() : LevelUnlockList(keys::StuntsLevelUnlockedPrefix) {}
-    static void Reflect(TypeBuilder<StuntsLevelManager>& t) { t.inherit<LevelUnlockList>(); }
+    SC_REFLECT(StuntsLevelManager) { t.inherit<LevelUnlockList>(); }
 };
 
 }  // namespace sc

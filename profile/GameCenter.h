@@ -34,7 +34,27 @@ class GameCenter : public Component {
     void AddCash(int value);
     void AddDiamond(int value);
 
-    static void Reflect(TypeBuilder<GameCenter>& t);
+    SC_REFLECT(GameCenter) {
+        t.SC_FIELD(infiniteCash)
+            .SC_FIELD(CashValue)
+            .SC_FIELD(DiamondValue)
+            .SC_FIELD(BodyPaintLockedIndex)
+            .SC_FIELD(BodyPaintValue)
+            .SC_FIELD(WheelLockedIndex)
+            .SC_FIELD(WheelTextureValue)
+            .SC_FIELD(VinylLockedIndex)
+            .SC_FIELD(VinylTextureValue)
+            .SC_FIELD(SpoilerLockedIndex)
+            .SC_FIELD(SpoilerValue)
+            .SC_FIELD(SkooperLockedIndex)
+            .SC_FIELD(SkooperValue)
+            .SC_FIELD(RimLockedIndex)
+            .SC_FIELD(RimValue)
+            .SC_FIELD(LiscenceLockedIndex)
+            .SC_FIELD(LiscenceValue)
+            .SC_OP(AddCash)
+            .SC_OP(AddDiamond);
+    }
 };
 
 }  // namespace sc

@@ -4,24 +4,6 @@
 
 namespace sc {
 
-void AdsManager::Reflect(TypeBuilder<AdsManager>& t) {
-    t.field("disableAds", &AdsManager::disableAds)
-        .field("_bannerAdObject", &AdsManager::_bannerAdObject)
-        .field("_adaptiveBannerAdObject", &AdsManager::_adaptiveBannerAdObject)
-        .field("_customBannerAdObject", &AdsManager::_customBannerAdObject)
-        .field("_interstitialAdObject", &AdsManager::_interstitialAdObject)
-        .field("_rewardedAdObject", &AdsManager::_rewardedAdObject)
-        .field("adLoadingBG", &AdsManager::adLoadingBG)
-        .op("ShowBannerAd", &AdsManager::ShowBannerAd)
-        .op("HideBanner", &AdsManager::HideBanner)
-        .op("ShowAdaptiveBannerAd", &AdsManager::ShowAdaptiveBannerAd)
-        .op("HideAdaptiveBanner", &AdsManager::HideAdaptiveBanner)
-        .op("ShowCustomBannerAd", &AdsManager::ShowCustomBannerAd)
-        .op("HideCustomBanner", &AdsManager::HideCustomBanner)
-        .op("ShowInterstitialAd", &AdsManager::ShowInterstitialAd)
-        .op("ShowRewardedInterstitialAd", &AdsManager::ShowRewardedInterstitialAd);
-}
-
 void AdsManager::Start() {
     instance.Reset(this);
 }

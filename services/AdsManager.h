@@ -59,7 +59,23 @@ class AdsManager : public Component {
     Routine InterstitialAdShowRoutine();
     Routine RewardedInterstitialAdShowRoutine();
 
-    static void Reflect(TypeBuilder<AdsManager>& t);
+    SC_REFLECT(AdsManager) {
+        t.SC_FIELD(disableAds)
+            .SC_FIELD(_bannerAdObject)
+            .SC_FIELD(_adaptiveBannerAdObject)
+            .SC_FIELD(_customBannerAdObject)
+            .SC_FIELD(_interstitialAdObject)
+            .SC_FIELD(_rewardedAdObject)
+            .SC_FIELD(adLoadingBG)
+            .SC_OP(ShowBannerAd)
+            .SC_OP(HideBanner)
+            .SC_OP(ShowAdaptiveBannerAd)
+            .SC_OP(HideAdaptiveBanner)
+            .SC_OP(ShowCustomBannerAd)
+            .SC_OP(HideCustomBanner)
+            .SC_OP(ShowInterstitialAd)
+            .SC_OP(ShowRewardedInterstitialAd);
+    }
 
   private:
     Routine NoticeThenPresent(FullScreenAd* ad);

@@ -4,28 +4,6 @@
 
 namespace sc {
 
-void DemoScript::Reflect(TypeBuilder<DemoScript>& t) {
-    t.field("adsManager", &DemoScript::adsManager)
-        .field("_loadingBanner", &DemoScript::_loadingBanner)
-        .field("rewardOneGiven", &DemoScript::rewardOneGiven)
-        .field("rewardTwoGiven", &DemoScript::rewardTwoGiven)
-        .op("ShowRewardedAdOne", &DemoScript::ShowRewardedAdOne)
-        .op("OnRewardOneComplete", &DemoScript::OnRewardOneComplete)
-        .op("ShowRewardedAdTwo", &DemoScript::ShowRewardedAdTwo)
-        .op("OnRewardTwoComplete", &DemoScript::OnRewardTwoComplete)
-        .op("ShowInterstitialNoLoading", &DemoScript::ShowInterstitialNoLoading)
-        .op("ShowInterstitialLoading", &DemoScript::ShowInterstitialLoading)
-        .op("ShowBanner_TopLeft", &DemoScript::ShowBanner_TopLeft)
-        .op("ShowBanner_TopCenter", &DemoScript::ShowBanner_TopCenter)
-        .op("ShowBanner_TopRight", &DemoScript::ShowBanner_TopRight)
-        .op("ShowBanner_BottomLeft", &DemoScript::ShowBanner_BottomLeft)
-        .op("ShowBanner_BottomCenter", &DemoScript::ShowBanner_BottomCenter)
-        .op("ShowBanner_BottomRight", &DemoScript::ShowBanner_BottomRight)
-        .op("HideBanner", &DemoScript::HideBanner)
-        .op("ShowLoadingBanner", &DemoScript::ShowLoadingBanner)
-        .op("HideLoadingBanner", &DemoScript::HideLoadingBanner);
-}
-
 // The front end lives in the start-up chain, out of reach of this scene's data.
 AdsManager* DemoScript::Ads() const {
     return adsManager ? adsManager.get() : AdsManager::instance.get();

@@ -29,7 +29,27 @@ class DemoScript : public Component {
     void ShowLoadingBanner();
     void HideLoadingBanner();
 
-    static void Reflect(TypeBuilder<DemoScript>& t);
+    SC_REFLECT(DemoScript) {
+        t.SC_FIELD(adsManager)
+            .SC_FIELD(_loadingBanner)
+            .SC_FIELD(rewardOneGiven)
+            .SC_FIELD(rewardTwoGiven)
+            .SC_OP(ShowRewardedAdOne)
+            .SC_OP(OnRewardOneComplete)
+            .SC_OP(ShowRewardedAdTwo)
+            .SC_OP(OnRewardTwoComplete)
+            .SC_OP(ShowInterstitialNoLoading)
+            .SC_OP(ShowInterstitialLoading)
+            .SC_OP(ShowBanner_TopLeft)
+            .SC_OP(ShowBanner_TopCenter)
+            .SC_OP(ShowBanner_TopRight)
+            .SC_OP(ShowBanner_BottomLeft)
+            .SC_OP(ShowBanner_BottomCenter)
+            .SC_OP(ShowBanner_BottomRight)
+            .SC_OP(HideBanner)
+            .SC_OP(ShowLoadingBanner)
+            .SC_OP(HideLoadingBanner);
+    }
 
   private:
     AdsManager* Ads() const;

@@ -19,14 +19,14 @@ class GameplayAdTimer : public Component {
     void Update() override;
     void ShowAd();
 
-    static void Reflect(TypeBuilder<GameplayAdTimer>& t) {
-        t.field("minuteCount", &GameplayAdTimer::minuteCount)
-            .field("secondCount", &GameplayAdTimer::secondCount)
-            .field("milliCount", &GameplayAdTimer::milliCount)
-            .field("_minCount", &GameplayAdTimer::_minCount)
-            .field("_secCount", &GameplayAdTimer::_secCount)
-            .field("_milliCount", &GameplayAdTimer::_milliCount)
-            .op("ShowAd", &GameplayAdTimer::ShowAd);
+    SC_REFLECT(GameplayAdTimer) {
+        t.SC_FIELD(minuteCount)
+            .SC_FIELD(secondCount)
+            .SC_FIELD(milliCount)
+            .SC_FIELD(_minCount)
+            .SC_FIELD(_secCount)
+            .SC_FIELD(_milliCount)
+            .SC_OP(ShowAd);
     }
 
   private:

@@ -19,12 +19,12 @@ class TouchAdTimer : public Component {
     void StartTouchAdTimer();
     void PauseTouchAdTimer();
 
-    static void Reflect(TypeBuilder<TouchAdTimer>& t) {
-        t.field("timeSinceLastTouch", &TouchAdTimer::timeSinceLastTouch)
-            .field("maxTimeWithoutTouch", &TouchAdTimer::maxTimeWithoutTouch)
-            .field("_timer", &TouchAdTimer::_timer)
-            .op("StartTouchAdTimer", &TouchAdTimer::StartTouchAdTimer)
-            .op("PauseTouchAdTimer", &TouchAdTimer::PauseTouchAdTimer);
+    SC_REFLECT(TouchAdTimer) {
+        t.SC_FIELD(timeSinceLastTouch)
+            .SC_FIELD(maxTimeWithoutTouch)
+            .SC_FIELD(_timer)
+            .SC_OP(StartTouchAdTimer)
+            .SC_OP(PauseTouchAdTimer);
     }
 };
 

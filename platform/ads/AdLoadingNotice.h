@@ -17,9 +17,7 @@ class AdLoadingNotice : public Component, public UiDrawable {
     // While up it keeps the pointer away from the screen under it.
     bool HandleClick(float, float, const render::Rect&) override { return isActiveAndEnabled(); }
 
-    static void Reflect(TypeBuilder<AdLoadingNotice>& t) {
-        t.field("text", &AdLoadingNotice::text);
-    }
+    SC_REFLECT(AdLoadingNotice) { t.SC_FIELD(text); }
 };
 
 }  // namespace sc

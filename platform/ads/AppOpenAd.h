@@ -13,9 +13,7 @@ class AppOpenAd : public FullScreenAd {
     void LoadAd() { Load(); }
     void ShowAd() { Present(); }
 
-    static void Reflect(TypeBuilder<AppOpenAd>& t) {
-        t.inherit<FullScreenAd>().op("LoadAd", &AppOpenAd::LoadAd).op("ShowAd", &AppOpenAd::ShowAd);
-    }
+    SC_REFLECT(AppOpenAd) { t.inherit<FullScreenAd>().SC_OP(LoadAd).SC_OP(ShowAd); }
 };
 
 }  // namespace sc

@@ -31,12 +31,9 @@ class BannerAd : public Component, public UiDrawable {
     bool overlay() const override { return true; }
     render::Rect StripRect(const render::Rect& window, float scale) const;
 
-    static void Reflect(TypeBuilder<BannerAd>& t) {
-        t.field("placement", &BannerAd::placement)
-            .field("position", &BannerAd::position)
-            .field("adaptive", &BannerAd::adaptive)
-            .field("message", &BannerAd::message)
-            .op("SetPosition", &BannerAd::SetPosition);
+    SC_REFLECT(BannerAd) {
+        t.SC_FIELD(placement).SC_FIELD(position).SC_FIELD(adaptive).SC_FIELD(message).SC_OP(
+            SetPosition);
     }
 
   private:

@@ -52,13 +52,13 @@ class FullScreenAd : public Component, public UiDrawable {
     bool overlay() const override { return true; }
     bool HandleClick(float x, float y, const render::Rect& window) override;
 
-    static void Reflect(TypeBuilder<FullScreenAd>& t) {
-        t.field("loadSeconds", &FullScreenAd::loadSeconds)
-            .field("showSeconds", &FullScreenAd::showSeconds)
-            .field("autoLoad", &FullScreenAd::autoLoad)
-            .op("Load", &FullScreenAd::Load)
-            .op("Present", &FullScreenAd::Present)
-            .op("Close", &FullScreenAd::Close);
+    SC_REFLECT(FullScreenAd) {
+        t.SC_FIELD(loadSeconds)
+            .SC_FIELD(showSeconds)
+            .SC_FIELD(autoLoad)
+            .SC_OP(Load)
+            .SC_OP(Present)
+            .SC_OP(Close);
     }
 
   protected:

@@ -7,7 +7,7 @@ namespace sc {
 class InterstitialAd : public FullScreenAd {
   public:
     AdKind kind() const override { return AdKind::Interstitial; }
-    static void Reflect(TypeBuilder<InterstitialAd>& t) { t.inherit<FullScreenAd>(); }
+    SC_REFLECT(InterstitialAd) { t.inherit<FullScreenAd>(); }
 };
 
 }  // namespace sc

@@ -13,9 +13,7 @@ class RewardedAd : public FullScreenAd {
 
     AdKind kind() const override { return AdKind::Rewarded; }
     int rewardCount() const { return rewards_; }
-    static void Reflect(TypeBuilder<RewardedAd>& t) {
-        t.inherit<FullScreenAd>().field("onUserEarnedReward", &RewardedAd::onUserEarnedReward);
-    }
+    SC_REFLECT(RewardedAd) { t.inherit<FullScreenAd>().SC_FIELD(onUserEarnedReward); }
 
   protected:
     void OnCountdownEnd() override;

@@ -10,16 +10,11 @@ namespace sc {
 
 namespace fs = std::filesystem;
 
-namespace {
-Audio* g_audio = nullptr;
-bool g_pausedWithoutAudio = false;  // keeps the flag's meaning in runs with no sound at all
-}  // namespace
-
 Audio::Audio(Engine& engine, std::unique_ptr<audio::AudioBackend> backend)
     : engine_(engine), backend_(std::move(backend)) {
-    g_audio = this;
+    engine_.services().audio = this;
     engine_.AddSystem(this);
-    backend_->SetPaused(g_pausedWithoutAudio);
+    backend_->SetPaused(engine_.audioPaused);
     fs::path mixer = engine_.assets() / "audio" / "mixer.json";
     std::string error;
     if (fs::exists(mixer) && !LoadMixer(mixer, &error)) Log::Error(error);
@@ -67,7 +62,7 @@ void Audio::SetGroupVolume(const std::string& name, float gain) {
 }
 
 void AudioListener::LateUpdate() {
-    if (Audio* a = Audio::Get()) {
+    if (Audio* a = engine().audio()) {
         Transform& t = transform();
         a->backend().SetListener(t.position(), t.forward(), t.up());
     }
@@ -75,20 +70,17 @@ void AudioListener::LateUpdate() {
 
 Audio::~Audio() {
     engine_.RemoveSystem(this);
-    if (g_audio == this) g_audio = nullptr;
+    if (engine_.audio() == this) engine_.services().audio = nullptr;
 }
 
-Audio* Audio::Get() {
-    return g_audio;
+void Audio::SetPaused(Engine& engine, bool paused) {
+    engine.audioPaused = paused;
+    if (Audio* a = engine.audio()) a->backend_->SetPaused(paused);
 }
 
-void Audio::SetPaused(bool paused) {
-    g_pausedWithoutAudio = paused;
-    if (g_audio) g_audio->backend_->SetPaused(paused);
-}
-
-bool Audio::Paused() {
-    return g_audio ? g_audio->backend_->IsPaused() : g_pausedWithoutAudio;
+bool Audio::Paused(const Engine& engine) {
+    Audio* a = engine.audio();
+    return a ? a->backend_->IsPaused() : engine.audioPaused;
 }
 
 audio::ClipHandle Audio::Clip(const AudioClip& clip) {
@@ -100,7 +92,7 @@ void Audio::AfterFrame() {
 }
 
 audio::VoiceHandle AudioSource::Voice() {
-    Audio* a = Audio::Get();
+    Audio* a = engine().audio();
     if (!a) return audio::kNoHandle;
     if (voice_ != audio::kNoHandle && voiceGroup_ != outputAudioMixerGroup) {
         a->backend().DestroyVoice(voice_);
@@ -114,7 +106,7 @@ audio::VoiceHandle AudioSource::Voice() {
 }
 
 void AudioSource::Sync() {
-    Audio* a = Audio::Get();
+    Audio* a = engine().audio();
     if (!a || voice_ == audio::kNoHandle) return;
     auto& b = a->backend();
     b.SetVolume(voice_, volume);
@@ -124,7 +116,7 @@ void AudioSource::Sync() {
 }
 
 void AudioSource::Play() {
-    Audio* a = Audio::Get();
+    Audio* a = engine().audio();
     audio::VoiceHandle v = Voice();
     if (!a || v == audio::kNoHandle) return;
     Sync();
@@ -132,11 +124,11 @@ void AudioSource::Play() {
 }
 
 void AudioSource::Stop() {
-    if (Audio* a = Audio::Get(); a && voice_ != audio::kNoHandle) a->backend().Stop(voice_);
+    if (Audio* a = engine().audio(); a && voice_ != audio::kNoHandle) a->backend().Stop(voice_);
 }
 
 void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
-    Audio* a = Audio::Get();
+    Audio* a = engine().audio();
     audio::VoiceHandle v = Voice();
     if (!a || v == audio::kNoHandle || oneShot.empty()) return;
     Sync();
@@ -144,7 +136,7 @@ void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
 }
 
 bool AudioSource::isPlaying() const {
-    Audio* a = Audio::Get();
+    Audio* a = engine().audio();
     return a && voice_ != audio::kNoHandle && a->backend().IsPlaying(voice_);
 }
 
@@ -157,7 +149,8 @@ void AudioSource::OnDisable() {
 }
 
 void AudioSource::OnDestroy() {
-    if (Audio* a = Audio::Get(); a && voice_ != audio::kNoHandle) a->backend().DestroyVoice(voice_);
+    if (Audio* a = engine().audio(); a && voice_ != audio::kNoHandle)
+        a->backend().DestroyVoice(voice_);
     voice_ = audio::kNoHandle;
 }
 

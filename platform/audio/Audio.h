@@ -18,11 +18,10 @@ class Audio : public EngineSystem {
   public:
     Audio(Engine& engine, std::unique_ptr<audio::AudioBackend> backend);
     ~Audio() override;
-    static Audio* Get();  // absent before the runner made one (unit tests may run without)
-
-    // The listener's global pause: everything sounding holds, and resumes when cleared.
-    static void SetPaused(bool paused);
-    static bool Paused();
+    // The listener's global pause: everything sounding holds, and resumes when cleared. The flag
+    // lives on the engine, so it keeps its meaning in a run with no sound at all.
+    static void SetPaused(Engine& engine, bool paused);
+    static bool Paused(const Engine& engine);
 
     audio::AudioBackend& backend() { return *backend_; }
 
@@ -45,7 +44,7 @@ class Audio : public EngineSystem {
 class AudioListener : public Component {
   public:
     void LateUpdate() override;
-    static void Reflect(TypeBuilder<AudioListener>&) {}
+    SC_REFLECT(AudioListener) {}
 };
 
 // A sound source on an object: its clip, volume, pitch, loop, mute, 3D position and output group
@@ -72,17 +71,17 @@ class AudioSource : public Component {
     void OnDestroy() override;
     void LateUpdate() override;
 
-    static void Reflect(TypeBuilder<AudioSource>& t) {
-        t.field("clip", &AudioSource::clip)
-            .field("volume", &AudioSource::volume)
-            .field("pitch", &AudioSource::pitch)
-            .field("loop", &AudioSource::loop)
-            .field("mute", &AudioSource::mute)
-            .field("playOnAwake", &AudioSource::playOnAwake)
-            .field("spatial", &AudioSource::spatial)
-            .field("outputAudioMixerGroup", &AudioSource::outputAudioMixerGroup)
-            .op("Play", &AudioSource::Play)
-            .op("Stop", &AudioSource::Stop);
+    SC_REFLECT(AudioSource) {
+        t.SC_FIELD(clip)
+            .SC_FIELD(volume)
+            .SC_FIELD(pitch)
+            .SC_FIELD(loop)
+            .SC_FIELD(mute)
+            .SC_FIELD(playOnAwake)
+            .SC_FIELD(spatial)
+            .SC_FIELD(outputAudioMixerGroup)
+            .SC_OP(Play)
+            .SC_OP(Stop);
     }
 
   private:

@@ -10,7 +10,6 @@
 namespace sc {
 
 namespace {
-Engine* g_current = nullptr;
 constexpr double kEpsilon = 1e-6;
 }  // namespace
 
@@ -29,13 +28,12 @@ void Engine::LogFailure(Component& c, const char* moment, const char* what) {
     Log::Error(what ? line + ": " + what : line);
 }
 
-Engine::Engine(Options options)
-    : options_(std::move(options)),
+Engine::Engine(const Registry& registry, Options options)
+    : registry_(registry),
+      options_(std::move(options)),
       loader_(std::make_unique<SceneLoader>(*this)),
       persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad")),
-      rng_(options_.seed ? options_.seed : std::random_device{}()) {
-    g_current = this;
-}
+      rng_(options_.seed ? options_.seed : std::random_device{}()) {}
 
 Engine::~Engine() {
     // Scenes end first, then the long-lived objects, each component seeing its OnDestroy.
@@ -44,11 +42,6 @@ Engine::~Engine() {
     for (auto& root : persistent_->roots_) TearDown(*root);
     scenes_.clear();
     persistent_.reset();
-    if (g_current == this) g_current = nullptr;
-}
-
-Engine* Engine::Current() {
-    return g_current;
 }
 
 bool Engine::IsLive(const Scene* scene) const {
@@ -369,7 +362,7 @@ void Engine::RunInvokes() {
         else
             inv.target.Reset();
         std::string err;
-        Guarded(*c, op.c_str(), [&] { err = Registry::Get().Call(*c, op, json()); });
+        Guarded(*c, op.c_str(), [&] { err = registry_.Call(*c, op, json()); });
         if (!err.empty()) Log::Error(err);
     }
     invokes_.erase(

@@ -15,6 +15,22 @@
 namespace sc {
 
 class SceneLoader;
+class Registry;
+class SaveStore;
+class Physics;
+class Audio;
+class UiSystem;
+class Device;
+
+// The platform services the program built for this engine. Each one attaches itself when it is made
+// and detaches when it goes, so what a component reaches is alive; tests attach only what they use.
+struct Services {
+    SaveStore* store = nullptr;
+    Physics* physics = nullptr;
+    Audio* audio = nullptr;
+    UiSystem* ui = nullptr;
+    Device* device = nullptr;
+};
 
 // Progress of an asynchronous scene load. Progress holds at 0.9 until the new scene is activated,
 // which happens by itself when loading ends.
@@ -43,17 +59,25 @@ class Engine {
         uint32_t seed = 0;              // 0: random
         double asyncLoadSeconds = 0.6;  // the shortest asynchronous load, so a bar is seen filling
     };
-    explicit Engine(Options options);
+    // `registry` knows every component type the scenes may name; it outlives the engine.
+    Engine(const Registry& registry, Options options);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
-
-    static Engine* Current();  // the engine of this process's game, for the static-style services
 
     Time time;
     Input input;
     const Options& options() const { return options_; }
     const std::filesystem::path& assets() const { return options_.assets; }
+    const Registry& registry() const { return registry_; }
+
+    // Services; absent (null) where the run has none.
+    Services& services() { return services_; }
+    SaveStore* store() const { return services_.store; }
+    Physics* physics() const { return services_.physics; }
+    Audio* audio() const { return services_.audio; }
+    UiSystem* ui() const { return services_.ui; }
+    Device* device() const { return services_.device; }
 
     // One frame of `realSeconds` (the runner's fixed step headless, the measured one in a window).
     void Tick(double realSeconds);
@@ -85,6 +109,8 @@ class Engine {
     int targetFrameRate = -1;
     bool screenNeverSleeps = false;
     bool quitRequested = false;
+    bool audioPaused = false;         // the listener's global pause (see Audio::SetPaused)
+    glm::vec2 screenSize{1280, 720};  // the window's size in pixels (fixed headless)
     void Quit() { quitRequested = true; }
     std::mt19937& random() { return rng_; }
     int RandomRange(int minInclusive, int maxExclusive);
@@ -145,7 +171,9 @@ class Engine {
     void FinishFrame();
     void ResumeRoutine(RoutineState& r);
 
+    const Registry& registry_;
     Options options_;
+    Services services_;
     std::unique_ptr<SceneLoader> loader_;
     std::unique_ptr<Scene> persistent_;
     std::vector<std::unique_ptr<Scene>> scenes_;  // the loaded scenes; the last one is active

@@ -97,7 +97,7 @@ void GameObject::SetParent(GameObject* newParent) {
 
 Component& GameObject::AddComponent(std::unique_ptr<Component> c) {
     c->object_ = this;
-    if (!c->type_) c->type_ = Registry::Get().OfInstance(*c);
+    if (!c->type_) c->type_ = engine_->registry().OfInstance(*c);
     components_.push_back(std::move(c));
     Component& ref = *components_.back();
     // Objects already live in a scene get the component's life started at once.

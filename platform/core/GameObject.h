@@ -114,7 +114,7 @@ T& GameObject::AddComponent() {
 
 namespace sc {
 
-std::string RegisteredName(const std::type_info& t);
+std::string RegisteredName(const Engine& engine, const std::type_info& t);
 
 template <class T>
 std::string Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>>::Read(
@@ -126,7 +126,7 @@ std::string Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>>::Re
         }
         T* c = o->GetComponent<T>();
         if (!c)
-            return "object \"" + PathOf(o) + "\" has no " + RegisteredName(typeid(T)) +
+            return "object \"" + PathOf(o) + "\" has no " + RegisteredName(o->engine(), typeid(T)) +
                    " component";
         v.Reset(c);
         return std::string();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -60,17 +61,6 @@ const OpInfo* TypeInfo::FindOp(std::string_view n) const {
     return nullptr;
 }
 
-Registry& Registry::Get() {
-    static Registry registry;
-    static bool filled = false;
-    if (!filled) {
-        filled = true;
-        RegisterPlatformTypes(registry);
-        RegisterGameTypes(registry);
-    }
-    return registry;
-}
-
 const TypeInfo* Registry::Find(std::string_view name) const {
     auto it = byName_.find(std::string(name));
     return it == byName_.end() ? nullptr : it->second;
@@ -101,8 +91,8 @@ std::string Registry::Call(Component& c, std::string_view op, const json& arg) c
     return {};
 }
 
-std::string RegisteredName(const std::type_info& ti) {
-    const TypeInfo* t = Registry::Get().OfTypeId(ti);
+std::string RegisteredName(const Engine& engine, const std::type_info& ti) {
+    const TypeInfo* t = engine.registry().OfTypeId(ti);
     return t ? t->name : ti.name();
 }
 
@@ -198,7 +188,7 @@ void Event::Invoke() const {
             Log::Error("event: \"" + o->Path() + "\" has no " + b.component);
             continue;
         }
-        std::string err = Registry::Get().Call(*c, b.op, b.arg);
+        std::string err = o->engine().registry().Call(*c, b.op, b.arg);
         if (!err.empty()) Log::Error("event: " + err);
     }
     auto listeners = listeners_;
@@ -227,7 +217,7 @@ std::string Codec<Event>::Read(const json& j, Event& v, LoadContext& ctx) {
         out.op = b["op"].get<std::string>();
         out.arg = b.value("arg", json());
         out.targetPath = b["target"].get<std::string>();
-        const TypeInfo* t = Registry::Get().Find(out.component);
+        const TypeInfo* t = ctx.registry ? ctx.registry->Find(out.component) : nullptr;
         if (!t) return at + "unknown component type \"" + out.component + "\"";
         const OpInfo* op = t->FindOp(out.op);
         if (!op) return at + out.component + " has no operation \"" + out.op + "\"";

@@ -120,15 +120,24 @@ class TypeBuilder {
     TypeInfo& info_;
 };
 
+// Declares a component type to the registry, inside its class: the name scene data uses (the class
+// name) and the body of its Reflect, which lists each field and operation once:
+//     SC_REFLECT(Text) { t.inherit<Graphic>().SC_FIELD(text).SC_FIELD(fontSize).SC_OP(Refresh); }
+#define SC_REFLECT(T)                            \
+    using Self = T;                              \
+    static constexpr const char* kTypeName = #T; \
+    static void Reflect([[maybe_unused]] ::sc::TypeBuilder<T>& t)
+// A field or operation under the member's own name.
+#define SC_FIELD(member) field(#member, &Self::member)
+#define SC_OP(member) op(#member, &Self::member)
+
 // Every component type the scene data may name, with its fields and public operations.
 class Registry {
   public:
-    static Registry& Get();
-
     template <class T>
-    void Add(const char* name) {
+    void Add() {
         auto info = std::make_unique<TypeInfo>();
-        info->name = name;
+        info->name = T::kTypeName;
         info->create = [] { return std::make_unique<T>(); };
         TypeBuilder<T> b(*info);
         T::Reflect(b);
@@ -159,15 +168,5 @@ class Registry {
     std::unordered_map<std::string, const TypeInfo*> byName_;
     std::unordered_map<std::type_index, const TypeInfo*> byType_;
 };
-
-// Registers the platform's own component types and the game's; called once at start.
-void RegisterPlatformTypes(Registry& r);
-void RegisterGameTypes(Registry& r);
-// One per module, each in its own folder, called by the two above.
-void RegisterAdsTypes(Registry& r);       // platform/ads/AdsTypes.cpp
-void RegisterUiExtraTypes(Registry& r);   // platform/ui/UiExtraTypes.cpp (scroll snap, tweens)
-void RegisterLoadingTypes(Registry& r);   // app/LoadingTypes.cpp
-void RegisterServicesTypes(Registry& r);  // services/ServicesTypes.cpp
-void RegisterMenuTypes(Registry& r);      // menu/MenuTypes.cpp
 
 }  // namespace sc

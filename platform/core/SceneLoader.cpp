@@ -249,7 +249,7 @@ GameObject* SceneLoader::BuildObject(Build& b, const nlohmann::json& j, const st
                                   "unknown key \"" + k + "\" (expected type, fields or enabled)"),
                            nullptr;
             std::string type = cj["type"].get<std::string>();
-            auto c = Registry::Get().Create(type);
+            auto c = engine_.registry().Create(type);
             if (!c) return b.Fail(at + "/type", "unknown component type \"" + type + "\""), nullptr;
             if (cj.contains("enabled")) {
                 if (!cj["enabled"].is_boolean())
@@ -363,6 +363,7 @@ static void PrepareContext(SceneLoader*, Engine& engine, SceneLoader::Build& b) 
     Scene* scene = b.scene;
     auto* anchors = &b.anchors;
     bool sceneBuild = b.sceneBuild;
+    b.ctx.registry = &engine.registry();
     b.ctx.resolve = [&engine, scene, anchors, sceneBuild](const std::string& path,
                                                           GameObject* from) -> GameObject* {
         if (path == ".") return from;

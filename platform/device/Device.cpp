@@ -15,11 +15,6 @@ extern char** environ;
 
 namespace sc {
 
-namespace {
-bool g_real = false;
-std::vector<std::string> g_opened;
-}  // namespace
-
 std::string Device::Version() {
     return build::kVersion;
 }
@@ -44,13 +39,6 @@ bool Device::NetworkReachable() {
     return false;
 }
 
-void Device::SetOpenUrlsForReal(bool real) {
-    g_real = real;
-}
-const std::vector<std::string>& Device::OpenedUrls() {
-    return g_opened;
-}
-
 bool Device::OpenURL(const std::string& url) {
     std::string lower = url.substr(0, std::min<size_t>(url.size(), 8));
     std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -64,9 +52,9 @@ bool Device::OpenURL(const std::string& url) {
                      "\": only http, https and mailto addresses are opened");
         return false;
     }
-    g_opened.push_back(url);
+    opened_.push_back(url);
     Log::Info("open url: " + url);
-    if (!g_real) return true;
+    if (!openForReal_) return true;
     // No shell: the address is one argument of xdg-open, whatever characters it holds.
     pid_t pid = 0;
     std::string prog = "xdg-open";

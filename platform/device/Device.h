@@ -15,11 +15,18 @@ class Device {
     // Whether the machine has a network route other than loopback.
     static bool NetworkReachable();
 
+    // `openForReal` hands addresses to the desktop; off (headless, scripted), they are only
+    // recorded.
+    explicit Device(bool openForReal = false) : openForReal_(openForReal) {}
+
     // Opens an http, https or mailto address with the desktop's handler. Other schemes are refused
-    // (false). With real opening off (headless), the address is only recorded.
-    static bool OpenURL(const std::string& url);
-    static void SetOpenUrlsForReal(bool real);
-    static const std::vector<std::string>& OpenedUrls();
+    // (false).
+    bool OpenURL(const std::string& url);
+    const std::vector<std::string>& OpenedUrls() const { return opened_; }
+
+  private:
+    bool openForReal_;
+    std::vector<std::string> opened_;
 };
 
 }  // namespace sc

@@ -22,9 +22,9 @@ struct ColliderShape {
     bool operator==(const ColliderShape&) const = default;
 };
 
-// The common base of colliders. A collider under no Rigidbody (on its object or a parent) is static;
-// moving its transform from code moves it kinematically, so scripted props push what they touch.
-// Changes to the fields take effect at the next physics step.
+// The common base of colliders. A collider under no Rigidbody (on its object or a parent) is
+// static; moving its transform from code moves it kinematically, so scripted props push what they
+// touch. Changes to the fields take effect at the next physics step.
 class Collider : public Component {
   public:
     bool isTrigger = false;  // overlaps give OnTriggerEnter/Exit instead of contacts
@@ -37,9 +37,7 @@ class Collider : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-    static void Reflect(TypeBuilder<Collider>& t) {
-        t.field("isTrigger", &Collider::isTrigger).field("center", &Collider::center);
-    }
+    SC_REFLECT(Collider) { t.SC_FIELD(isTrigger).SC_FIELD(center); }
 
   private:
     friend class Physics;
@@ -50,9 +48,7 @@ class BoxCollider : public Collider {
   public:
     glm::vec3 size{1, 1, 1};
     ColliderShape Describe() const override { return {ColliderShape::Kind::Box, size, 1}; }
-    static void Reflect(TypeBuilder<BoxCollider>& t) {
-        t.inherit<Collider>().field("size", &BoxCollider::size);
-    }
+    SC_REFLECT(BoxCollider) { t.inherit<Collider>().SC_FIELD(size); }
 };
 
 class SphereCollider : public Collider {
@@ -61,9 +57,7 @@ class SphereCollider : public Collider {
     ColliderShape Describe() const override {
         return {ColliderShape::Kind::Sphere, {radius, 0, 0}, 1};
     }
-    static void Reflect(TypeBuilder<SphereCollider>& t) {
-        t.inherit<Collider>().field("radius", &SphereCollider::radius);
-    }
+    SC_REFLECT(SphereCollider) { t.inherit<Collider>().SC_FIELD(radius); }
 };
 
 // A capsule along `direction` (0 x, 1 y, 2 z); `height` includes both caps.
@@ -75,11 +69,8 @@ class CapsuleCollider : public Collider {
     ColliderShape Describe() const override {
         return {ColliderShape::Kind::Capsule, {radius, height, 0}, direction};
     }
-    static void Reflect(TypeBuilder<CapsuleCollider>& t) {
-        t.inherit<Collider>()
-            .field("radius", &CapsuleCollider::radius)
-            .field("height", &CapsuleCollider::height)
-            .field("direction", &CapsuleCollider::direction);
+    SC_REFLECT(CapsuleCollider) {
+        t.inherit<Collider>().SC_FIELD(radius).SC_FIELD(height).SC_FIELD(direction);
     }
 };
 
@@ -90,9 +81,7 @@ class ShapeCollider : public Collider {
   public:
     render::Shape shape = render::Shape::Box;
     ColliderShape Describe() const override;
-    static void Reflect(TypeBuilder<ShapeCollider>& t) {
-        t.inherit<Collider>().field("shape", &ShapeCollider::shape);
-    }
+    SC_REFLECT(ShapeCollider) { t.inherit<Collider>().SC_FIELD(shape); }
 };
 
 }  // namespace sc

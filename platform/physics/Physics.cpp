@@ -371,6 +371,7 @@ struct Physics::World {
 
 Physics::Physics(Engine& engine) : engine_(engine), w_(std::make_unique<World>()) {
     g_physics = this;
+    engine_.services().physics = this;
     w_->world.setGravity(btVector3(0, -9.81f, 0));
     w_->world.setForceUpdateAllAabbs(false);
     engine_.AddSystem(this);
@@ -400,6 +401,7 @@ Physics::~Physics() {
     w_->colliders.clear();
     w_->bodies.clear();
     if (g_physics == this) g_physics = nullptr;
+    if (engine_.physics() == this) engine_.services().physics = nullptr;
 }
 
 Physics* Physics::Get() {

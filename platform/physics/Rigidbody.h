@@ -23,7 +23,7 @@ class Rigidbody : public Component {
     float drag = 0;             // per second, slows the linear velocity
     float angularDrag = 0.05f;  // per second, slows the spin
     bool useGravity = true;
-    bool isKinematic = false;     // moved by MovePosition/MoveRotation or its transform, never pushed
+    bool isKinematic = false;  // moved by MovePosition/MoveRotation or its transform, never pushed
     bool freezeRotation = false;  // no spin from contacts or torques (upright props, characters)
 
     glm::vec3 velocity() const;
@@ -38,8 +38,8 @@ class Rigidbody : public Component {
                             ForceMode mode = ForceMode::Force);
     // A push away from `position` fading to nothing at `radius`. `upwardsModifier` lowers the
     // point the push seems to come from, so things are thrown up as well as away.
-    void AddExplosionForce(float force, glm::vec3 position, float radius,
-                           float upwardsModifier = 0, ForceMode mode = ForceMode::Force);
+    void AddExplosionForce(float force, glm::vec3 position, float radius, float upwardsModifier = 0,
+                           ForceMode mode = ForceMode::Force);
 
     // Kinematic bodies glide to the pose over the next step, carrying what rests on them.
     void MovePosition(glm::vec3 worldPosition);
@@ -51,14 +51,14 @@ class Rigidbody : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-    static void Reflect(TypeBuilder<Rigidbody>& t) {
-        t.field("mass", &Rigidbody::mass)
-            .field("drag", &Rigidbody::drag)
-            .field("angularDrag", &Rigidbody::angularDrag)
-            .field("useGravity", &Rigidbody::useGravity)
-            .field("isKinematic", &Rigidbody::isKinematic)
-            .field("freezeRotation", &Rigidbody::freezeRotation)
-            .op("WakeUp", &Rigidbody::WakeUp);
+    SC_REFLECT(Rigidbody) {
+        t.SC_FIELD(mass)
+            .SC_FIELD(drag)
+            .SC_FIELD(angularDrag)
+            .SC_FIELD(useGravity)
+            .SC_FIELD(isKinematic)
+            .SC_FIELD(freezeRotation)
+            .SC_OP(WakeUp);
     }
 
   private:

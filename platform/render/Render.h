@@ -37,14 +37,14 @@ class MeshRenderer : public Component {
     void SetColor(const std::string& property, Color c);
     const render::MaterialData& material();
 
-    static void Reflect(TypeBuilder<MeshRenderer>& t) {
-        t.field("shape", &MeshRenderer::shape)
-            .field("color", &MeshRenderer::color)
-            .field("baseMap", &MeshRenderer::baseMap)
-            .field("textureOffset", &MeshRenderer::textureOffset)
-            .field("textureTiling", &MeshRenderer::textureTiling)
-            .field("emission", &MeshRenderer::emission)
-            .field("unlit", &MeshRenderer::unlit);
+    SC_REFLECT(MeshRenderer) {
+        t.SC_FIELD(shape)
+            .SC_FIELD(color)
+            .SC_FIELD(baseMap)
+            .SC_FIELD(textureOffset)
+            .SC_FIELD(textureTiling)
+            .SC_FIELD(emission)
+            .SC_FIELD(unlit);
     }
 
   private:
@@ -58,11 +58,11 @@ class Camera : public Component {
     float farClipPlane = 1000;
     Color backgroundColor{0.45f, 0.62f, 0.85f, 1};
     static Camera* main(Engine& engine);  // the enabled camera tagged "MainCamera", else the first
-    static void Reflect(TypeBuilder<Camera>& t) {
-        t.field("fieldOfView", &Camera::fieldOfView)
-            .field("nearClipPlane", &Camera::nearClipPlane)
-            .field("farClipPlane", &Camera::farClipPlane)
-            .field("backgroundColor", &Camera::backgroundColor);
+    SC_REFLECT(Camera) {
+        t.SC_FIELD(fieldOfView)
+            .SC_FIELD(nearClipPlane)
+            .SC_FIELD(farClipPlane)
+            .SC_FIELD(backgroundColor);
     }
 };
 
@@ -72,11 +72,7 @@ class Light : public Component {
     Color color{1, 0.96f, 0.9f, 1};
     float intensity = 1;
     Color ambient{0.38f, 0.42f, 0.5f, 1};
-    static void Reflect(TypeBuilder<Light>& t) {
-        t.field("color", &Light::color)
-            .field("intensity", &Light::intensity)
-            .field("ambient", &Light::ambient);
-    }
+    SC_REFLECT(Light) { t.SC_FIELD(color).SC_FIELD(intensity).SC_FIELD(ambient); }
 };
 
 // Gathers what the renderer draws this frame from the loaded scenes.

@@ -131,6 +131,9 @@ json ScriptValue(const std::string& word, bool quoted) {
     return word;
 }
 
+Script::Script(const Registry& registry) : registry_(registry) {}
+Script::~Script() = default;
+
 void Script::AddCommand(const std::string& word, Ext ext) {
     Extensions()[word] = std::move(ext);
 }
@@ -210,7 +213,7 @@ std::string Script::Check(const Command& c) const {
         if (w.size() != 1 + t + 1 && w.size() != 1 + t + 2)
             return "usage: call PATH TYPE OP [ARG] | call @TYPE OP [ARG]";
         std::string type = t == 1 ? w[1].substr(1) : w[2];
-        const TypeInfo* ti = Registry::Get().Find(type);
+        const TypeInfo* ti = registry_.Find(type);
         if (!ti) return "unknown component type \"" + type + "\"";
         const OpInfo* op = ti->FindOp(w[1 + t]);
         if (!op) return type + " has no operation \"" + w[1 + t] + "\"";
@@ -227,7 +230,7 @@ std::string Script::Check(const Command& c) const {
         if (w.size() != 1 + t + 2)
             return "usage: set PATH TYPE FIELD VALUE | set @TYPE FIELD VALUE";
         std::string type = t == 1 ? w[1].substr(1) : w[2];
-        const TypeInfo* ti = Registry::Get().Find(type);
+        const TypeInfo* ti = registry_.Find(type);
         if (!ti) return "unknown component type \"" + type + "\"";
         if (!ti->FindField(w[1 + t])) return type + " has no field \"" + w[1 + t] + "\"";
         return {};
@@ -255,7 +258,7 @@ std::string Script::Check(const Command& c) const {
             if (w.size() != 2 + t + 2)
                 return "usage: expect field PATH TYPE FIELD VALUE | expect field @TYPE FIELD VALUE";
             std::string type = t == 1 ? w[2].substr(1) : w[3];
-            const TypeInfo* ti = Registry::Get().Find(type);
+            const TypeInfo* ti = registry_.Find(type);
             if (!ti) return "unknown component type \"" + type + "\"";
             if (!ti->FindField(w[2 + t])) return type + " has no field \"" + w[2 + t] + "\"";
             return {};
@@ -288,7 +291,9 @@ Script::Status Script::Step(Engine& engine) {
 std::string Script::Run(Engine& e, const Command& c) {
     const auto& w = c.words;
     const std::string& k = w[0];
-    SaveStore* store = SaveStore::Current();
+    // A run with no store opened (some tests) keeps the script's writes in memory.
+    if (!e.store() && !scratch_) scratch_ = SaveStore::InMemory();
+    SaveStore* store = e.store() ? e.store() : scratch_.get();
     if (k == "wait") {
         // Frames are whole steps; a wait covers at least the time asked for.
         framesOwed_ = static_cast<int>(std::ceil(std::stod(w[1]) * fps - 1e-6));
@@ -337,7 +342,7 @@ std::string Script::Run(Engine& e, const Command& c) {
         json arg = w.size() == 2 + used + 1 ? ScriptValue(w.back(), c.quoted.back()) : json();
         const OpInfo* op = comp->type()->FindOp(opName);
         if (op && op->arg == ArgKind::Text && !arg.is_string() && !arg.is_null()) arg = w.back();
-        return Registry::Get().Call(*comp, opName, arg);
+        return e.registry().Call(*comp, opName, arg);
     }
     if (k == "set") {
         size_t used = 0;
@@ -346,6 +351,7 @@ std::string Script::Run(Engine& e, const Command& c) {
         if (!comp) return err;
         const FieldInfo* f = comp->type()->FindField(w[1 + used]);
         LoadContext ctx;
+        ctx.registry = &e.registry();
         ctx.self = &comp->gameObject();
         ctx.resolve = [&e](const std::string& path, GameObject* from) -> GameObject* {
             if (path.rfind("./", 0) == 0) return from ? from->Find(path.substr(2)) : nullptr;

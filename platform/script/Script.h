@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -8,11 +9,17 @@
 namespace sc {
 
 class Engine;
+class Registry;
+class SaveStore;
 
 // A headless test script: one command a line, '#' starts a comment. Parsed whole before it runs,
 // so a typo on the last line fails before the first frame.
 class Script {
   public:
+    // `registry` names the component types that commands may check and call.
+    explicit Script(const Registry& registry);
+    ~Script();
+
     struct Command {
         int line = 0;
         std::string text;                // the line as written, for messages
@@ -47,6 +54,8 @@ class Script {
     std::string Check(const Command& c) const;
     std::string Run(Engine& engine, const Command& c);
 
+    const Registry& registry_;
+    std::unique_ptr<SaveStore> scratch_;
     std::string name_;
     std::vector<Command> commands_;
     size_t next_ = 0;

@@ -429,10 +429,6 @@ void SaveStore::Impl::Persist(std::string_view key) {
     }
 }
 
-namespace {
-SaveStore* g_current = nullptr;
-}  // namespace
-
 SaveStore::SaveStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SaveStore::~SaveStore() = default;
 
@@ -549,16 +545,6 @@ void SaveStore::Erase(std::string_view key) {
 
 const std::unordered_map<std::string, SaveStore::Value>& SaveStore::All() const {
     return impl_->values;
-}
-
-SaveStore* SaveStore::Current() {
-    if (g_current) return g_current;
-    // Code that runs with no store opened (tools, some tests) writes to memory instead of crashing.
-    static std::unique_ptr<SaveStore> scratch = InMemory();
-    return scratch.get();
-}
-void SaveStore::SetCurrent(SaveStore* store) {
-    g_current = store;
 }
 
 }  // namespace sc

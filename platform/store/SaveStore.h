@@ -32,11 +32,6 @@ class SaveStore {
     using Value = std::variant<int32_t, std::string>;
     const std::unordered_map<std::string, Value>& All() const;
 
-    // The store the running game uses; set by the application at start. Never null: before one is
-    // set, a store in memory stands in.
-    static SaveStore* Current();
-    static void SetCurrent(SaveStore* store);
-
     struct Impl;
 
   private:

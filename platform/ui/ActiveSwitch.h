@@ -11,9 +11,7 @@ class ActiveSwitch : public Component {
     void SetActive(bool active);
     void Toggle();
 
-    static void Reflect(TypeBuilder<ActiveSwitch>& t) {
-        t.op("SetActive", &ActiveSwitch::SetActive).op("Toggle", &ActiveSwitch::Toggle);
-    }
+    SC_REFLECT(ActiveSwitch) { t.SC_OP(SetActive).SC_OP(Toggle); }
 };
 
 }  // namespace sc

@@ -2,21 +2,11 @@
 
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Ui.h"
 
 namespace sc::layout {
-
-namespace {
-glm::vec2 g_window{1280, 720};
-}
-
-void SetWindowSize(glm::vec2 size) {
-    g_window = size;
-}
-glm::vec2 WindowSize() {
-    return g_window;
-}
 
 float CanvasScale(const Canvas& c, glm::vec2 window) {
     glm::vec2 ref = glm::max(c.referenceResolution, glm::vec2(1));
@@ -30,7 +20,7 @@ float ScaleOf(const GameObject& o, glm::vec2 window) {
 }
 
 render::Rect ScreenRect(const GameObject& o) {
-    return ScreenRect(o, g_window);
+    return ScreenRect(o, o.engine().screenSize);
 }
 
 render::Rect ScreenRect(const GameObject& o, glm::vec2 window) {

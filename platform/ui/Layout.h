@@ -12,10 +12,6 @@ class Canvas;
 // maps its reference resolution onto the window, matching width or height by its setting.
 namespace layout {
 
-// The window size every UI computation uses this frame (set by the runner; 1280x720 headless).
-void SetWindowSize(glm::vec2 size);
-glm::vec2 WindowSize();
-
 float CanvasScale(const Canvas& canvas, glm::vec2 window);
 // The object's rectangle: its RectTransform inside its parent's rectangle; an object without one
 // takes its parent's. Objects outside any canvas get the whole window.

@@ -9,25 +9,6 @@
 
 namespace sc {
 
-void ScrollSnap::Reflect(TypeBuilder<ScrollSnap>& t) {
-    t.field("elements", &ScrollSnap::elements)
-        .field("content", &ScrollSnap::content)
-        .field("horizontal", &ScrollSnap::horizontal)
-        .field("spacing", &ScrollSnap::spacing)
-        .field("wrap", &ScrollSnap::wrap)
-        .field("snapSpeed", &ScrollSnap::snapSpeed)
-        .field("sideScale", &ScrollSnap::sideScale)
-        .field("dragThreshold", &ScrollSnap::dragThreshold)
-        .field("flickShare", &ScrollSnap::flickShare)
-        .field("currentScreen", &ScrollSnap::currentScreen)
-        .field("onPointerDown", &ScrollSnap::onPointerDown)
-        .field("onScreenChanged", &ScrollSnap::onScreenChanged)
-        .op("GoToScreen", &ScrollSnap::GoToScreen)
-        .op("NextScreen", &ScrollSnap::NextScreen)
-        .op("PreviousScreen", &ScrollSnap::PreviousScreen)
-        .op("ScrollToScreen", &ScrollSnap::ScrollToScreen);
-}
-
 std::vector<RectTransform*> ScrollSnap::Elements() const {
     std::vector<RectTransform*> out;
     if (!elements.empty()) {
@@ -102,7 +83,7 @@ void ScrollSnap::SuppressClicks(bool suppress) {
 
 void ScrollSnap::Update() {
     Input& in = engine().input;
-    glm::vec2 window = layout::WindowSize();
+    glm::vec2 window = engine().screenSize;
     if (in.GetMouseButtonDown(0) && !pressing_) {
         render::Rect r = layout::ScreenRect(gameObject(), window);
         if (r.Contains(in.pointer.x, in.pointer.y)) {

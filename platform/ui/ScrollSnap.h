@@ -48,7 +48,24 @@ class ScrollSnap : public Component {
     float position() const { return position_; }
     bool dragging() const { return dragging_; }
 
-    static void Reflect(TypeBuilder<ScrollSnap>& t);
+    SC_REFLECT(ScrollSnap) {
+        t.SC_FIELD(elements)
+            .SC_FIELD(content)
+            .SC_FIELD(horizontal)
+            .SC_FIELD(spacing)
+            .SC_FIELD(wrap)
+            .SC_FIELD(snapSpeed)
+            .SC_FIELD(sideScale)
+            .SC_FIELD(dragThreshold)
+            .SC_FIELD(flickShare)
+            .SC_FIELD(currentScreen)
+            .SC_FIELD(onPointerDown)
+            .SC_FIELD(onScreenChanged)
+            .SC_OP(GoToScreen)
+            .SC_OP(NextScreen)
+            .SC_OP(PreviousScreen)
+            .SC_OP(ScrollToScreen);
+    }
 
   private:
     std::vector<RectTransform*> Elements() const;

@@ -51,22 +51,6 @@ float Evaluate(Ease ease, float t) {
     return t;
 }
 
-void Tween::Reflect(TypeBuilder<Tween>& t) {
-    t.field("kind", &Tween::kind)
-        .field("from", &Tween::from)
-        .field("to", &Tween::to)
-        .field("duration", &Tween::duration)
-        .field("delay", &Tween::delay)
-        .field("ease", &Tween::ease)
-        .field("loop", &Tween::loop)
-        .field("target", &Tween::target)
-        .field("playOnStart", &Tween::playOnStart)
-        .field("onComplete", &Tween::onComplete)
-        .op("Play", &Tween::Play)
-        .op("Stop", &Tween::Stop)
-        .op("Complete", &Tween::Complete);
-}
-
 void Tween::Start() {
     if (playOnStart && !playing_) Play();
 }

@@ -54,7 +54,21 @@ class Tween : public Component {
     void Complete();
     bool isPlaying() const { return playing_; }
 
-    static void Reflect(TypeBuilder<Tween>& t);
+    SC_REFLECT(Tween) {
+        t.SC_FIELD(kind)
+            .SC_FIELD(from)
+            .SC_FIELD(to)
+            .SC_FIELD(duration)
+            .SC_FIELD(delay)
+            .SC_FIELD(ease)
+            .SC_FIELD(loop)
+            .SC_FIELD(target)
+            .SC_FIELD(playOnStart)
+            .SC_FIELD(onComplete)
+            .SC_OP(Play)
+            .SC_OP(Stop)
+            .SC_OP(Complete);
+    }
 
   private:
     void Apply(float eased);

@@ -14,10 +14,8 @@ class Canvas : public Component {
     glm::vec2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0.5f;  // 0: scale by width, 1: by height
     int sortingOrder = 0;
-    static void Reflect(TypeBuilder<Canvas>& t) {
-        t.field("referenceResolution", &Canvas::referenceResolution)
-            .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-            .field("sortingOrder", &Canvas::sortingOrder);
+    SC_REFLECT(Canvas) {
+        t.SC_FIELD(referenceResolution).SC_FIELD(matchWidthOrHeight).SC_FIELD(sortingOrder);
     }
 };
 
@@ -30,12 +28,12 @@ class RectTransform : public Component {
     glm::vec2 pivot{0.5f, 0.5f};
     glm::vec2 anchoredPosition{0, 0};
     glm::vec2 sizeDelta{100, 100};
-    static void Reflect(TypeBuilder<RectTransform>& t) {
-        t.field("anchorMin", &RectTransform::anchorMin)
-            .field("anchorMax", &RectTransform::anchorMax)
-            .field("pivot", &RectTransform::pivot)
-            .field("anchoredPosition", &RectTransform::anchoredPosition)
-            .field("sizeDelta", &RectTransform::sizeDelta);
+    SC_REFLECT(RectTransform) {
+        t.SC_FIELD(anchorMin)
+            .SC_FIELD(anchorMax)
+            .SC_FIELD(pivot)
+            .SC_FIELD(anchoredPosition)
+            .SC_FIELD(sizeDelta);
     }
 };
 
@@ -44,9 +42,7 @@ class Graphic : public Component {
   public:
     Color color{1, 1, 1, 1};
     bool raycastTarget = true;
-    static void Reflect(TypeBuilder<Graphic>& t) {
-        t.field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget);
-    }
+    SC_REFLECT(Graphic) { t.SC_FIELD(color).SC_FIELD(raycastTarget); }
 };
 
 enum class TextAnchor {
@@ -68,12 +64,8 @@ class Text : public Graphic {
     int fontSize = 28;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool bold = false;
-    static void Reflect(TypeBuilder<Text>& t) {
-        t.inherit<Graphic>()
-            .field("text", &Text::text)
-            .field("fontSize", &Text::fontSize)
-            .field("alignment", &Text::alignment)
-            .field("bold", &Text::bold);
+    SC_REFLECT(Text) {
+        t.inherit<Graphic>().SC_FIELD(text).SC_FIELD(fontSize).SC_FIELD(alignment).SC_FIELD(bold);
     }
 };
 
@@ -85,13 +77,13 @@ class Image : public Graphic {
     // Filled images (bars): the share drawn from the left.
     bool filled = false;
     float fillAmount = 1;
-    static void Reflect(TypeBuilder<Image>& t) {
+    SC_REFLECT(Image) {
         t.inherit<Graphic>()
-            .field("sprite", &Image::sprite)
-            .field("cornerRadius", &Image::cornerRadius)
-            .field("preserveAspect", &Image::preserveAspect)
-            .field("filled", &Image::filled)
-            .field("fillAmount", &Image::fillAmount);
+            .SC_FIELD(sprite)
+            .SC_FIELD(cornerRadius)
+            .SC_FIELD(preserveAspect)
+            .SC_FIELD(filled)
+            .SC_FIELD(fillAmount);
     }
 };
 
@@ -100,11 +92,7 @@ class RawImage : public Graphic {
   public:
     Texture texture;
     glm::vec4 uvRect{0, 0, 1, 1};
-    static void Reflect(TypeBuilder<RawImage>& t) {
-        t.inherit<Graphic>()
-            .field("texture", &RawImage::texture)
-            .field("uvRect", &RawImage::uvRect);
-    }
+    SC_REFLECT(RawImage) { t.inherit<Graphic>().SC_FIELD(texture).SC_FIELD(uvRect); }
 };
 
 // A bar from minValue to maxValue; its fill rectangle's right anchor follows the value.
@@ -118,12 +106,9 @@ class Slider : public Component {
     float normalizedValue() const;
     void SetValue(float v);
     void LateUpdate() override;
-    static void Reflect(TypeBuilder<Slider>& t) {
-        t.field("value", &Slider::value)
-            .field("minValue", &Slider::minValue)
-            .field("maxValue", &Slider::maxValue)
-            .field("fillRect", &Slider::fillRect)
-            .field("interactable", &Slider::interactable);
+    SC_REFLECT(Slider) {
+        t.SC_FIELD(value).SC_FIELD(minValue).SC_FIELD(maxValue).SC_FIELD(fillRect).SC_FIELD(
+            interactable);
     }
 };
 
@@ -143,15 +128,15 @@ class Button : public Component {
     // interactable.
     bool Press();
     Color CurrentTint(bool hovered, bool pressed) const;
-    static void Reflect(TypeBuilder<Button>& t) {
-        t.field("interactable", &Button::interactable)
-            .field("targetGraphic", &Button::targetGraphic)
-            .field("normalColor", &Button::normalColor)
-            .field("highlightedColor", &Button::highlightedColor)
-            .field("pressedColor", &Button::pressedColor)
-            .field("disabledColor", &Button::disabledColor)
-            .field("clickSound", &Button::clickSound)
-            .field("onClick", &Button::onClick);
+    SC_REFLECT(Button) {
+        t.SC_FIELD(interactable)
+            .SC_FIELD(targetGraphic)
+            .SC_FIELD(normalColor)
+            .SC_FIELD(highlightedColor)
+            .SC_FIELD(pressedColor)
+            .SC_FIELD(disabledColor)
+            .SC_FIELD(clickSound)
+            .SC_FIELD(onClick);
     }
 };
 

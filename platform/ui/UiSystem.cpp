@@ -14,22 +14,23 @@
 namespace sc {
 
 namespace gui {
-namespace {
-render::UiPainter* g_painter = nullptr;
-}
-void SetPainter(render::UiPainter* p) {
-    g_painter = p;
-}
-void Label(const render::Rect& r, const std::string& text, int size, Color color,
+void Label(Engine& engine, const render::Rect& r, const std::string& text, int size, Color color,
            render::TextAlign align) {
-    if (g_painter)
-        g_painter->Text(r, text, static_cast<float>(size), color.vec(), align,
-                        render::TextVAlign::Top);
+    if (render::UiPainter* p = engine.ui() ? engine.ui()->guiPainter() : nullptr)
+        p->Text(r, text, static_cast<float>(size), color.vec(), align, render::TextVAlign::Top);
 }
-void Box(const render::Rect& r, Color color) {
-    if (g_painter) g_painter->FillRect(r, color.vec());
+void Box(Engine& engine, const render::Rect& r, Color color) {
+    if (render::UiPainter* p = engine.ui() ? engine.ui()->guiPainter() : nullptr)
+        p->FillRect(r, color.vec());
 }
 }  // namespace gui
+
+UiSystem::UiSystem(Engine& engine) : engine_(engine) {
+    engine_.services().ui = this;
+}
+UiSystem::~UiSystem() {
+    if (engine_.ui() == this) engine_.services().ui = nullptr;
+}
 
 namespace {
 
@@ -90,7 +91,7 @@ void DrawText(render::UiPainter& p, const Text& t, const render::Rect& r, float 
 }  // namespace
 
 void UiSystem::Collect(std::vector<Item>& out, std::vector<Component*>& overlays) {
-    glm::vec2 window = layout::WindowSize();
+    glm::vec2 window = engine_.screenSize;
     struct CanvasRoot {
         GameObject* root;
         int order;
@@ -147,7 +148,7 @@ void UiSystem::HandlePointer() {
     std::vector<Component*> overlays;
     Collect(items, overlays);
     glm::vec2 p = in.pointer;
-    render::Rect window{0, 0, layout::WindowSize().x, layout::WindowSize().y};
+    render::Rect window{0, 0, engine_.screenSize.x, engine_.screenSize.y};
     if (pressed) {
         for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
             if (dynamic_cast<UiDrawable*>(*it)->HandleClick(p.x, p.y, window)) {
@@ -166,7 +167,7 @@ void UiSystem::HandlePointer() {
         pressed_.Reset();
         if (b && b == under && b->interactable && !in.pressCancelled()) {
             if (!b->clickSound.empty())
-                if (Audio* a = Audio::Get())
+                if (Audio* a = engine_.audio())
                     a->backend().PlayOneShot(glm::vec3(0), a->Clip(b->clickSound), 0.8f);
             b->Press();
         }
@@ -217,17 +218,17 @@ void UiSystem::Draw(render::UiPainter& painter) {
             }
         }
     }
-    render::Rect window{0, 0, layout::WindowSize().x, layout::WindowSize().y};
+    render::Rect window{0, 0, engine_.screenSize.x, engine_.screenSize.y};
     float scale = window.h / 720.0f;
     for (Component* c : overlays) dynamic_cast<UiDrawable*>(c)->DrawUi(painter, window, scale);
-    gui::SetPainter(&painter);
+    guiPainter_ = &painter;
     for (Scene* s : engine_.loadedScenes())
         s->ForEach([](GameObject& o) {
             if (!o.activeInHierarchy()) return;
             for (auto& c : o.components())
                 if (c->isActiveAndEnabled()) c->OnGUI();
         });
-    gui::SetPainter(nullptr);
+    guiPainter_ = nullptr;
 }
 
 }  // namespace sc

@@ -17,7 +17,10 @@ class Component;
 // and take the pointer first; graphics that are raycast targets stop it.
 class UiSystem {
   public:
-    explicit UiSystem(Engine& engine) : engine_(engine) {}
+    explicit UiSystem(Engine& engine);
+    ~UiSystem();
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
 
     // Before the frame's components run: pointer presses and releases of this frame.
     void HandlePointer();
@@ -26,6 +29,8 @@ class UiSystem {
     // The button last pressed (the selected UI object), absent once it has gone.
     GameObject* selected() const { return selected_.get(); }
     Button* hovered() const { return hovered_.get(); }
+    // The painter of the OnGUI calls under way; null outside them.
+    render::UiPainter* guiPainter() const { return guiPainter_; }
 
   private:
     struct Item {
@@ -41,6 +46,7 @@ class UiSystem {
     Ref<Button> hovered_;
     Ref<GameObject> selected_;
     glm::vec2 lastPointer_{-1, -1};
+    render::UiPainter* guiPainter_ = nullptr;
 };
 
 }  // namespace sc

@@ -77,7 +77,7 @@ void CarController::OnDisable() {
 
 bool CarController::Build() {
     car_.reset();
-    physics_ = Physics::Get();
+    physics_ = engine().physics();
     auto* rb = gameObject().GetComponent<Rigidbody>();
     body_.Reset(rb);
     if (!physics_ || !rb) return false;
@@ -123,7 +123,12 @@ void CarController::ReadInputs() {
     const Input::Driving& d = engine().input.driving;
     float throttle = d.throttle, brake = d.brake, steer = d.steer;
     bool boost = d.boost, handbrake = d.handbrake;
-    if (VehicleSettings* vs = VehicleSettings::Current(); vs && vs->mobileController) {
+    if (!settingsLooked_) {
+        // The touch controls sit on a canvas of the same run; its scene is built by now.
+        settings_.Reset(static_cast<VehicleSettings*>(engine().FindComponent("VehicleSettings")));
+        settingsLooked_ = true;
+    }
+    if (VehicleSettings* vs = settings_.get(); vs && vs->mobileController) {
         throttle = std::max(throttle, vs->touch.throttle);
         brake = std::max(brake, vs->touch.brake);
         steer = std::clamp(steer + vs->touch.steer, -1.0f, 1.0f);

@@ -11,6 +11,8 @@
 
 namespace sc {
 
+class VehicleSettings;
+
 class Physics;
 class Rigidbody;
 namespace vehicle {
@@ -101,55 +103,55 @@ class CarController : public Component {
     void OnDisable() override;
     void OnCollisionEnter(Collision& c) override;
 
-    static void Reflect(TypeBuilder<CarController>& t) {
-        t.field("maxSpeed", &CarController::maxSpeed)
-            .field("brakeTorque", &CarController::brakeTorque)
-            .field("downForce", &CarController::downForce)
-            .field("antiRollFrontStiffness", &CarController::antiRollFrontStiffness)
-            .field("antiRollRearStiffness", &CarController::antiRollRearStiffness)
-            .field("steerAngle", &CarController::steerAngle)
-            .field("highSpeedSteerAngle", &CarController::highSpeedSteerAngle)
-            .field("highSpeedSteerAngleAtSpeed", &CarController::highSpeedSteerAngleAtSpeed)
-            .field("ESP", &CarController::ESP)
-            .field("ABS", &CarController::ABS)
-            .field("TCS", &CarController::TCS)
-            .field("maxEngineTorque", &CarController::maxEngineTorque)
-            .field("maxEngineTorqueAtRPM", &CarController::maxEngineTorqueAtRPM)
-            .field("minEngineRPM", &CarController::minEngineRPM)
-            .field("maxEngineRPM", &CarController::maxEngineRPM)
-            .field("useDamage", &CarController::useDamage)
-            .field("boostTorque", &CarController::boostTorque)
-            .field("tyreGrip", &CarController::tyreGrip)
-            .field("handbrakeGrip", &CarController::handbrakeGrip)
-            .field("maxReverseSpeed", &CarController::maxReverseSpeed)
-            .field("driveWheels", &CarController::driveWheels)
-            .field("wheelRadius", &CarController::wheelRadius)
-            .field("suspensionDistance", &CarController::suspensionDistance)
-            .field("suspensionTravel", &CarController::suspensionTravel)
-            .field("suspensionStiffness", &CarController::suspensionStiffness)
-            .field("steerSpeed", &CarController::steerSpeed)
-            .field("frontLeftWheel", &CarController::frontLeftWheel)
-            .field("frontRightWheel", &CarController::frontRightWheel)
-            .field("rearLeftWheel", &CarController::rearLeftWheel)
-            .field("rearRightWheel", &CarController::rearRightWheel)
-            .field("exhaustFlame", &CarController::exhaustFlame)
-            .field("exhaustSmoke", &CarController::exhaustSmoke)
-            .field("exhaustFlaming", &CarController::exhaustFlaming)
-            .field("exhaustSmokeAmount", &CarController::exhaustSmokeAmount)
-            .field("canControl", &CarController::canControl)
-            .field("engineRunning", &CarController::engineRunning)
-            .field("throttleInput", &CarController::throttleInput)
-            .field("brakeInput", &CarController::brakeInput)
-            .field("steerInput", &CarController::steerInput)
-            .field("boostInput", &CarController::boostInput)
-            .field("handbrakeInput", &CarController::handbrakeInput)
-            .field("engineRPM", &CarController::engineRPM)
-            .field("speed", &CarController::speed)
-            .field("reversing", &CarController::reversing)
-            .field("damage", &CarController::damage)
-            .op("ResetMotion", &CarController::ResetMotion)
-            .op("StartEngine", &CarController::StartEngine)
-            .op("StopEngine", &CarController::StopEngine);
+    SC_REFLECT(CarController) {
+        t.SC_FIELD(maxSpeed)
+            .SC_FIELD(brakeTorque)
+            .SC_FIELD(downForce)
+            .SC_FIELD(antiRollFrontStiffness)
+            .SC_FIELD(antiRollRearStiffness)
+            .SC_FIELD(steerAngle)
+            .SC_FIELD(highSpeedSteerAngle)
+            .SC_FIELD(highSpeedSteerAngleAtSpeed)
+            .SC_FIELD(ESP)
+            .SC_FIELD(ABS)
+            .SC_FIELD(TCS)
+            .SC_FIELD(maxEngineTorque)
+            .SC_FIELD(maxEngineTorqueAtRPM)
+            .SC_FIELD(minEngineRPM)
+            .SC_FIELD(maxEngineRPM)
+            .SC_FIELD(useDamage)
+            .SC_FIELD(boostTorque)
+            .SC_FIELD(tyreGrip)
+            .SC_FIELD(handbrakeGrip)
+            .SC_FIELD(maxReverseSpeed)
+            .SC_FIELD(driveWheels)
+            .SC_FIELD(wheelRadius)
+            .SC_FIELD(suspensionDistance)
+            .SC_FIELD(suspensionTravel)
+            .SC_FIELD(suspensionStiffness)
+            .SC_FIELD(steerSpeed)
+            .SC_FIELD(frontLeftWheel)
+            .SC_FIELD(frontRightWheel)
+            .SC_FIELD(rearLeftWheel)
+            .SC_FIELD(rearRightWheel)
+            .SC_FIELD(exhaustFlame)
+            .SC_FIELD(exhaustSmoke)
+            .SC_FIELD(exhaustFlaming)
+            .SC_FIELD(exhaustSmokeAmount)
+            .SC_FIELD(canControl)
+            .SC_FIELD(engineRunning)
+            .SC_FIELD(throttleInput)
+            .SC_FIELD(brakeInput)
+            .SC_FIELD(steerInput)
+            .SC_FIELD(boostInput)
+            .SC_FIELD(handbrakeInput)
+            .SC_FIELD(engineRPM)
+            .SC_FIELD(speed)
+            .SC_FIELD(reversing)
+            .SC_FIELD(damage)
+            .SC_OP(ResetMotion)
+            .SC_OP(StartEngine)
+            .SC_OP(StopEngine);
     }
 
     // The engine's torque curve: maxEngineTorque at maxEngineTorqueAtRPM, half of it at idle and
@@ -175,6 +177,8 @@ class CarController : public Component {
     std::unique_ptr<vehicle::BulletCar> car_;
     Physics* physics_ = nullptr;
     Ref<Rigidbody> body_;
+    Ref<VehicleSettings> settings_;
+    bool settingsLooked_ = false;
     std::vector<Wheel> wheels_;
     float liftTimer_ = 0;
     float lastThrottle_ = 0;

@@ -24,12 +24,8 @@ class Dashboard : public Component, public UiDrawable {
     void DrawUi(render::UiPainter& painter, const render::Rect& rect, float scale) override;
     bool overlay() const override { return true; }
 
-    static void Reflect(TypeBuilder<Dashboard>& t) {
-        t.field("car", &Dashboard::car)
-            .field("visible", &Dashboard::visible)
-            .field("KMH", &Dashboard::KMH)
-            .field("RPM", &Dashboard::RPM)
-            .field("gear", &Dashboard::gear);
+    SC_REFLECT(Dashboard) {
+        t.SC_FIELD(car).SC_FIELD(visible).SC_FIELD(KMH).SC_FIELD(RPM).SC_FIELD(gear);
     }
 };
 

@@ -26,14 +26,14 @@ class FollowCamera : public Component {
 
     void LateUpdate() override;
 
-    static void Reflect(TypeBuilder<FollowCamera>& t) {
-        t.field("target", &FollowCamera::target)
-            .field("distance", &FollowCamera::distance)
-            .field("height", &FollowCamera::height)
-            .field("lookHeight", &FollowCamera::lookHeight)
-            .field("rotationDamping", &FollowCamera::rotationDamping)
-            .field("heightDamping", &FollowCamera::heightDamping)
-            .op("SetTargetByPath", &FollowCamera::SetTargetByPath);
+    SC_REFLECT(FollowCamera) {
+        t.SC_FIELD(target)
+            .SC_FIELD(distance)
+            .SC_FIELD(height)
+            .SC_FIELD(lookHeight)
+            .SC_FIELD(rotationDamping)
+            .SC_FIELD(heightDamping)
+            .SC_OP(SetTargetByPath);
     }
 
   private:

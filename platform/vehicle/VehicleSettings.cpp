@@ -4,22 +4,6 @@
 
 namespace sc {
 
-namespace {
-VehicleSettings* g_current = nullptr;
-}
-
-VehicleSettings* VehicleSettings::Current() {
-    return g_current;
-}
-
-void VehicleSettings::Awake() {
-    g_current = this;
-}
-
-void VehicleSettings::OnDestroy() {
-    if (g_current == this) g_current = nullptr;
-}
-
 render::Rect VehicleSettings::RectOf(Control c, const render::Rect& w, float scale) const {
     float s = controlSize * scale;
     float m = s * 0.25f;

@@ -25,22 +25,16 @@ class VehicleSettings : public Component, public UiDrawable {
     };
     Touch touch;
 
-    static VehicleSettings* Current();  // the live one, if any
-
     enum class Control { None, Left, Right, Brake, Gas };
     // Which control covers a window point, laid out for `window` and the canvas `scale`.
     Control ControlAt(glm::vec2 point, const render::Rect& window, float scale) const;
 
-    void Awake() override;
-    void OnDestroy() override;
     void Update() override;
     void DrawUi(render::UiPainter& painter, const render::Rect& rect, float scale) override;
     bool overlay() const override { return true; }
 
-    static void Reflect(TypeBuilder<VehicleSettings>& t) {
-        t.field("mobileController", &VehicleSettings::mobileController)
-            .field("controlSize", &VehicleSettings::controlSize)
-            .field("controlAlpha", &VehicleSettings::controlAlpha);
+    SC_REFLECT(VehicleSettings) {
+        t.SC_FIELD(mobileController).SC_FIELD(controlSize).SC_FIELD(controlAlpha);
     }
 
   private:

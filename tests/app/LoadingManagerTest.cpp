@@ -38,7 +38,7 @@ class LoadingManagerTest : public ::testing::Test {
                         LoadingScene(R"(["textures/a.png", "textures/b.png", "textures/c.png"])"));
         game.WriteScene("Next", LoadingScene("[]"));
     }
-    ~LoadingManagerTest() override { Audio::SetPaused(false); }
+    ~LoadingManagerTest() override { Audio::SetPaused(game.engine(), false); }
     LoadingManager& loading() { return *LoadingManager::instance; }
     GameObject& find(const char* path) { return *game.engine().Find(path); }
     float bar() { return find("Loading/Panel/Bar").GetComponent<Slider>()->value; }
@@ -51,7 +51,7 @@ class LoadingManagerTest : public ::testing::Test {
 
 TEST_F(LoadingManagerTest, EnteringASceneRestoresClockAudioTouchTimerAndHidesEveryBanner) {
     game.engine().time.timeScale = 0;
-    Audio::SetPaused(true);
+    Audio::SetPaused(game.engine(), true);
     TouchAdTimer::instance->timeSinceLastTouch = 7;
     TouchAdTimer::instance->_timer = false;
     ASSERT_TRUE(banner("Banner").visible());
@@ -63,7 +63,7 @@ TEST_F(LoadingManagerTest, EnteringASceneRestoresClockAudioTouchTimerAndHidesEve
     EXPECT_FALSE(find("Loading").GetComponent<LoadingManager>()->started());
     EXPECT_EQ(LoadingManager::instance.get(), find("Loading").GetComponent<LoadingManager>());
     EXPECT_EQ(game.engine().time.timeScale, 1.0f);
-    EXPECT_FALSE(Audio::Paused());
+    EXPECT_FALSE(Audio::Paused(game.engine()));
     EXPECT_EQ(TouchAdTimer::instance->timeSinceLastTouch, 0);
     EXPECT_TRUE(TouchAdTimer::instance->_timer);
     for (const char* b : {"Banner", "Custom", "Adaptive"}) EXPECT_FALSE(banner(b).visible()) << b;

@@ -6,7 +6,9 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/device/Device.h"
 #include "platform/store/SaveStore.h"
+#include "tests/TestRegistry.h"
 
 namespace sc::test {
 
@@ -18,22 +20,23 @@ class TestGame {
           store_(SaveStore::InMemory()) {
         std::filesystem::create_directories(dir_ / "scenes");
         std::filesystem::create_directories(dir_ / "prefabs");
-        SaveStore::SetCurrent(store_.get());
         Log::Clear();
         Engine::Options o;
         o.assets = dir_;
         o.seed = 7;
         o.asyncLoadSeconds = asyncLoadSeconds;
-        engine_ = std::make_unique<Engine>(o);
+        engine_ = std::make_unique<Engine>(TestRegistry(), o);
+        engine_->services().store = store_.get();
+        engine_->services().device = &device_;
     }
     ~TestGame() {
         engine_.reset();
-        SaveStore::SetCurrent(nullptr);
         std::filesystem::remove_all(dir_);
     }
 
     Engine& engine() { return *engine_; }
     SaveStore& store() { return *store_; }
+    Device& device() { return device_; }
     void WriteScene(const std::string& name, const std::string& json) {
         std::ofstream(dir_ / "scenes" / (name + ".json")) << json;
     }
@@ -56,6 +59,7 @@ class TestGame {
     static inline int counter_ = 0;
     std::filesystem::path dir_;
     std::unique_ptr<SaveStore> store_;
+    Device device_;
     std::unique_ptr<Engine> engine_;
 };
 

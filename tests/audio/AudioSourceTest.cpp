@@ -28,7 +28,7 @@ class AudioSourceTest : public ::testing::Test {
         source->outputAudioMixerGroup = "Music";
         o.SetActive(true);
     }
-    ~AudioSourceTest() override { Audio::SetPaused(false); }
+    ~AudioSourceTest() override { Audio::SetPaused(game.engine(), false); }
     test::TestGame game;
     Audio sound{game.engine(), std::make_unique<audio::NullAudioBackend>(STUNTCITY_SOURCE_ASSETS)};
     AudioSource* source = nullptr;
@@ -53,11 +53,11 @@ TEST_F(AudioSourceTest, GainFollowsVolumeGroupAndMute) {
 
 TEST_F(AudioSourceTest, GlobalPauseHoldsAndResumes) {
     source->Play();
-    Audio::SetPaused(true);
+    Audio::SetPaused(game.engine(), true);
     game.engine().Tick(1.0 / 60);
-    EXPECT_TRUE(Audio::Paused());
+    EXPECT_TRUE(Audio::Paused(game.engine()));
     EXPECT_FALSE(source->isPlaying());
-    Audio::SetPaused(false);
+    Audio::SetPaused(game.engine(), false);
     game.engine().Tick(1.0 / 60);
     EXPECT_TRUE(source->isPlaying());
     // Deactivating the object stops its sound.

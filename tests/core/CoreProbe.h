@@ -13,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
+#include "tests/TestRegistry.h"
 
 namespace sc::coretest {
 
@@ -23,7 +24,7 @@ inline std::vector<std::string>& Trace() {
     return t;
 }
 
-class Probe : public Component {
+class CoreProbe : public Component {
   public:
     std::string id = "p";
     int x = 0;
@@ -54,14 +55,14 @@ class Probe : public Component {
     void Ping() { ++pings; }
     void Fire() { onFire.Invoke(); }
 
-    static void Reflect(TypeBuilder<Probe>& t) {
-        t.field("id", &Probe::id)
-            .field("x", &Probe::x)
-            .field("target", &Probe::target)
-            .field("list", &Probe::list)
-            .field("onFire", &Probe::onFire)
-            .op("Ping", &Probe::Ping)
-            .op("Fire", &Probe::Fire);
+    SC_REFLECT(CoreProbe) {
+        t.SC_FIELD(id)
+            .SC_FIELD(x)
+            .SC_FIELD(target)
+            .SC_FIELD(list)
+            .SC_FIELD(onFire)
+            .SC_OP(Ping)
+            .SC_OP(Fire);
     }
 
   private:
@@ -69,7 +70,7 @@ class Probe : public Component {
 };
 
 inline void RegisterProbes() {
-    if (!Registry::Get().Find("CoreProbe")) Registry::Get().Add<Probe>("CoreProbe");
+    if (!sc::test::TestRegistry().Find("CoreProbe")) sc::test::TestRegistry().Add<CoreProbe>();
 }
 
 // A fresh assets folder per test, removed afterwards.
@@ -114,10 +115,10 @@ class CoreTest : public ::testing::Test {
     void TearDown() override { Log::SetEcho(true); }
 
     // An object made in code, its probe set up before its life starts.
-    Probe& AddProbe(Scene& s, const std::string& name, const std::string& id) {
+    CoreProbe& AddProbe(Scene& s, const std::string& name, const std::string& id) {
         GameObject& o = s.CreateRoot(name);
         o.SetActive(false);
-        auto& p = o.AddComponent<Probe>();
+        auto& p = o.AddComponent<CoreProbe>();
         p.id = id;
         o.SetActive(true);
         return p;

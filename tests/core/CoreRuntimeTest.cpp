@@ -12,10 +12,10 @@ using Moments = std::vector<std::string>;
 class CoreLifecycle : public CoreTest {};
 
 TEST_F(CoreLifecycle, MomentsComeInTheirFixedOrder) {
-    Engine e({.assets = assets.dir()});
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
     Scene& s = e.CreateScene("T");
-    Probe& p = AddProbe(s, "A", "a");
-    Ref<Probe> ref(&p);
+    CoreProbe& p = AddProbe(s, "A", "a");
+    Ref<CoreProbe> ref(&p);
     EXPECT_EQ(TraceOf("a"), (Moments{"Awake", "OnEnable"}));
 
     Trace().clear();
@@ -46,7 +46,7 @@ TEST_F(CoreLifecycle, MomentsComeInTheirFixedOrder) {
 }
 
 TEST_F(CoreLifecycle, StartRunsBeforeTheFirstPhysicsStepOfItsFrame) {
-    Engine e({.assets = assets.dir()});
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
     Scene& s = e.CreateScene("T");
     AddProbe(s, "A", "a");
     Trace().clear();
@@ -66,8 +66,8 @@ TEST_F(CoreLifecycle, PhysicsStepsFollowGameTimeInFixedSteps) {
         {1.0, 1, 16},  // one long stall is capped at a third of a second
     };
     for (const Case& c : cases) {
-        Engine e({.assets = assets.dir()});
-        Probe& p = AddProbe(e.CreateScene("T"), "A", "a");
+        Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
+        CoreProbe& p = AddProbe(e.CreateScene("T"), "A", "a");
         Frames(e, c.frames, c.frame);
         EXPECT_EQ(p.fixedSteps, c.steps) << c.frames << " frames of " << c.frame << " s";
     }
@@ -78,7 +78,7 @@ TEST_F(CoreLifecycle, InactiveObjectsAndDisabledComponentsFromSceneData) {
         {"name":"Off","active":false,"components":[{"type":"CoreProbe","fields":{"id":"off"}}],
          "children":[{"name":"Kid","components":[{"type":"CoreProbe","fields":{"id":"kid"}}]}]},
         {"name":"On","components":[{"type":"CoreProbe","enabled":false,"fields":{"id":"dis"}}]}]})");
-    Engine e({.assets = assets.dir()});
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
     e.CreateScene("Boot");
     e.LoadScene("L");
     e.Tick(1.0 / 60);
@@ -91,7 +91,7 @@ TEST_F(CoreLifecycle, InactiveObjectsAndDisabledComponentsFromSceneData) {
     e.Find("Off")->SetActive(true);
     EXPECT_EQ(TraceOf("off"), (Moments{"Awake", "OnEnable"}));
     EXPECT_EQ(TraceOf("kid"), (Moments{"Awake", "OnEnable"}));
-    auto* dis = static_cast<Probe*>(e.Find("On")->GetComponentByType("CoreProbe"));
+    auto* dis = static_cast<CoreProbe*>(e.Find("On")->GetComponentByType("CoreProbe"));
     dis->SetEnabled(true);
     EXPECT_EQ(TraceOf("dis"), (Moments{"OnEnable"}));
     e.Tick(1.0 / 60);
@@ -103,17 +103,17 @@ TEST_F(CoreLifecycle, ReplacingTheSceneDestroysAllButTheSurvivors) {
     assets.Scene(
         "Next",
         R"({"objects":[{"name":"N","components":[{"type":"CoreProbe","fields":{"id":"n"}}]}]})");
-    Engine e({.assets = assets.dir()});
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
     Scene& s = e.CreateScene("First");
-    Probe& gone = AddProbe(s, "Gone", "gone");
-    Probe& kept = AddProbe(s, "Kept", "kept");
+    CoreProbe& gone = AddProbe(s, "Gone", "gone");
+    CoreProbe& kept = AddProbe(s, "Kept", "kept");
     // Never activated, so it never awoke and sees no OnDestroy either.
     GameObject& sleeper = s.CreateRoot("Sleeper");
     sleeper.SetActive(false);
-    sleeper.AddComponent<Probe>().id = "sleeper";
-    static Ref<Probe> instance;  // a single-instance pointer into the old scene
+    sleeper.AddComponent<CoreProbe>().id = "sleeper";
+    static Ref<CoreProbe> instance;  // a single-instance pointer into the old scene
     instance.Reset(&gone);
-    Ref<Probe> keptRef(&kept);
+    Ref<CoreProbe> keptRef(&kept);
     e.DontDestroyOnLoad(kept.gameObject());
     e.Tick(1.0 / 60);
 
@@ -138,11 +138,11 @@ TEST_F(CoreLifecycle, ReplacingTheSceneDestroysAllButTheSurvivors) {
 }
 
 TEST_F(CoreLifecycle, ReparentingFollowsTheNewParentsActivity) {
-    Engine e({.assets = assets.dir()});
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
     Scene& s = e.CreateScene("T");
     GameObject& off = s.CreateRoot("Off");
     off.SetActive(false);
-    Probe& p = AddProbe(s, "A", "a");
+    CoreProbe& p = AddProbe(s, "A", "a");
     e.Tick(1.0 / 60);
     Trace().clear();
     p.gameObject().SetParent(&off);
@@ -158,7 +158,7 @@ TEST_F(CoreLifecycle, ReparentingFollowsTheNewParentsActivity) {
 class CoreTime : public CoreTest {};
 
 // Counts the routines' resumptions.
-class Waiter : public Probe {
+class CoreWaiter : public CoreProbe {
   public:
     int gameDone = 0, realDone = 0;
     Routine Game(double s) {
@@ -169,15 +169,15 @@ class Waiter : public Probe {
         co_await WaitForSecondsRealtime{s};
         ++realDone;
     }
-    static void Reflect(TypeBuilder<Waiter>& t) { t.inherit<Probe>(); }
+    SC_REFLECT(CoreWaiter) { t.inherit<CoreProbe>(); }
 };
 
 TEST_F(CoreTime, ScaleZeroStopsGameTimeButNotRealTimeWaits) {
-    if (!Registry::Get().Find("CoreWaiter")) Registry::Get().Add<Waiter>("CoreWaiter");
-    Engine e({.assets = assets.dir()});
+    if (!sc::test::TestRegistry().Find("CoreWaiter")) sc::test::TestRegistry().Add<CoreWaiter>();
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
     Scene& s = e.CreateScene("T");
     GameObject& o = s.CreateRoot("W");
-    auto& w = o.AddComponent<Waiter>();
+    auto& w = o.AddComponent<CoreWaiter>();
     e.Tick(1.0 / 60);
     e.time.timeScale = 0;
     double t0 = e.time.time;
@@ -200,8 +200,8 @@ TEST_F(CoreTime, ScaleZeroStopsGameTimeButNotRealTimeWaits) {
 }
 
 TEST_F(CoreTime, ScaleTwoDoublesGameTimeAndSteps) {
-    Engine e({.assets = assets.dir()});
-    Probe& p = AddProbe(e.CreateScene("T"), "A", "a");
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
+    CoreProbe& p = AddProbe(e.CreateScene("T"), "A", "a");
     e.time.timeScale = 2;
     Frames(e, 30, 1.0 / 60);
     EXPECT_NEAR(e.time.time, 1.0, 1e-9);
@@ -212,7 +212,7 @@ TEST_F(CoreTime, ScaleTwoDoublesGameTimeAndSteps) {
 
 class CoreRoutine : public CoreTest {};
 
-class Stepper : public Probe {
+class Stepper : public CoreProbe {
   public:
     std::vector<std::string> marks;
     std::shared_ptr<bool> frameGone = std::make_shared<bool>(false);
@@ -239,7 +239,7 @@ class Stepper : public Probe {
 };
 
 TEST_F(CoreRoutine, WaitForSecondsEndsOnTheFirstFrameAtOrAfterItsTime) {
-    Engine e({.assets = assets.dir()});
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
     GameObject& o = e.CreateScene("T").CreateRoot("S");
     auto& st = o.AddComponent<Stepper>();
     e.Tick(1.0 / 60);
@@ -259,7 +259,7 @@ TEST_F(CoreRoutine, WaitForSecondsEndsOnTheFirstFrameAtOrAfterItsTime) {
 }
 
 TEST_F(CoreRoutine, NextFrameResumesOncePerFrame) {
-    Engine e({.assets = assets.dir()});
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
     GameObject& o = e.CreateScene("T").CreateRoot("S");
     auto& st = o.AddComponent<Stepper>();
     RoutineHandle h = st.StartCoroutine(st.Frames2());
@@ -272,7 +272,7 @@ TEST_F(CoreRoutine, NextFrameResumesOncePerFrame) {
 }
 
 TEST_F(CoreRoutine, StoppedRoutineContinuesAtOnceWhenStartedAgain) {
-    Engine e({.assets = assets.dir()});
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
     GameObject& o = e.CreateScene("T").CreateRoot("S");
     auto& st = o.AddComponent<Stepper>();
     RoutineHandle h = st.StartCoroutine(st.Seconds(1));
@@ -292,7 +292,7 @@ TEST_F(CoreRoutine, StoppedRoutineContinuesAtOnceWhenStartedAgain) {
 }
 
 TEST_F(CoreRoutine, DeactivationEndsTheRoutinesRun) {
-    Engine e({.assets = assets.dir()});
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
     GameObject& o = e.CreateScene("T").CreateRoot("S");
     auto& st = o.AddComponent<Stepper>();
     RoutineHandle h = st.StartCoroutine(st.Frames2());
@@ -314,7 +314,7 @@ TEST_F(CoreRoutine, DeactivationEndsTheRoutinesRun) {
 }
 
 TEST_F(CoreRoutine, DestroyingTheComponentDestroysItsRoutines) {
-    Engine e({.assets = assets.dir()});
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
     Scene& s = e.CreateScene("T");
     GameObject& o = s.CreateRoot("S");
     auto& st = o.AddComponent<Stepper>();
@@ -331,8 +331,8 @@ TEST_F(CoreRoutine, DestroyingTheComponentDestroysItsRoutines) {
 class CoreInvoke : public CoreTest {};
 
 TEST_F(CoreInvoke, DelayedAndRepeatingCallsByOperationName) {
-    Engine e({.assets = assets.dir()});
-    Probe& p = AddProbe(e.CreateScene("T"), "A", "a");
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
+    CoreProbe& p = AddProbe(e.CreateScene("T"), "A", "a");
     p.Invoke("Ping", 0.5);
     EXPECT_TRUE(p.IsInvoking("Ping"));
     Frames(e, 29);
@@ -360,8 +360,8 @@ TEST_F(CoreInvoke, DelayedAndRepeatingCallsByOperationName) {
 }
 
 TEST_F(CoreInvoke, UnknownOperationIsLoggedNotCalled) {
-    Engine e({.assets = assets.dir()});
-    Probe& p = AddProbe(e.CreateScene("T"), "A", "a");
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
+    CoreProbe& p = AddProbe(e.CreateScene("T"), "A", "a");
     p.Invoke("NoSuchOp", 0);
     p.InvokeRepeating("NoSuchOp", 0, 1);
     EXPECT_FALSE(p.IsInvoking("NoSuchOp"));
@@ -370,8 +370,8 @@ TEST_F(CoreInvoke, UnknownOperationIsLoggedNotCalled) {
 }
 
 TEST_F(CoreInvoke, CallsOnADestroyedComponentAreDropped) {
-    Engine e({.assets = assets.dir()});
-    Probe& p = AddProbe(e.CreateScene("T"), "A", "a");
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
+    CoreProbe& p = AddProbe(e.CreateScene("T"), "A", "a");
     p.InvokeRepeating("Ping", 0.05, 0.05);
     e.Destroy(p.gameObject());
     Frames(e, 10);
@@ -390,7 +390,7 @@ TEST_F(CoreAsyncLoad, ProgressRisesHoldsAtNineTenthsThenActivates) {
     } cases[] = {{0.5, 30}, {0.1, 6}, {0, 1}};
     for (const Case& c : cases) {
         Trace().clear();
-        Engine e({.assets = assets.dir(), .asyncLoadSeconds = c.span});
+        Engine e(sc::test::TestRegistry(), {.assets = assets.dir(), .asyncLoadSeconds = c.span});
         Scene& s = e.CreateScene("First");
         AddProbe(s, "Old", "old");
         e.Tick(1.0 / 60);
@@ -422,7 +422,7 @@ TEST_F(CoreAsyncLoad, ProgressRisesHoldsAtNineTenthsThenActivates) {
 }
 
 TEST_F(CoreAsyncLoad, AMissingSceneEndsTheLoadWithAnError) {
-    Engine e({.assets = assets.dir()});
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
     e.CreateScene("First");
     auto op = e.LoadSceneAsync("Missing");
     e.Tick(1.0 / 60);

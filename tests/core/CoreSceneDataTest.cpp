@@ -16,9 +16,9 @@ class CoreSceneData : public CoreTest {
         EXPECT_EQ(ok, !err);
         return ok ? "" : err.Message();
     }
-    static Probe* ProbeAt(Engine& e, const std::string& path) {
+    static CoreProbe* ProbeAt(Engine& e, const std::string& path) {
         GameObject* o = e.Find(path);
-        return o ? o->GetComponent<Probe>() : nullptr;
+        return o ? o->GetComponent<CoreProbe>() : nullptr;
     }
 };
 
@@ -56,12 +56,14 @@ TEST_F(CoreSceneData, BadFilesNameTheFileTheLocationAndWhatWasExpected) {
         {"invalid JSON", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}", "line 3, column 18",
          "invalid JSON"},
         {"invalid JSON on line 1", R"({"objects": [})", "line 1, column 14", "invalid JSON"},
-        {"number beyond a double", R"({"objects": [{"name": "A", "layer": 1e999}]})", "", "number overflow"},
+        {"number beyond a double", R"({"objects": [{"name": "A", "layer": 1e999}]})", "",
+         "number overflow"},
     };
-    Engine e({.assets = assets.dir()});
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
     for (const Case& c : cases) {
         fs::path file = assets.Scene("Bad", c.json);
-        Engine fresh({.assets = assets.dir()});  // the loader caches files it has read
+        Engine fresh(sc::test::TestRegistry(),
+                     {.assets = assets.dir()});  // the loader caches files it has read
         std::string m = BuildError(fresh, "Bad");
         EXPECT_NE(m.find(file.string()), std::string::npos) << c.label << ": " << m;
         if (!c.where.empty()) {
@@ -75,7 +77,7 @@ TEST_F(CoreSceneData, APrefabsOwnFaultIsReportedAgainstThePrefabFile) {
     fs::path prefab = assets.Prefab("Car", R"({"name":"Car","components":[
         {"type":"CoreProbe","fields":{"target":"./Missing"}}]})");
     assets.Scene("S", R"({"objects":[{"prefab":"Car"}]})");
-    Engine e({.assets = assets.dir()});
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
     std::string m = BuildError(e, "S");
     EXPECT_EQ(m.rfind(prefab.string() + ": at /components/0/fields/target: ", 0), 0u) << m;
     EXPECT_NE(m.find("no object at path \"./Missing\""), std::string::npos) << m;
@@ -97,7 +99,7 @@ TEST_F(CoreSceneData, ValidateAllReportsTheFirstBadFile) {
         R"({"objects":[{"name":"A","components":[{"type":"CoreProbe","fields":{"x":1.5}}]}]})");
     assets.Scene("c_bad", R"({"objects":[{"name":""}]})");
     assets.Prefab("p_good", R"({"name":"P"})");
-    Engine e({.assets = assets.dir()});
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
     std::string m;
     int checked = 0;
     EXPECT_FALSE(e.loader().ValidateAll(m, &checked));
@@ -135,13 +137,13 @@ TEST_F(CoreSceneData, PrefabReferencesResolveInsideEachInstance) {
         {"prefab":"Car","name":"Red"},
         {"name":"Garage","children":[{"prefab":"Car","name":"Blue"}]},
         {"name":"Driver","components":[{"type":"CoreProbe","fields":{"id":"driver","target":"Garage/Blue/Body"}}]}]})");
-    Engine e({.assets = assets.dir()});
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
     e.CreateScene("Boot");
     e.LoadScene("S");
     e.Tick(1.0 / 60);
     ASSERT_EQ(e.activeScene()->name, "S");
     for (std::string car : {"Red", "Garage/Blue"}) {
-        Probe* p = ProbeAt(e, car);
+        CoreProbe* p = ProbeAt(e, car);
         ASSERT_TRUE(p) << car;
         EXPECT_EQ(p->target.get(), e.Find(car + "/Body")) << car;
         ASSERT_EQ(p->list.size(), 3u);
@@ -155,12 +157,12 @@ TEST_F(CoreSceneData, PrefabReferencesResolveInsideEachInstance) {
 
 TEST_F(CoreSceneData, InstantiateAwakesWithTheDataAlreadyRead) {
     assets.Prefab("Car", kCar);
-    Engine e({.assets = assets.dir()});
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
     Scene& s = e.CreateScene("T");
     GameObject& other = s.CreateRoot("Other");
     GameObject* car = e.Instantiate("Car", s);
     ASSERT_TRUE(car);
-    Probe* p = car->GetComponent<Probe>();
+    CoreProbe* p = car->GetComponent<CoreProbe>();
     EXPECT_EQ(p->xAtAwake, 7);
     EXPECT_EQ(TraceOf("car"), (std::vector<std::string>{"Awake", "OnEnable"}));
     EXPECT_EQ(p->target.get(), car->Find("Body"));
@@ -187,11 +189,11 @@ TEST_F(CoreSceneData, FieldOverridesReplaceThePrefabsOwnReferences) {
     assets.Prefab("Car", kCar);
     assets.Scene("S", R"({"objects":[{"prefab":"Car","name":"Red","fields":{"CoreProbe":{
         "x":9,"target":"./Wheels","list":["./Wheels/W2","./Wheels/W2","./Wheels/W2","./Wheels/W1","./Body"]}}}]})");
-    Engine e({.assets = assets.dir()});
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
     e.CreateScene("Boot");
     e.LoadScene("S");
     e.Tick(1.0 / 60);
-    Probe* p = ProbeAt(e, "Red");
+    CoreProbe* p = ProbeAt(e, "Red");
     ASSERT_TRUE(p);
     EXPECT_EQ(p->x, 9);
     EXPECT_EQ(p->xAtAwake, 9);
@@ -207,7 +209,7 @@ TEST_F(CoreSceneData, ReferencesOfANewSceneDoNotReachIntoTheSceneItReplaces) {
     assets.Scene(
         "New",
         R"({"objects":[{"name":"A","components":[{"type":"CoreProbe","fields":{"target":"Menu"}}]}]})");
-    Engine e({.assets = assets.dir()});
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
     e.CreateScene("Boot");
     GameObject& kept = e.activeScene()->CreateRoot("Kept");
     e.DontDestroyOnLoad(kept);
@@ -233,17 +235,17 @@ TEST_F(CoreSceneData, ButtonBindingsCallOperationsByName) {
     assets.Scene("S", R"({"objects":[{"name":"A","components":[{"type":"CoreProbe"},
         {"type":"Button","fields":{"onClick":[{"target":"A","component":"CoreProbe","op":"Ping"},
                                               {"target":"A","component":"CoreProbe","op":"Ping"}]}}]}]})");
-    Engine e({.assets = assets.dir()});
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
     e.CreateScene("Boot");
     e.LoadScene("S");
     e.Tick(1.0 / 60);
     GameObject* a = e.Find("A");
     ASSERT_TRUE(a);
     EXPECT_TRUE(a->GetComponent<Button>()->Press());
-    EXPECT_EQ(a->GetComponent<Probe>()->pings, 2);
+    EXPECT_EQ(a->GetComponent<CoreProbe>()->pings, 2);
     a->GetComponent<Button>()->interactable = false;
     EXPECT_FALSE(a->GetComponent<Button>()->Press());
-    EXPECT_EQ(a->GetComponent<Probe>()->pings, 2);
+    EXPECT_EQ(a->GetComponent<CoreProbe>()->pings, 2);
 }
 
 }  // namespace

@@ -12,11 +12,6 @@ class CoreScript : public CoreTest {
     void SetUp() override {
         CoreTest::SetUp();
         store_ = SaveStore::InMemory();
-        SaveStore::SetCurrent(store_.get());
-    }
-    void TearDown() override {
-        SaveStore::SetCurrent(nullptr);
-        CoreTest::TearDown();
     }
     // Drives the script as the headless runner does; the frames it took.
     static int Run(Engine& e, Script& sc, Script::Status& status) {
@@ -29,11 +24,12 @@ class CoreScript : public CoreTest {
             ++frames;
         }
     }
-    // A scene with a probe at "A" and a label at "A/Label".
-    static Probe& Stage(Engine& e) {
+    // A scene with a probe at "A" and a label at "A/Label", on an engine that saves to store_.
+    CoreProbe& Stage(Engine& e) {
+        e.services().store = store_.get();
         Scene& s = e.CreateScene("Stage");
         GameObject& a = s.CreateRoot("A");
-        auto& p = a.AddComponent<Probe>();
+        auto& p = a.AddComponent<CoreProbe>();
         a.AddChild("Label").AddComponent<Text>().text = "Hi there";
         e.Activate(a);
         return p;
@@ -58,20 +54,20 @@ TEST_F(CoreScript, ParseErrorsNameTheFileAndLine) {
         {"press \"Canvas/Play\n", "T.txt:1: unclosed quote"},
     };
     for (const Case& c : cases) {
-        Script sc;
+        Script sc(test::TestRegistry());
         std::string err;
         EXPECT_FALSE(sc.Parse(c.text, "T.txt", err)) << c.text;
         EXPECT_EQ(err.rfind(c.error, 0), 0u) << c.text << " gave: " << err;
     }
-    Script ok;
+    Script ok(test::TestRegistry());
     std::string err;
     EXPECT_TRUE(ok.Parse("# only comments\n\n   \nframes 0 # trailing\n", "T.txt", err)) << err;
 }
 
 TEST_F(CoreScript, CommandsActAndAFailingExpectationSaysWhatItSaw) {
-    Engine e({.assets = assets.dir()});
-    Probe& p = Stage(e);
-    Script sc;
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
+    CoreProbe& p = Stage(e);
+    Script sc(test::TestRegistry());
     std::string err;
     ASSERT_TRUE(
         sc.Parse("wait 0.5\n"
@@ -112,11 +108,11 @@ TEST_F(CoreScript, ExpectationFailuresTable) {
         {"expect store int gems 1", "T.txt:1: expected gems stored, it is missing"},
     };
     for (const Case& c : cases) {
-        Engine e({.assets = assets.dir()});
+        Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
         Stage(e);
         store_->WriteInt("coins", 4);
         store_->WriteText("name", "Ann");
-        Script sc;
+        Script sc(test::TestRegistry());
         std::string err;
         ASSERT_TRUE(sc.Parse(c.line + "\n", "T.txt", err)) << err;
         Script::Status st;
@@ -127,9 +123,9 @@ TEST_F(CoreScript, ExpectationFailuresTable) {
 }
 
 TEST_F(CoreScript, StoreCommandsWriteTheCurrentStore) {
-    Engine e({.assets = assets.dir()});
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
     Stage(e);
-    Script sc;
+    Script sc(test::TestRegistry());
     std::string err;
     ASSERT_TRUE(
         sc.Parse("store int coins 40\n"
@@ -150,8 +146,8 @@ TEST_F(CoreScript, StoreCommandsWriteTheCurrentStore) {
     EXPECT_EQ(store_->ReadText("name"), "Ann Lee");
 
     // With no store opened, a stand-in in memory takes the writes instead of the run crashing.
-    SaveStore::SetCurrent(nullptr);
-    Script none;
+    e.services().store = nullptr;
+    Script none(test::TestRegistry());
     ASSERT_TRUE(none.Parse("store int coins 1\nexpect store int coins 1\n", "N.txt", err));
     EXPECT_EQ(none.Step(e), Script::Status::Done) << none.failure();
     EXPECT_EQ(store_->ReadInt("coins"), 40);

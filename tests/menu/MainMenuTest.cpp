@@ -122,8 +122,8 @@ TEST_F(MainMenuTest, LevelChoiceIsStoredAndMissionsLoadThroughTheLoadingScreen) 
 TEST_F(MainMenuTest, GarageQuitAndPrivacy) {
     Load();
     menu().PrivacyPolicyBtn();
-    ASSERT_FALSE(Device::OpenedUrls().empty());
-    EXPECT_EQ(Device::OpenedUrls().back(), "https://example.com/privacy");
+    ASSERT_FALSE(game.device().OpenedUrls().empty());
+    EXPECT_EQ(game.device().OpenedUrls().back(), "https://example.com/privacy");
     EXPECT_FALSE(game.engine().quitRequested);
     menu().QuitGame();
     EXPECT_TRUE(game.engine().quitRequested);

@@ -60,16 +60,17 @@ TEST(WindowedGame, SplashScreenshotShowsTheVersionText) {
 }
 
 // A button that counts its clicks, for the pointer test.
-class ClickProbe : public Component {
+class TestClickProbe : public Component {
   public:
     int clicks = 0;
     void Clicked() { ++clicks; }
-    static void Reflect(TypeBuilder<ClickProbe>& t) { t.op("Clicked", &ClickProbe::Clicked); }
+    SC_REFLECT(TestClickProbe) { t.SC_OP(Clicked); }
 };
 
 TEST(WindowedGame, MouseClickOnAButtonRunsItsBindings) {
     REQUIRE_DISPLAY();
-    if (!Registry::Get().Find("TestClickProbe")) Registry::Get().Add<ClickProbe>("TestClickProbe");
+    if (!sc::test::TestRegistry().Find("TestClickProbe"))
+        sc::test::TestRegistry().Add<TestClickProbe>();
     test::TestGame game;
     game.WriteScene("Clicks", R"({"objects": [{"name": "Canvas",
       "components": [{"type": "Canvas"}, {"type": "RectTransform", "fields": {"anchorMin": [0,0], "anchorMax": [1,1], "sizeDelta": [0,0]}}],
@@ -86,8 +87,8 @@ TEST(WindowedGame, MouseClickOnAButtonRunsItsBindings) {
     auto window = render::gl::GlWindow::Create(wo, &error);
     ASSERT_NE(window, nullptr) << error;
     UiSystem ui(game.engine());
-    layout::SetWindowSize(glm::vec2(window->Size()));
-    ClickProbe& probe = *game.engine().Find("Canvas/Probe")->GetComponent<ClickProbe>();
+    game.engine().screenSize = glm::vec2(window->Size());
+    TestClickProbe& probe = *game.engine().Find("Canvas/Probe")->GetComponent<TestClickProbe>();
     render::Rect r = layout::ScreenRect(*game.engine().Find("Canvas/Btn"));
     auto frame = [&] {
         window->PollEvents(game.engine().input);

@@ -30,7 +30,7 @@ std::string Carousel(bool wrap, int cards = 3) {
 class ScrollSnapTest : public ::testing::Test {
   protected:
     void Make(bool wrap, int cards = 3) {
-        layout::SetWindowSize({1280, 720});
+        game.engine().screenSize = {1280, 720};
         std::string name = "S" + std::to_string(++made);
         game.WriteScene(name, Carousel(wrap, cards));
         game.Load(name);

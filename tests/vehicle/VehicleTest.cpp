@@ -13,6 +13,7 @@
 #include "platform/vehicle/Dashboard.h"
 #include "platform/vehicle/FollowCamera.h"
 #include "platform/vehicle/VehicleSettings.h"
+#include "tests/TestRegistry.h"
 
 namespace sc {
 namespace {
@@ -20,12 +21,12 @@ namespace {
 // The demo car prefab (the game's tuning) on a big flat field, driven by the player's input.
 class VehicleTest : public ::testing::Test {
   protected:
-    Engine engine{[] {
-        Engine::Options o;
-        o.assets = STUNTCITY_SOURCE_ASSETS;
-        o.seed = 3;
-        return o;
-    }()};
+    Engine engine{sc::test::TestRegistry(), [] {
+                      Engine::Options o;
+                      o.assets = STUNTCITY_SOURCE_ASSETS;
+                      o.seed = 3;
+                      return o;
+                  }()};
     Physics physics{engine};
     Scene& scene = engine.CreateScene("Drive");
     GameObject* car = nullptr;

@@ -2,16 +2,16 @@
 #include <cstdio>
 #include <thread>
 
-#include "app/Runner.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/device/Device.h"
 #include "platform/render/Render.h"
 #include "platform/render/gl/GlWindow.h"
-#include "platform/render/gl/RenderBench.h"
 #include "platform/script/Script.h"
-#include "platform/ui/Layout.h"
 #include "platform/ui/UiSystem.h"
+#include "program/FrameDriver.h"
+#include "program/Game.h"
+#include "program/RenderBench.h"
+#include "program/Runner.h"
 
 namespace sc {
 
@@ -28,7 +28,8 @@ render::gl::WindowOptions WindowOptionsFor(const RunOptions& o) {
 }
 }  // namespace
 
-int RunWindowed(Engine& engine, const RunOptions& o, Script* script) {
+int RunWindowed(Game& game, const RunOptions& o, Script* script) {
+    Engine& engine = game.engine;
     std::string error;
     auto window = render::gl::GlWindow::Create(WindowOptionsFor(o), &error);
     if (!window) {
@@ -36,8 +37,6 @@ int RunWindowed(Engine& engine, const RunOptions& o, Script* script) {
                      error.c_str());
         return 1;
     }
-    Device::SetOpenUrlsForReal(!o.script && !o.screenshot);
-    UiSystem ui(engine);
     render::FrameData frame;
     // Scripted and screenshot runs step a fixed frame like headless ones, so they see the same
     // game.
@@ -46,20 +45,17 @@ int RunWindowed(Engine& engine, const RunOptions& o, Script* script) {
     auto last = std::chrono::steady_clock::now();
     for (;;) {
         if (!window->PollEvents(engine.input)) return 0;
-        if (auto exit = StepScript(script, engine)) return *exit;
         window->AllowScreenSleep(!engine.screenNeverSleeps);
-        glm::ivec2 size = window->Size();
-        layout::SetWindowSize(glm::vec2(size));
-        ui.HandlePointer();
+        engine.screenSize = glm::vec2(window->Size());
 
         auto now = std::chrono::steady_clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
-        engine.Tick(fixedStep ? step : std::min(dt, 0.1));
-        if (script) script->FrameDone();
+        if (auto exit = RunFrame(engine, game.ui, script, fixedStep ? step : std::min(dt, 0.1)))
+            return *exit;
 
         CollectFrame(engine, frame);
-        window->Render(frame, [&](render::UiPainter& painter) { ui.Draw(painter); });
+        window->Render(frame, [&](render::UiPainter& painter) { game.ui.Draw(painter); });
         if (o.screenshot && engine.time.unscaledTime + 1e-9 >= o.screenshotAfter) {
             bool ok = window->SaveScreenshot(*o.screenshot);
             if (ok) Log::Info("screenshot saved to " + o.screenshot->string());

@@ -1,4 +1,4 @@
-#include "platform/render/gl/RenderBench.h"
+#include "program/RenderBench.h"
 
 #include <algorithm>
 #include <chrono>

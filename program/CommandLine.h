@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,13 +26,6 @@ struct RunOptions {
 // Parses the command line; false with `error` for anything it does not understand.
 bool ParseArgs(const std::vector<std::string>& args, RunOptions& out, std::string& error);
 std::filesystem::path DefaultAssetsDir();
-
-class Script;
-class Engine;
-// Runs a script's commands due this frame; the process's exit code once it has finished or failed.
-std::optional<int> StepScript(Script* script, Engine& engine);
-int RunMain(int argc, char** argv);
-// The windowed front end (desktop build).
-int RunRenderBenchMain(const RunOptions& o);
+extern const char* const kUsage;
 
 }  // namespace sc

@@ -1,4 +1,4 @@
-#include "app/Runner.h"
+#include "program/Runner.h"
 
 int main(int argc, char** argv) {
     return sc::RunMain(argc, argv);

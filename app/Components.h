@@ -1,0 +1,19 @@
+#pragma once
+// This folder's component types, as scene data names them. A new type is one line here.
+#include "app/DotsCounter.h"
+#include "app/LoadingManager.h"
+#include "app/Splash.h"
+#include "app/SplashScene.h"
+#include "platform/core/Registry.h"
+
+namespace sc {
+
+inline void RegisterAppComponents(Registry& r) {
+    r.Add<SplashScene>();
+    r.Add<Splash>();
+    r.Add<DontDestroy>();
+    r.Add<LoadingManager>();
+    r.Add<DotsCounter>();
+}
+
+}  // namespace sc

@@ -1,0 +1,14 @@
+#pragma once
+// This folder's component types, as scene data names them. A new type is one line here.
+#include "platform/core/Registry.h"
+#include "platform/render/Render.h"
+
+namespace sc {
+
+inline void RegisterRenderComponents(Registry& r) {
+    r.Add<MeshRenderer>();
+    r.Add<Camera>();
+    r.Add<Light>();
+}
+
+}  // namespace sc

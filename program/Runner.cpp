@@ -1,0 +1,144 @@
+#include "program/Runner.h"
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/ads/AdsSettings.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/script/Script.h"
+#include "program/FrameDriver.h"
+#include "program/Game.h"
+
+namespace sc {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct BuildSettings {
+    std::vector<std::string> scenes;
+    std::string persistent;
+};
+
+bool ReadBuildSettings(const fs::path& assets, BuildSettings& out, std::string& error) {
+    fs::path file = assets / "build.json";
+    std::ifstream in(file);
+    if (!in) {
+        error = file.string() + ": cannot open the build settings";
+        return false;
+    }
+    try {
+        nlohmann::json j = nlohmann::json::parse(in);
+        if (!j.contains("scenes") || !j["scenes"].is_array() || j["scenes"].empty())
+            throw std::runtime_error("at /scenes: expected a non-empty list of scene names");
+        for (auto& s : j["scenes"]) {
+            if (!s.is_string()) throw std::runtime_error("at /scenes: expected scene names");
+            out.scenes.push_back(s.get<std::string>());
+        }
+        if (j.contains("persistent")) {
+            if (!j["persistent"].is_string())
+                throw std::runtime_error("at /persistent: expected a prefab name");
+            out.persistent = j["persistent"].get<std::string>();
+        }
+    } catch (const std::exception& e) {
+        error = file.string() + ": " + e.what();
+        return false;
+    }
+    return true;
+}
+
+// Starts the game: the build's first scene, or (with --scene) the long-lived objects and then NAME.
+bool Boot(Engine& engine, const RunOptions& o, const BuildSettings& build, std::string& error) {
+    if (o.scene.empty()) {
+        engine.LoadScene(build.scenes.front());
+        engine.Tick(0);
+        return true;
+    }
+    if (!engine.loader().SceneExists(o.scene)) {
+        error = "no scene \"" + o.scene + "\" in " + (engine.assets() / "scenes").string();
+        return false;
+    }
+    Scene& boot = engine.CreateScene("Boot");
+    if (!build.persistent.empty()) {
+        std::string err;
+        if (!engine.Instantiate(build.persistent, boot, &err)) {
+            error = err;
+            return false;
+        }
+    }
+    engine.Tick(0);  // their Start marks them to survive
+    engine.LoadScene(o.scene);
+    engine.Tick(0);
+    return true;
+}
+
+// Checks every scene and prefab, and the ads settings, without starting the game.
+int Validate(const RunOptions& o) {
+    Registry registry = BuildRegistry();
+    Engine engine(registry, {.assets = o.assets});
+    std::string message;
+    int checked = 0;
+    if (!engine.loader().ValidateAll(message, &checked)) {
+        std::fprintf(stderr, "stuntcity: invalid scene data: %s\n", message.c_str());
+        return 1;
+    }
+    AdsSettings settings;
+    if (fs::exists(o.assets / "ads.json") &&
+        !LoadAdsSettings(o.assets / "ads.json", settings, message)) {
+        std::fprintf(stderr, "stuntcity: invalid ads settings: %s\n", message.c_str());
+        return 1;
+    }
+    std::printf("stuntcity: %d scene and prefab files are valid\n", checked);
+    return 0;
+}
+
+int RunHeadless(Game& game, const RunOptions& o, Script* script) {
+    const double step = 1.0 / o.fps;
+    for (;;) {
+        game.engine.input.BeginFrame();
+        if (auto exit = RunFrame(game.engine, game.ui, script, step)) return *exit;
+        if (game.engine.quitRequested) return 0;
+    }
+}
+
+}  // namespace
+
+int RunMain(int argc, char** argv) {
+    RunOptions o;
+    std::string error;
+    if (!ParseArgs(std::vector<std::string>(argv + 1, argv + argc), o, error)) {
+        if (!error.empty()) std::fprintf(stderr, "stuntcity: %s\n", error.c_str());
+        std::fputs(kUsage, stderr);
+        return error.empty() ? 0 : 2;
+    }
+    if (o.benchRender) return RunRenderBenchMain(o);
+    if (o.validate) return Validate(o);
+
+    BuildSettings build;
+    if (!ReadBuildSettings(o.assets, build, error)) {
+        std::fprintf(stderr, "stuntcity: %s\n", error.c_str());
+        return 1;
+    }
+
+    Log::Info(Device::ProductName() + " Version: v" + Device::Version());
+    Game game(o);
+    std::unique_ptr<Script> script;
+    RegisterScriptExtensions();
+    if (o.script) {
+        script = std::make_unique<Script>(game.registry);
+        script->fps = o.fps;
+        if (!script->Load(*o.script, error)) {
+            std::fprintf(stderr, "stuntcity: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    if (!Boot(game.engine, o, build, error)) {
+        std::fprintf(stderr, "stuntcity: %s\n", error.c_str());
+        return 1;
+    }
+    return o.headless ? RunHeadless(game, o, script.get()) : RunWindowed(game, o, script.get());
+}
+
+}  // namespace sc

@@ -1,0 +1,18 @@
+#pragma once
+// This folder's component types, as scene data names them. A new type is one line here.
+#include "platform/core/Registry.h"
+#include "services/AdsManager.h"
+#include "services/DemoScript.h"
+#include "services/GameplayAdTimer.h"
+#include "services/TouchAdTimer.h"
+
+namespace sc {
+
+inline void RegisterServicesComponents(Registry& r) {
+    r.Add<AdsManager>();
+    r.Add<DemoScript>();
+    r.Add<GameplayAdTimer>();
+    r.Add<TouchAdTimer>();
+}
+
+}  // namespace sc
