@@ -24,7 +24,7 @@ void LoadingManager::OnEnable() {
     }
 }
 
-void LoadingManager::LoadScene(std::string Scene) {
+void LoadingManager::LoadScene(std::string sceneName) {
     engine().time.timeScale = 1;  // the caller may come from a paused game
     AdsManager* ads = AdsManager::instance.get();
     if (ads) ads->HideAdaptiveBanner();
@@ -38,7 +38,7 @@ void LoadingManager::LoadScene(std::string Scene) {
     if (GameObject* panel = LoadingPanel.get()) panel->SetActive(true);
     // No idle-time interstitial in the middle of a load.
     if (TouchAdTimer* touch = TouchAdTimer::instance.get()) touch->PauseTouchAdTimer();
-    StartCoroutine(LoadNewScene(std::move(Scene)));
+    StartCoroutine(LoadNewScene(std::move(sceneName)));
 }
 
 float LoadingManager::BarValue(float progress) {

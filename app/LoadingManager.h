@@ -22,7 +22,7 @@ class LoadingManager : public Component {
     float waitTime = 3.0f;
 
     void OnEnable() override;
-    void LoadScene(std::string Scene);
+    void LoadScene(std::string sceneName);
     Routine LoadNewScene(std::string sceneName);
 
     // Progress of the runtime's asynchronous load (held at 0.9 until activation) as bar value.

@@ -142,147 +142,166 @@ static std::string ReadTransform(const nlohmann::json& j, Transform& t) {
     return {};
 }
 
-GameObject* SceneLoader::BuildObject(Build& b, const nlohmann::json& j, const std::string& where,
-                                     Scene& scene, GameObject* parent, int depth) {
-    if (depth > 64)
-        return b.Fail(where, "objects nested too deeply (prefab including itself?)"), nullptr;
-    if (!j.is_object()) return b.Fail(where, Expected("an object", j)), nullptr;
+// Refuses what no object can be before anything is built for it.
+static bool CheckObjectShape(SceneLoader::Build& b, const nlohmann::json& j,
+                             const std::string& where, int depth) {
+    if (depth > 64) return b.Fail(where, "objects nested too deeply (prefab including itself?)");
+    if (!j.is_object()) return b.Fail(where, Expected("an object", j));
     static const std::unordered_set<std::string> known = {"name",     "tag",       "layer",
                                                           "active",   "transform", "components",
                                                           "children", "prefab",    "fields"};
     for (auto& [k, _] : j.items())
-        if (!known.count(k)) return b.Fail(where + "/" + k, "unknown key \"" + k + "\""), nullptr;
+        if (!known.count(k)) return b.Fail(where + "/" + k, "unknown key \"" + k + "\"");
+    return true;
+}
 
-    GameObject* o = nullptr;
-    if (j.contains("prefab")) {
-        const auto& p = j["prefab"];
-        if (!p.is_string() || !SafeAssetName(p.get<std::string>()))
-            return b.Fail(where + "/prefab", Expected("a prefab name inside assets/prefabs", p)),
-                   nullptr;
-        std::string prefabName = p.get<std::string>();
-        nlohmann::json pj;
-        LoadError perr;
-        if (!ReadFile(PrefabPath(prefabName), pj, perr)) {
-            b.Fail(where + "/prefab", "prefab \"" + prefabName + "\": " + perr.Message());
-            return nullptr;
-        }
-        // The prefab's own problems are reported against its own file.
-        std::string outerFile = b.file;
-        b.file = PrefabPath(prefabName).string();
-        o = BuildObject(b, pj, "", scene, parent, depth + 1);
-        b.file = outerFile;
-        if (!o) return nullptr;
-        b.anchors.insert(o);
-        // Per-use overrides of a prefab's root fields: {"Type": {"field": value}}.
-        if (j.contains("fields")) {
-            const auto& f = j["fields"];
-            if (!f.is_object())
-                return b.Fail(where + "/fields", Expected("{\"Type\": {\"field\": value}}", f)),
-                       nullptr;
-            for (auto& [type, values] : f.items()) {
-                Component* c = o->GetComponentByType(type);
-                std::string at = where + "/fields/" + type;
-                if (!c)
-                    return b.Fail(at, "the prefab's root has no " + type + " component"), nullptr;
-                if (!values.is_object())
-                    return b.Fail(at, Expected("{\"field\": value}", values)), nullptr;
-                for (auto& [fname, fv] : values.items()) {
-                    const FieldInfo* fi = c->type()->FindField(fname);
-                    if (!fi)
-                        return b.Fail(at + "/" + fname, type + " has no field \"" + fname + "\""),
-                               nullptr;
-                    std::string e = b.ReadField(*c, *fi, fv, o, at + "/" + fname);
-                    if (!e.empty()) return b.Fail(at + "/" + fname, e), nullptr;
-                }
-            }
-        }
-    } else {
-        if (!j.contains("name") || !j["name"].is_string())
-            return b.Fail(where + "/name", "expected \"name\": a text"), nullptr;
-        if (j.contains("fields"))
-            return b.Fail(where + "/fields", "\"fields\" overrides need a \"prefab\""), nullptr;
-        std::string name = j["name"].get<std::string>();
-        if (name.empty() || name.find('/') != std::string::npos)
-            return b.Fail(where + "/name", "an object name must be non-empty and contain no '/'"),
-                   nullptr;
-        o = parent ? &parent->AddChild(name) : &scene.CreateRoot(name);
-        if (!parent) b.anchors.insert(o);
-    }
-    if (j.contains("prefab") && j.contains("name")) {
-        if (!j["name"].is_string())
-            return b.Fail(where + "/name", Expected("a text", j["name"])), nullptr;
-        o->name = j["name"].get<std::string>();
-    }
-    if (j.contains("tag")) {
-        if (!j["tag"].is_string())
-            return b.Fail(where + "/tag", Expected("a text", j["tag"])), nullptr;
-        o->tag = j["tag"].get<std::string>();
-    }
-    if (j.contains("layer")) {
-        if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 ||
-            j["layer"].get<int>() > 31)
-            return b.Fail(where + "/layer", Expected("an integer from 0 to 31", j["layer"])),
-                   nullptr;
-        o->layer = j["layer"].get<int>();
-    }
-    if (j.contains("active")) {
-        if (!j["active"].is_boolean())
-            return b.Fail(where + "/active", Expected("a bool", j["active"])), nullptr;
-        o->active_ = j["active"].get<bool>();
-    }
+GameObject* SceneLoader::BuildObject(Build& b, const nlohmann::json& j, const std::string& where,
+                                     Scene& scene, GameObject* parent, int depth) {
+    if (!CheckObjectShape(b, j, where, depth)) return nullptr;
+    GameObject* o = j.contains("prefab") ? InstantiatePrefab(b, j, where, scene, parent, depth)
+                                         : CreateObject(b, j, where, scene, parent);
+    if (!o || !ReadSettings(b, j, where, *o)) return nullptr;
     if (j.contains("transform")) {
         std::string e = ReadTransform(j["transform"], o->transform());
         if (!e.empty()) return b.Fail(where + "/transform", e), nullptr;
     }
-    if (j.contains("components")) {
-        const auto& comps = j["components"];
-        if (!comps.is_array())
-            return b.Fail(where + "/components", Expected("a list", comps)), nullptr;
-        for (size_t i = 0; i < comps.size(); ++i) {
-            std::string at = where + "/components/" + std::to_string(i);
-            const auto& cj = comps[i];
-            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-                return b.Fail(at, "expected {\"type\": ..., \"fields\": {...}}"), nullptr;
-            for (auto& [k, _] : cj.items())
-                if (k != "type" && k != "fields" && k != "enabled")
-                    return b.Fail(at + "/" + k,
-                                  "unknown key \"" + k + "\" (expected type, fields or enabled)"),
-                           nullptr;
-            std::string type = cj["type"].get<std::string>();
-            auto c = engine_.registry().Create(type);
-            if (!c) return b.Fail(at + "/type", "unknown component type \"" + type + "\""), nullptr;
-            if (cj.contains("enabled")) {
-                if (!cj["enabled"].is_boolean())
-                    return b.Fail(at + "/enabled", Expected("a bool", cj["enabled"])), nullptr;
-                c->enabled_ = cj["enabled"].get<bool>();
-            }
-            Component& comp = o->AddComponent(std::move(c));
-            if (cj.contains("fields")) {
-                const auto& fields = cj["fields"];
-                if (!fields.is_object())
-                    return b.Fail(at + "/fields", Expected("an object", fields)), nullptr;
-                for (auto& [fname, fv] : fields.items()) {
-                    const FieldInfo* fi = comp.type()->FindField(fname);
-                    if (!fi)
-                        return b.Fail(at + "/fields/" + fname,
-                                      type + " has no field \"" + fname + "\""),
-                               nullptr;
-                    std::string e = b.ReadField(comp, *fi, fv, o, at + "/fields/" + fname);
-                    if (!e.empty())
-                        return b.Fail(at + "/fields/" + fname, fi->name + ": " + e), nullptr;
-                }
-            }
+    if (j.contains("components") && !ReadComponents(b, j["components"], where, *o)) return nullptr;
+    if (j.contains("children") && !BuildChildren(b, j["children"], where, scene, *o, depth))
+        return nullptr;
+    return o;
+}
+
+GameObject* SceneLoader::InstantiatePrefab(Build& b, const nlohmann::json& j,
+                                           const std::string& where, Scene& scene,
+                                           GameObject* parent, int depth) {
+    const auto& p = j["prefab"];
+    if (!p.is_string() || !SafeAssetName(p.get<std::string>()))
+        return b.Fail(where + "/prefab", Expected("a prefab name inside assets/prefabs", p)),
+               nullptr;
+    std::string prefabName = p.get<std::string>();
+    nlohmann::json pj;
+    LoadError perr;
+    if (!ReadFile(PrefabPath(prefabName), pj, perr)) {
+        b.Fail(where + "/prefab", "prefab \"" + prefabName + "\": " + perr.Message());
+        return nullptr;
+    }
+    // The prefab's own problems are reported against its own file.
+    std::string outerFile = b.file;
+    b.file = PrefabPath(prefabName).string();
+    GameObject* o = BuildObject(b, pj, "", scene, parent, depth + 1);
+    b.file = outerFile;
+    if (!o) return nullptr;
+    b.anchors.insert(o);
+    if (j.contains("fields") && !ApplyPrefabOverrides(b, j["fields"], where, *o)) return nullptr;
+    return o;
+}
+
+// Per-use overrides of a prefab's root fields: {"Type": {"field": value}}.
+bool SceneLoader::ApplyPrefabOverrides(Build& b, const nlohmann::json& f, const std::string& where,
+                                       GameObject& o) {
+    if (!f.is_object())
+        return b.Fail(where + "/fields", Expected("{\"Type\": {\"field\": value}}", f));
+    for (auto& [type, values] : f.items()) {
+        Component* c = o.GetComponentByType(type);
+        std::string at = where + "/fields/" + type;
+        if (!c) return b.Fail(at, "the prefab's root has no " + type + " component");
+        if (!values.is_object()) return b.Fail(at, Expected("{\"field\": value}", values));
+        for (auto& [fname, fv] : values.items()) {
+            const FieldInfo* fi = c->type()->FindField(fname);
+            if (!fi) return b.Fail(at + "/" + fname, type + " has no field \"" + fname + "\"");
+            std::string e = b.ReadField(*c, *fi, fv, &o, at + "/" + fname);
+            if (!e.empty()) return b.Fail(at + "/" + fname, e);
         }
     }
-    if (j.contains("children")) {
-        const auto& ch = j["children"];
-        if (!ch.is_array()) return b.Fail(where + "/children", Expected("a list", ch)), nullptr;
-        for (size_t i = 0; i < ch.size(); ++i)
-            if (!BuildObject(b, ch[i], where + "/children/" + std::to_string(i), scene, o,
-                             depth + 1))
-                return nullptr;
-    }
+    return true;
+}
+
+GameObject* SceneLoader::CreateObject(Build& b, const nlohmann::json& j, const std::string& where,
+                                      Scene& scene, GameObject* parent) {
+    if (!j.contains("name") || !j["name"].is_string())
+        return b.Fail(where + "/name", "expected \"name\": a text"), nullptr;
+    if (j.contains("fields"))
+        return b.Fail(where + "/fields", "\"fields\" overrides need a \"prefab\""), nullptr;
+    std::string name = j["name"].get<std::string>();
+    if (name.empty() || name.find('/') != std::string::npos)
+        return b.Fail(where + "/name", "an object name must be non-empty and contain no '/'"),
+               nullptr;
+    GameObject* o = parent ? &parent->AddChild(name) : &scene.CreateRoot(name);
+    if (!parent) b.anchors.insert(o);
     return o;
+}
+
+// Name (a prefab instance's rename), tag, layer and active.
+bool SceneLoader::ReadSettings(Build& b, const nlohmann::json& j, const std::string& where,
+                               GameObject& o) {
+    if (j.contains("prefab") && j.contains("name")) {
+        if (!j["name"].is_string()) return b.Fail(where + "/name", Expected("a text", j["name"]));
+        o.name = j["name"].get<std::string>();
+    }
+    if (j.contains("tag")) {
+        if (!j["tag"].is_string()) return b.Fail(where + "/tag", Expected("a text", j["tag"]));
+        o.tag = j["tag"].get<std::string>();
+    }
+    if (j.contains("layer")) {
+        if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 ||
+            j["layer"].get<int>() > 31)
+            return b.Fail(where + "/layer", Expected("an integer from 0 to 31", j["layer"]));
+        o.layer = j["layer"].get<int>();
+    }
+    if (j.contains("active")) {
+        if (!j["active"].is_boolean())
+            return b.Fail(where + "/active", Expected("a bool", j["active"]));
+        o.active_ = j["active"].get<bool>();
+    }
+    return true;
+}
+
+bool SceneLoader::ReadComponents(Build& b, const nlohmann::json& comps, const std::string& where,
+                                 GameObject& o) {
+    if (!comps.is_array()) return b.Fail(where + "/components", Expected("a list", comps));
+    for (size_t i = 0; i < comps.size(); ++i)
+        if (!ReadComponent(b, comps[i], where + "/components/" + std::to_string(i), o))
+            return false;
+    return true;
+}
+
+// {"type": ..., "enabled": ..., "fields": {...}}
+bool SceneLoader::ReadComponent(Build& b, const nlohmann::json& cj, const std::string& at,
+                                GameObject& o) {
+    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+        return b.Fail(at, "expected {\"type\": ..., \"fields\": {...}}");
+    for (auto& [k, _] : cj.items())
+        if (k != "type" && k != "fields" && k != "enabled")
+            return b.Fail(at + "/" + k,
+                          "unknown key \"" + k + "\" (expected type, fields or enabled)");
+    std::string type = cj["type"].get<std::string>();
+    auto c = engine_.registry().Create(type);
+    if (!c) return b.Fail(at + "/type", "unknown component type \"" + type + "\"");
+    if (cj.contains("enabled")) {
+        if (!cj["enabled"].is_boolean())
+            return b.Fail(at + "/enabled", Expected("a bool", cj["enabled"]));
+        c->enabled_ = cj["enabled"].get<bool>();
+    }
+    Component& comp = o.AddComponent(std::move(c));
+    if (!cj.contains("fields")) return true;
+    const auto& fields = cj["fields"];
+    if (!fields.is_object()) return b.Fail(at + "/fields", Expected("an object", fields));
+    for (auto& [fname, fv] : fields.items()) {
+        const FieldInfo* fi = comp.type()->FindField(fname);
+        if (!fi) return b.Fail(at + "/fields/" + fname, type + " has no field \"" + fname + "\"");
+        std::string e = b.ReadField(comp, *fi, fv, &o, at + "/fields/" + fname);
+        if (!e.empty()) return b.Fail(at + "/fields/" + fname, fi->name + ": " + e);
+    }
+    return true;
+}
+
+bool SceneLoader::BuildChildren(Build& b, const nlohmann::json& ch, const std::string& where,
+                                Scene& scene, GameObject& o, int depth) {
+    if (!ch.is_array()) return b.Fail(where + "/children", Expected("a list", ch));
+    for (size_t i = 0; i < ch.size(); ++i)
+        if (!BuildObject(b, ch[i], where + "/children/" + std::to_string(i), scene, &o, depth + 1))
+            return false;
+    return true;
 }
 
 bool SceneLoader::Finish(Build& b) {

@@ -45,6 +45,19 @@ class SceneLoader {
     bool ReadFile(const std::filesystem::path& path, nlohmann::json& out, LoadError& error);
     GameObject* BuildObject(Build& b, const nlohmann::json& j, const std::string& where,
                             Scene& scene, GameObject* parent, int depth);
+    // BuildObject's steps; each false (or null) with the error recorded in `b`.
+    GameObject* InstantiatePrefab(Build& b, const nlohmann::json& j, const std::string& where,
+                                  Scene& scene, GameObject* parent, int depth);
+    bool ApplyPrefabOverrides(Build& b, const nlohmann::json& fields, const std::string& where,
+                              GameObject& o);
+    GameObject* CreateObject(Build& b, const nlohmann::json& j, const std::string& where,
+                             Scene& scene, GameObject* parent);
+    bool ReadSettings(Build& b, const nlohmann::json& j, const std::string& where, GameObject& o);
+    bool ReadComponents(Build& b, const nlohmann::json& comps, const std::string& where,
+                        GameObject& o);
+    bool ReadComponent(Build& b, const nlohmann::json& cj, const std::string& at, GameObject& o);
+    bool BuildChildren(Build& b, const nlohmann::json& ch, const std::string& where, Scene& scene,
+                       GameObject& o, int depth);
     bool Finish(Build& b);
 
     Engine& engine_;

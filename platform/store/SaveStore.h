@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,7 +31,15 @@ class SaveStore {
     void Erase(std::string_view key);
 
     using Value = std::variant<int32_t, std::string>;
-    const std::unordered_map<std::string, Value>& All() const;
+    // Transparent, so lookups by string_view never build a std::string.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const noexcept {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+    using Values = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+    const Values& All() const;
 
     struct Impl;
 
