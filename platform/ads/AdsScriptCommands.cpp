@@ -19,9 +19,6 @@ bool IsBanner(const std::string& w) {
 bool IsFullScreen(const std::string& w) {
     return w == "interstitial" || w == "rewarded" || w == "app-open";
 }
-bool IsBool(const std::string& w) {
-    return w == "true" || w == "false";
-}
 bool IsCount(const std::string& w) {
     char* end = nullptr;
     long v = std::strtol(w.c_str(), &end, 10);
@@ -80,7 +77,7 @@ void RegisterAdsScriptCommands() {
              if (w[2] == "notice" && w[3] == "visible" && IsBool(w[4])) return {};
              return kExpectUsage;
          },
-         [](Engine& e, const Script::Command& c, int&) -> std::string {
+         [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
              const auto& w = c.words;
              if (w[2] == "notice") {
                  bool up = false;
@@ -120,7 +117,7 @@ void RegisterAdsScriptCommands() {
                        return {};
                    return kAdUsage;
                },
-               [](Engine& e, const Script::Command& c, int&) -> std::string {
+               [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
                    const auto& w = c.words;
                    if (w[1] == "reward") {
                        FullScreenAd* ad = FindFullScreen(e, AdKind::Rewarded);
