@@ -1,6 +1,7 @@
 // The script's own commands: time, the save store, named calls and fields, buttons, expectations.
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -104,42 +105,38 @@ GameObject* FindObject(Engine& e, const std::string& path, std::string& err) {
     return o;
 }
 
+// One number word, from 0 up to `most`.
+std::string OneNumber(const Command& c, bool integer, double most, const char* usage) {
+    const auto& w = c.words;
+    if (w.size() != 2 || !IsNumber(w[1], integer)) return usage;
+    double v = std::stod(w[1]);
+    return v < 0 || v > most ? usage : "";
+}
+
 void AddTimeCommands() {
+    constexpr double kAny = std::numeric_limits<double>::infinity();
     Script::AddCommand(
-        "wait", {[](const Command& c) -> std::string {
-                     const auto& w = c.words;
-                     if (w.size() != 2 || !IsNumber(w[1], false) || std::stod(w[1]) < 0 ||
-                         std::stod(w[1]) > 1e6)
-                         return "usage: wait SECONDS (0 to 1000000)";
-                     return {};
+        "wait", {[](const Command& c) {
+                     return OneNumber(c, false, 1e6, "usage: wait SECONDS (0 to 1000000)");
                  },
                  [](Engine&, const Command& c, Turn& t) -> std::string {
                      // Frames are whole steps; a wait covers at least the time asked for.
                      t.frames = static_cast<int>(std::ceil(std::stod(c.words[1]) * t.fps - 1e-6));
                      return {};
                  }});
-    Script::AddCommand("frames",
-                       {[](const Command& c) -> std::string {
-                            const auto& w = c.words;
-                            if (w.size() != 2 || !IsNumber(w[1], true) || std::stol(w[1]) < 0)
-                                return "usage: frames COUNT";
-                            return {};
-                        },
-                        [](Engine&, const Command& c, Turn& t) -> std::string {
-                            t.frames = std::stoi(c.words[1]);
-                            return {};
-                        }});
-    Script::AddCommand("timescale",
-                       {[](const Command& c) -> std::string {
-                            const auto& w = c.words;
-                            if (w.size() != 2 || !IsNumber(w[1], false) || std::stod(w[1]) < 0)
-                                return "usage: timescale VALUE";
-                            return {};
-                        },
-                        [](Engine& e, const Command& c, Turn&) -> std::string {
-                            e.time.timeScale = std::stof(c.words[1]);
-                            return {};
-                        }});
+    Script::AddCommand(
+        "frames", {[](const Command& c) { return OneNumber(c, true, kAny, "usage: frames COUNT"); },
+                   [](Engine&, const Command& c, Turn& t) -> std::string {
+                       t.frames = std::stoi(c.words[1]);
+                       return {};
+                   }});
+    Script::AddCommand("timescale", {[](const Command& c) {
+                                         return OneNumber(c, false, kAny, "usage: timescale VALUE");
+                                     },
+                                     [](Engine& e, const Command& c, Turn&) -> std::string {
+                                         e.time.timeScale = std::stof(c.words[1]);
+                                         return {};
+                                     }});
     Script::AddCommand("quit", {[](const Command& c) { return Exactly(c, 1, "quit"); },
                                 [](Engine&, const Command&, Turn& t) -> std::string {
                                     t.quit = true;
