@@ -101,10 +101,14 @@ struct Codec<Color> {
     static nlohmann::json Write(const Color& v) { return {v.r, v.g, v.b, v.a}; }
 };
 
-template <int N>
-struct VecCodec {
-    template <class V>
-    static std::string Read(const nlohmann::json& j, V& v) {
+// glm::vec2, vec3 and vec4 as [x, y(, z(, w))].
+template <glm::length_t N>
+struct Codec<glm::vec<N, float, glm::defaultp>> {
+    using V = glm::vec<N, float, glm::defaultp>;
+    static FieldKind Kind() {
+        return N == 2 ? FieldKind::Vector2 : N == 3 ? FieldKind::Vector3 : FieldKind::Vector4;
+    }
+    static std::string Read(const nlohmann::json& j, V& v, LoadContext&) {
         if (!j.is_array() || j.size() != N)
             return Expected(N == 2 ? "[x, y]" : N == 3 ? "[x, y, z]" : "[x, y, z, w]", j);
         for (int i = 0; i < N; ++i) {
@@ -113,36 +117,11 @@ struct VecCodec {
         }
         return {};
     }
-    template <class V>
     static nlohmann::json Write(const V& v) {
         nlohmann::json a = nlohmann::json::array();
         for (int i = 0; i < N; ++i) a.push_back(v[i]);
         return a;
     }
-};
-template <>
-struct Codec<glm::vec2> {
-    static FieldKind Kind() { return FieldKind::Vector2; }
-    static std::string Read(const nlohmann::json& j, glm::vec2& v, LoadContext&) {
-        return VecCodec<2>::Read(j, v);
-    }
-    static nlohmann::json Write(const glm::vec2& v) { return VecCodec<2>::Write(v); }
-};
-template <>
-struct Codec<glm::vec3> {
-    static FieldKind Kind() { return FieldKind::Vector3; }
-    static std::string Read(const nlohmann::json& j, glm::vec3& v, LoadContext&) {
-        return VecCodec<3>::Read(j, v);
-    }
-    static nlohmann::json Write(const glm::vec3& v) { return VecCodec<3>::Write(v); }
-};
-template <>
-struct Codec<glm::vec4> {
-    static FieldKind Kind() { return FieldKind::Vector4; }
-    static std::string Read(const nlohmann::json& j, glm::vec4& v, LoadContext&) {
-        return VecCodec<4>::Read(j, v);
-    }
-    static nlohmann::json Write(const glm::vec4& v) { return VecCodec<4>::Write(v); }
 };
 
 // Object and component references: a path from a scene root ("Canvas/Menu/CashText"), "./Child"
