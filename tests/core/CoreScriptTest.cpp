@@ -239,6 +239,7 @@ TEST(FieldKind, EveryKindIsNamedAndFoundByItsName) {
     EXPECT_STREQ(FieldKindName(FieldKind::ObjectReference), "object reference");
     EXPECT_THROW(ToFieldKind("colour reference"), std::invalid_argument);
     // Registered fields carry their codec's kind.
+    RegisterProbes();
     const TypeInfo* probe = Registry::Get().Find("CoreProbe");
     ASSERT_TRUE(probe);
     EXPECT_EQ(probe->FindField("id")->kind, FieldKind::Text);
