@@ -19,9 +19,6 @@ bool IsBanner(const std::string& w) {
 bool IsFullScreen(const std::string& w) {
     return w == "interstitial" || w == "rewarded" || w == "app-open";
 }
-bool IsBool(const std::string& w) {
-    return w == "true" || w == "false";
-}
 bool IsCount(const std::string& w) {
     char* end = nullptr;
     long v = std::strtol(w.c_str(), &end, 10);
@@ -71,7 +68,7 @@ const char* kAdUsage = "usage: ad ready interstitial|rewarded|app-open true|fals
 void RegisterAdsScriptCommands() {
     Script::AddCommand(
         "expect ad",
-        {[](const Script::Command& c) -> std::string {
+        {[](const Registry&, const Script::Command& c) -> std::string {
              const auto& w = c.words;
              if (w.size() != 5) return kExpectUsage;
              if (IsBanner(w[2]) && w[3] == "visible" && IsBool(w[4])) return {};
@@ -80,7 +77,7 @@ void RegisterAdsScriptCommands() {
              if (w[2] == "notice" && w[3] == "visible" && IsBool(w[4])) return {};
              return kExpectUsage;
          },
-         [](Engine& e, const Script::Command& c, int&) -> std::string {
+         [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
              const auto& w = c.words;
              if (w[2] == "notice") {
                  bool up = false;
@@ -113,14 +110,14 @@ void RegisterAdsScriptCommands() {
                                         std::to_string(shown);
          }});
     Script::AddCommand(
-        "ad", {[](const Script::Command& c) -> std::string {
+        "ad", {[](const Registry&, const Script::Command& c) -> std::string {
                    const auto& w = c.words;
                    if (w.size() == 2 && w[1] == "reward") return {};
                    if (w.size() == 4 && w[1] == "ready" && IsFullScreen(w[2]) && IsBool(w[3]))
                        return {};
                    return kAdUsage;
                },
-               [](Engine& e, const Script::Command& c, int&) -> std::string {
+               [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
                    const auto& w = c.words;
                    if (w[1] == "reward") {
                        FullScreenAd* ad = FindFullScreen(e, AdKind::Rewarded);

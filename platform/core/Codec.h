@@ -6,42 +6,16 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/AssetRef.h"
+#include "platform/core/Color.h"
+#include "platform/core/FieldKind.h"
+#include "platform/core/LoadContext.h"
 #include "platform/core/Ref.h"
 
 namespace sc {
 
 class GameObject;
 class Component;
-class Registry;
-
-// What a field reader needs while a scene or prefab is being read: where references point from,
-// and a place to leave work that must wait until every object exists.
-struct LoadContext {
-    const Registry* registry = nullptr;  // for the type names that event bindings give
-    GameObject* self = nullptr;          // the object whose component is being read
-    // Finds the object a reference path names; nullptr when it names nothing.
-    std::function<GameObject*(const std::string& path, GameObject* from)> resolve;
-    // Deferred reference work; each returns "" or an error text.
-    std::vector<std::function<std::string()>> deferred;
-    bool Deferring() const { return static_cast<bool>(resolve); }
-};
-
-// A picture or sound by its asset path (under assets/).
-struct AssetRef {
-    std::string path;
-    bool empty() const { return path.empty(); }
-    bool operator==(const AssetRef&) const = default;
-};
-struct Sprite : AssetRef {};
-struct Texture : AssetRef {};
-struct AudioClip : AssetRef {};
-
-// An RGBA colour on the 0-to-1 scale; scene data may give [r,g,b,a], [r,g,b] or "#RRGGBB(AA)".
-struct Color {
-    float r = 1, g = 1, b = 1, a = 1;
-    glm::vec4 vec() const { return {r, g, b, a}; }
-    bool operator==(const Color&) const = default;
-};
 
 template <class T, class = void>
 struct Codec;
@@ -50,7 +24,7 @@ std::string Expected(const char* what, const nlohmann::json& got);
 
 template <>
 struct Codec<bool> {
-    static const char* Kind() { return "bool"; }
+    static FieldKind Kind() { return FieldKind::Bool; }
     static std::string Read(const nlohmann::json& j, bool& v, LoadContext&) {
         if (!j.is_boolean()) return Expected("a bool", j);
         v = j.get<bool>();
@@ -61,7 +35,7 @@ struct Codec<bool> {
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-    static const char* Kind() { return "int"; }
+    static FieldKind Kind() { return FieldKind::Int; }
     static std::string Read(const nlohmann::json& j, T& v, LoadContext&) {
         if (!j.is_number_integer()) return Expected("an integer", j);
         v = j.get<T>();
@@ -72,7 +46,7 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_enum_v<T>>> {
-    static const char* Kind() { return "enum"; }
+    static FieldKind Kind() { return FieldKind::Enum; }
     static std::string Read(const nlohmann::json& j, T& v, LoadContext&) {
         if (!j.is_number_integer()) return Expected("an integer (enumeration value)", j);
         v = static_cast<T>(j.get<int>());
@@ -83,7 +57,7 @@ struct Codec<T, std::enable_if_t<std::is_enum_v<T>>> {
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-    static const char* Kind() { return "float"; }
+    static FieldKind Kind() { return FieldKind::Float; }
     static std::string Read(const nlohmann::json& j, T& v, LoadContext&) {
         if (!j.is_number()) return Expected("a number", j);
         v = j.get<T>();
@@ -94,7 +68,7 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 
 template <>
 struct Codec<std::string> {
-    static const char* Kind() { return "text"; }
+    static FieldKind Kind() { return FieldKind::Text; }
     static std::string Read(const nlohmann::json& j, std::string& v, LoadContext&) {
         if (!j.is_string()) return Expected("a text", j);
         v = j.get<std::string>();
@@ -105,7 +79,7 @@ struct Codec<std::string> {
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_base_of_v<AssetRef, T>>> {
-    static const char* Kind() { return "asset"; }
+    static FieldKind Kind() { return FieldKind::Asset; }
     static std::string Read(const nlohmann::json& j, T& v, LoadContext&) {
         if (j.is_null()) {
             v.path.clear();
@@ -122,15 +96,19 @@ struct Codec<T, std::enable_if_t<std::is_base_of_v<AssetRef, T>>> {
 
 template <>
 struct Codec<Color> {
-    static const char* Kind() { return "colour"; }
+    static FieldKind Kind() { return FieldKind::Colour; }
     static std::string Read(const nlohmann::json& j, Color& v, LoadContext&);
     static nlohmann::json Write(const Color& v) { return {v.r, v.g, v.b, v.a}; }
 };
 
-template <int N>
-struct VecCodec {
-    template <class V>
-    static std::string Read(const nlohmann::json& j, V& v) {
+// glm::vec2, vec3 and vec4 as [x, y(, z(, w))].
+template <glm::length_t N>
+struct Codec<glm::vec<N, float, glm::defaultp>> {
+    using V = glm::vec<N, float, glm::defaultp>;
+    static FieldKind Kind() {
+        return N == 2 ? FieldKind::Vector2 : N == 3 ? FieldKind::Vector3 : FieldKind::Vector4;
+    }
+    static std::string Read(const nlohmann::json& j, V& v, LoadContext&) {
         if (!j.is_array() || j.size() != N)
             return Expected(N == 2 ? "[x, y]" : N == 3 ? "[x, y, z]" : "[x, y, z, w]", j);
         for (int i = 0; i < N; ++i) {
@@ -139,36 +117,11 @@ struct VecCodec {
         }
         return {};
     }
-    template <class V>
     static nlohmann::json Write(const V& v) {
         nlohmann::json a = nlohmann::json::array();
         for (int i = 0; i < N; ++i) a.push_back(v[i]);
         return a;
     }
-};
-template <>
-struct Codec<glm::vec2> {
-    static const char* Kind() { return "vector2"; }
-    static std::string Read(const nlohmann::json& j, glm::vec2& v, LoadContext&) {
-        return VecCodec<2>::Read(j, v);
-    }
-    static nlohmann::json Write(const glm::vec2& v) { return VecCodec<2>::Write(v); }
-};
-template <>
-struct Codec<glm::vec3> {
-    static const char* Kind() { return "vector3"; }
-    static std::string Read(const nlohmann::json& j, glm::vec3& v, LoadContext&) {
-        return VecCodec<3>::Read(j, v);
-    }
-    static nlohmann::json Write(const glm::vec3& v) { return VecCodec<3>::Write(v); }
-};
-template <>
-struct Codec<glm::vec4> {
-    static const char* Kind() { return "vector4"; }
-    static std::string Read(const nlohmann::json& j, glm::vec4& v, LoadContext&) {
-        return VecCodec<4>::Read(j, v);
-    }
-    static nlohmann::json Write(const glm::vec4& v) { return VecCodec<4>::Write(v); }
 };
 
 // Object and component references: a path from a scene root ("Canvas/Menu/CashText"), "./Child"
@@ -179,7 +132,7 @@ std::string ReadObjectRef(const nlohmann::json& j, LoadContext& ctx,
 
 template <>
 struct Codec<Ref<GameObject>> {
-    static const char* Kind() { return "object reference"; }
+    static FieldKind Kind() { return FieldKind::ObjectReference; }
     static std::string Read(const nlohmann::json& j, Ref<GameObject>& v, LoadContext& ctx);
     static nlohmann::json Write(const Ref<GameObject>& v);
 };
@@ -189,7 +142,7 @@ GameObject* OwnerOf(const Component& c);
 
 template <class T>
 struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
-    static const char* Kind() { return "component reference"; }
+    static FieldKind Kind() { return FieldKind::ComponentReference; }
     static std::string Read(const nlohmann::json& j, Ref<T>& v, LoadContext& ctx);
     static nlohmann::json Write(const Ref<T>& v) {
         return v.get() ? nlohmann::json(PathOf(OwnerOf(*v.get()))) : nlohmann::json();
@@ -198,7 +151,7 @@ struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 
 template <class T>
 struct Codec<std::vector<T>> {
-    static const char* Kind() { return "list"; }
+    static FieldKind Kind() { return FieldKind::List; }
     static std::string Read(const nlohmann::json& j, std::vector<T>& v, LoadContext& ctx) {
         if (!j.is_array()) return Expected("a list", j);
         v.clear();

@@ -35,7 +35,7 @@ class Event {
 
 template <>
 struct Codec<Event> {
-    static const char* Kind() { return "event bindings"; }
+    static FieldKind Kind() { return FieldKind::EventBindings; }
     static std::string Read(const nlohmann::json& j, Event& v, LoadContext& ctx);
     static nlohmann::json Write(const Event& v);
 };

@@ -26,7 +26,7 @@ bool ConvertArg(const json& value, ArgKind kind, OpArg& out);
 
 struct FieldInfo {
     std::string name;
-    std::string kind;
+    FieldKind kind = FieldKind::Int;
     std::function<std::string(Component&, const json&, LoadContext&)> read;  // "" when fine
     std::function<json(const Component&)> write;
 };
@@ -55,7 +55,7 @@ class TypeBuilder {
     TypeBuilder& field(const char* name, F T::*member) {
         FieldInfo f;
         f.name = name;
-        f.kind = Codec<F>::Kind();
+        f.kind = ToFieldKind(Codec<F>::Kind());
         f.read = [member](Component& c, const json& j, LoadContext& ctx) {
             return Codec<F>::Read(j, static_cast<T&>(c).*member, ctx);
         };

@@ -12,53 +12,53 @@ bool Number(const std::string& s, float& out) {
     out = std::strtof(s.c_str(), &end);
     return !s.empty() && end && *end == '\0';
 }
+// `count` words, the last saying which way a button or key goes.
+bool DownOrUp(const Script::Command& c, size_t count) {
+    return c.words.size() == count && (c.words.back() == "down" || c.words.back() == "up");
+}
 }  // namespace
 
 void RegisterInputScriptCommands() {
-    Script::AddCommand("pointer", {[](const Script::Command& c) -> std::string {
-                                       float x, y;
-                                       return c.words.size() == 3 && Number(c.words[1], x) &&
-                                                      Number(c.words[2], y)
-                                                  ? ""
-                                                  : "usage: pointer X Y (window pixels)";
-                                   },
-                                   [](Engine& e, const Script::Command& c, int&) -> std::string {
-                                       e.input.pointer = {std::strtof(c.words[1].c_str(), nullptr),
-                                                          std::strtof(c.words[2].c_str(), nullptr)};
-                                       return {};
-                                   }});
-    Script::AddCommand("touch", {[](const Script::Command& c) -> std::string {
-                                     return c.words.size() == 2 &&
-                                                    (c.words[1] == "down" || c.words[1] == "up")
-                                                ? ""
-                                                : "usage: touch down|up";
-                                 },
-                                 [](Engine& e, const Script::Command& c, int&) -> std::string {
-                                     e.input.SetButton(0, c.words[1] == "down");
-                                     return {};
-                                 }});
-    Script::AddCommand("key", {[](const Script::Command& c) -> std::string {
-                                   return c.words.size() == 3 &&
-                                                  (c.words[2] == "down" || c.words[2] == "up")
-                                              ? ""
-                                              : "usage: key NAME down|up";
-                               },
-                               [](Engine& e, const Script::Command& c, int&) -> std::string {
-                                   e.input.SetKey(c.words[1], c.words[2] == "down");
-                                   e.input.UpdateDrivingFromKeys(0, 0, 0, false, false);
-                                   return {};
-                               }});
-    Script::AddCommand("axis", {[](const Script::Command& c) -> std::string {
-                                    float v;
-                                    return c.words.size() == 3 && Number(c.words[2], v)
-                                               ? ""
-                                               : "usage: axis \"NAME\" VALUE";
-                                },
-                                [](Engine& e, const Script::Command& c, int&) -> std::string {
-                                    e.input.SetAxisHeld(c.words[1],
-                                                        std::strtof(c.words[2].c_str(), nullptr));
-                                    return {};
-                                }});
+    Script::AddCommand(
+        "pointer", {[](const Registry&, const Script::Command& c) -> std::string {
+                        float x, y;
+                        return c.words.size() == 3 && Number(c.words[1], x) && Number(c.words[2], y)
+                                   ? ""
+                                   : "usage: pointer X Y (window pixels)";
+                    },
+                    [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
+                        e.input.pointer = {std::strtof(c.words[1].c_str(), nullptr),
+                                           std::strtof(c.words[2].c_str(), nullptr)};
+                        return {};
+                    }});
+    Script::AddCommand("touch",
+                       {[](const Registry&, const Script::Command& c) -> std::string {
+                            return DownOrUp(c, 2) ? "" : "usage: touch down|up";
+                        },
+                        [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
+                            e.input.SetButton(0, c.words[1] == "down");
+                            return {};
+                        }});
+    Script::AddCommand("key",
+                       {[](const Registry&, const Script::Command& c) -> std::string {
+                            return DownOrUp(c, 3) ? "" : "usage: key NAME down|up";
+                        },
+                        [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
+                            e.input.SetKey(c.words[1], c.words[2] == "down");
+                            e.input.UpdateDrivingFromKeys(0, 0, 0, false, false);
+                            return {};
+                        }});
+    Script::AddCommand(
+        "axis", {[](const Registry&, const Script::Command& c) -> std::string {
+                     float v;
+                     return c.words.size() == 3 && Number(c.words[2], v)
+                                ? ""
+                                : "usage: axis \"NAME\" VALUE";
+                 },
+                 [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
+                     e.input.SetAxisHeld(c.words[1], std::strtof(c.words[2].c_str(), nullptr));
+                     return {};
+                 }});
 }
 
 }  // namespace sc

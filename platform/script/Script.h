@@ -4,6 +4,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sc {
@@ -42,18 +43,26 @@ class Script {
     const std::string& failure() const { return failure_; }
     int fps = 60;
 
-    // Extra commands added by later services (ads, input): first word → handler returning "" or a
-    // failure text. A handler that needs frames sets `frames`.
-    struct Ext {
-        std::function<std::string(const Command&)> check;  // parse-time check, "" when fine
-        std::function<std::string(Engine&, const Command&, int& frames)> run;
+    // What a command's run step may ask of the script besides acting on the engine.
+    struct Turn {
+        int fps = 60;       // frames a second of game time
+        int frames = 0;     // frames to pass before the next command runs
+        bool quit = false;  // end the run after this command
+        // The engine's save store; a run with none (some tests) gets one in memory.
+        SaveStore* store = nullptr;
     };
-    static void AddCommand(const std::string& word, Ext ext);
+    // Every command, built-in or added by a module, is declared the same way under its first word,
+    // or under two words for a family ("expect ad"; the family word alone catches the rest).
+    // `check` runs at parse time and returns "" or why the line is wrong; the script then fails to
+    // load, naming the line. `run` returns "" or a failure text.
+    struct CommandDef {
+        std::function<std::string(const Registry&, const Command&)> check;
+        std::function<std::string(Engine&, const Command&, Turn&)> run;
+    };
+    // A later declaration of the same word replaces the earlier one.
+    static void AddCommand(const std::string& word, CommandDef def);
 
   private:
-    std::string Check(const Command& c) const;
-    std::string Run(Engine& engine, const Command& c);
-
     const Registry& registry_;
     std::unique_ptr<SaveStore> scratch_;
     std::string name_;
@@ -64,9 +73,9 @@ class Script {
     bool quit_ = false;
 };
 
-// Adds every module's extra commands (ads, input); called once by the runner.
-void RegisterScriptExtensions();
-
+// Script words: "true" or "false"; a number, whole and within 32 bits when `integer`.
+bool IsBool(std::string_view word);
+bool IsNumber(const std::string& word, bool integer);
 // A value written in a script: JSON when it parses as JSON (true, 3, 2.5, "text"), else the bare
 // word.
 nlohmann::json ScriptValue(const std::string& word, bool quoted);

@@ -7,8 +7,6 @@
 
 namespace sc {
 
-bool ParseHexColor(std::string_view s, Color& c);  // platform/core/Registry.cpp
-
 bool NamedColor(const std::string& raw, glm::vec4& out) {
     std::string name = raw;
     std::transform(name.begin(), name.end(), name.begin(),

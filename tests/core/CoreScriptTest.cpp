@@ -50,6 +50,7 @@ TEST_F(CoreScript, ParseErrorsNameTheFileAndLine) {
         {"set @CoreProbe zz 1\n", "T.txt:1: CoreProbe has no field \"zz\""},
         {"frames 1\nexpect field A CoreProbe x\n", "T.txt:2: usage: expect field"},
         {"expect colour A red\n", "T.txt:1: unknown expectation \"colour\""},
+        {"expect\n", "T.txt:1: usage: expect scene|store|active|text|field|log"},
         {"expect store int k many\n", "T.txt:1: expect store int KEY takes an integer"},
         {"press \"Canvas/Play\n", "T.txt:1: unclosed quote"},
     };
@@ -151,6 +152,96 @@ TEST_F(CoreScript, StoreCommandsWriteTheCurrentStore) {
     ASSERT_TRUE(none.Parse("store int coins 1\nexpect store int coins 1\n", "N.txt", err));
     EXPECT_EQ(none.Step(e), Script::Status::Done) << none.failure();
     EXPECT_EQ(store_->ReadInt("coins"), 40);
+}
+
+// Text fields take the word as written; references are written and compared as paths, even a
+// path that reads as a number.
+TEST_F(CoreScript, FieldWordsFollowTheFieldsKind) {
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
+    CoreProbe& p = Stage(e);
+    GameObject& twelve = e.activeScene()->CreateRoot("12");
+    Script sc(test::TestRegistry());
+    std::string err;
+    ASSERT_TRUE(
+        sc.Parse("set @CoreProbe id 42\n"
+                 "expect field @CoreProbe id 42\n"
+                 "set A CoreProbe target A/Label\n"
+                 "expect field @CoreProbe target A/Label\n"
+                 "call @CoreProbe Fire\n"
+                 "expect field @CoreProbe target 12\n"
+                 "expect field @CoreProbe x 7.0\n",
+                 "T.txt", err))
+        << err;
+    p.onFire.AddListener([&] { p.target.Reset(&twelve); });
+    Script::Status st;
+    Run(e, sc, st);
+    EXPECT_EQ(p.id, "42");
+    EXPECT_EQ(p.target.get(), &twelve);
+    EXPECT_EQ(sc.failure(), "T.txt:7: expected x = 7.0, saw 0\n    expect field @CoreProbe x 7.0");
+}
+
+// A module's commands go through the same table as the built-ins: checked when the script is
+// read, run in order, and able to let frames pass.
+TEST_F(CoreScript, AddedCommandsAreCheckedAtParseAndRunInTurn) {
+    Script::AddCommand("nap", {[](const Registry&, const Script::Command& c) -> std::string {
+                                   return c.words.size() == 1 ? "" : "usage: nap";
+                               },
+                               [](Engine&, const Script::Command&, Script::Turn& t) {
+                                   t.frames = t.fps / 2;
+                                   return std::string();
+                               }});
+    Script::AddCommand("expect pings",
+                       {[](const Registry&, const Script::Command& c) -> std::string {
+                            return c.words.size() == 3 && IsNumber(c.words[2], true)
+                                       ? ""
+                                       : "usage: expect pings N";
+                        },
+                        [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
+                            int is = static_cast<CoreProbe*>(e.FindComponent("CoreProbe"))->pings;
+                            return is == std::stoi(c.words[2]) ? "" : "saw " + std::to_string(is);
+                        }});
+
+    Script bad(test::TestRegistry());
+    std::string err;
+    EXPECT_FALSE(bad.Parse("nap\nexpect pings many\n", "T.txt", err));
+    EXPECT_EQ(err, "T.txt:2: usage: expect pings N");
+    EXPECT_FALSE(bad.Parse("nap 3\n", "T.txt", err));
+    EXPECT_EQ(err, "T.txt:1: usage: nap");
+
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
+    Stage(e);
+    Script sc(test::TestRegistry());
+    ASSERT_TRUE(
+        sc.Parse("call @CoreProbe Ping\n"
+                 "nap\n"
+                 "expect pings 1\n"
+                 "expect scene Stage\n"
+                 "expect pings 2\n",
+                 "T.txt", err))
+        << err;
+    sc.fps = 20;
+    Script::Status st;
+    EXPECT_EQ(Run(e, sc, st), 10);
+    EXPECT_EQ(st, Script::Status::Failed);
+    EXPECT_EQ(sc.failure(), "T.txt:5: saw 1\n    expect pings 2");
+}
+
+TEST(FieldKind, EveryKindIsNamedAndFoundByItsName) {
+    for (int i = 0; i <= static_cast<int>(FieldKind::Shape); ++i) {
+        auto k = static_cast<FieldKind>(i);
+        EXPECT_STRNE(FieldKindName(k), "?") << i;
+        EXPECT_EQ(ToFieldKind(FieldKindName(k)), k) << FieldKindName(k);
+    }
+    EXPECT_STREQ(FieldKindName(FieldKind::ObjectReference), "object reference");
+    EXPECT_THROW(ToFieldKind("colour reference"), std::invalid_argument);
+    // Registered fields carry their codec's kind.
+    RegisterProbes();
+    const TypeInfo* probe = test::TestRegistry().Find("CoreProbe");
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->FindField("id")->kind, FieldKind::Text);
+    EXPECT_EQ(probe->FindField("target")->kind, FieldKind::ObjectReference);
+    EXPECT_EQ(probe->FindField("list")->kind, FieldKind::List);
+    EXPECT_EQ(probe->FindField("onFire")->kind, FieldKind::EventBindings);
 }
 
 }  // namespace
