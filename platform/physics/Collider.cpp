@@ -23,12 +23,18 @@ void Collider::OnDisable() {
 ColliderShape ShapeCollider::Describe() const {
     using K = ColliderShape::Kind;
     switch (shape) {
-        case render::Shape::Box: return {K::Box, {1, 1, 1}, 1};
-        case render::Shape::Sphere: return {K::Sphere, {0.5f, 0, 0}, 1};
-        case render::Shape::Cylinder: return {K::Cylinder, {0.5f, 1, 0}, 1};
-        case render::Shape::Plane: return {K::Plane, {1, 0, 1}, 1};
-        case render::Shape::Ramp: return {K::Ramp, {1, 1, 1}, 1};
-        case render::Shape::Wedge: return {K::Wedge, {1, 1, 1}, 1};
+        case geometry::Shape::Box:
+            return {K::Box, {1, 1, 1}, 1};
+        case geometry::Shape::Sphere:
+            return {K::Sphere, {0.5f, 0, 0}, 1};
+        case geometry::Shape::Cylinder:
+            return {K::Cylinder, {0.5f, 1, 0}, 1};
+        case geometry::Shape::Plane:
+            return {K::Plane, {1, 0, 1}, 1};
+        case geometry::Shape::Ramp:
+            return {K::Ramp, {1, 1, 1}, 1};
+        case geometry::Shape::Wedge:
+            return {K::Wedge, {1, 1, 1}, 1};
     }
     return {};
 }

@@ -4,14 +4,15 @@
 #include "platform/core/Codec.h"
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
-#include "platform/render/Render.h"
+#include "platform/geometry/Shape.h"
 
 namespace sc {
 
 class Rigidbody;
 namespace physics {
 struct ColliderBody;
-}
+struct World;
+}  // namespace physics
 
 // What a collider's shape is, in its object's unscaled frame; the world applies the scale.
 struct ColliderShape {
@@ -22,9 +23,9 @@ struct ColliderShape {
     bool operator==(const ColliderShape&) const = default;
 };
 
-// The common base of colliders. A collider under no Rigidbody (on its object or a parent) is static;
-// moving its transform from code moves it kinematically, so scripted props push what they touch.
-// Changes to the fields take effect at the next physics step.
+// The common base of colliders. A collider under no Rigidbody (on its object or a parent) is
+// static; moving its transform from code moves it kinematically, so scripted props push what they
+// touch. Changes to the fields take effect at the next physics step.
 class Collider : public Component {
   public:
     bool isTrigger = false;  // overlaps give OnTriggerEnter/Exit instead of contacts
@@ -42,7 +43,7 @@ class Collider : public Component {
     }
 
   private:
-    friend class Physics;
+    friend struct physics::World;
     physics::ColliderBody* body_ = nullptr;  // owned by the world
 };
 
@@ -88,7 +89,7 @@ class CapsuleCollider : public Collider {
 // is the drawn surface.
 class ShapeCollider : public Collider {
   public:
-    render::Shape shape = render::Shape::Box;
+    geometry::Shape shape = geometry::Shape::Box;
     ColliderShape Describe() const override;
     static void Reflect(TypeBuilder<ShapeCollider>& t) {
         t.inherit<Collider>().field("shape", &ShapeCollider::shape);

@@ -6,13 +6,13 @@
 
 #include "platform/core/Engine.h"
 
-class btDiscreteDynamicsWorld;
-class btRigidBody;
-
 namespace sc {
 
 class Collider;
 class Rigidbody;
+namespace physics {
+struct World;
+}
 
 // What a collision tells each of the two objects that touched.
 struct Collision {
@@ -71,22 +71,19 @@ class Physics : public EngineSystem {
     void Flush();
     size_t BodyCount() const;  // Bullet objects in the world (tests, diagnostics)
 
-    // For platform/vehicle's Bullet sources only: the world, and a Rigidbody's Bullet body (built
-    // now if it is pending; nullptr while it has none or is out of the world).
-    btDiscreteDynamicsWorld& dynamicsWorld();
-    static btRigidBody* BulletBody(Rigidbody& body);
+    // The Bullet side, for the physics and vehicle backends (platform/physics/bullet/).
+    physics::World& world() { return *w_; }
 
   private:
     friend class Collider;
     friend class Rigidbody;
-    struct World;
     void Enlist(Collider& c);
     void Delist(Collider& c);
     void Enlist(Rigidbody& r);
     void Delist(Rigidbody& r);
 
     Engine& engine_;
-    std::unique_ptr<World> w_;
+    std::unique_ptr<physics::World> w_;
 };
 
 }  // namespace sc

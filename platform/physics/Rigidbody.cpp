@@ -1,7 +1,7 @@
 #include "platform/physics/Rigidbody.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/bullet/World.h"
 
 namespace sc {
 
@@ -56,9 +56,15 @@ void Rigidbody::AddForce(glm::vec3 force, ForceMode mode) {
     btRigidBody* b = BodyOf(state_);
     if (!b || isKinematic) return;
     switch (mode) {
-        case ForceMode::Force: state_->force += force; break;
-        case ForceMode::Acceleration: state_->force += force * mass; break;
-        case ForceMode::Impulse: b->applyCentralImpulse(ToBt(force)); break;
+        case ForceMode::Force:
+            state_->force += force;
+            break;
+        case ForceMode::Acceleration:
+            state_->force += force * mass;
+            break;
+        case ForceMode::Impulse:
+            b->applyCentralImpulse(ToBt(force));
+            break;
         case ForceMode::VelocityChange:
             b->setLinearVelocity(b->getLinearVelocity() + ToBt(force));
             break;
@@ -70,11 +76,15 @@ void Rigidbody::AddTorque(glm::vec3 torque, ForceMode mode) {
     btRigidBody* b = BodyOf(state_);
     if (!b || isKinematic) return;
     switch (mode) {
-        case ForceMode::Force: state_->torque += torque; break;
+        case ForceMode::Force:
+            state_->torque += torque;
+            break;
         case ForceMode::Acceleration:
             state_->torque += ToGlm(b->getInvInertiaTensorWorld().inverse() * ToBt(torque));
             break;
-        case ForceMode::Impulse: b->applyTorqueImpulse(ToBt(torque)); break;
+        case ForceMode::Impulse:
+            b->applyTorqueImpulse(ToBt(torque));
+            break;
         case ForceMode::VelocityChange:
             b->setAngularVelocity(b->getAngularVelocity() + ToBt(torque));
             break;

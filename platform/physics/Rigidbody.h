@@ -10,7 +10,8 @@ namespace sc {
 
 namespace physics {
 struct BodyState;
-}
+struct World;
+}  // namespace physics
 
 enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 
@@ -23,7 +24,7 @@ class Rigidbody : public Component {
     float drag = 0;             // per second, slows the linear velocity
     float angularDrag = 0.05f;  // per second, slows the spin
     bool useGravity = true;
-    bool isKinematic = false;     // moved by MovePosition/MoveRotation or its transform, never pushed
+    bool isKinematic = false;  // moved by MovePosition/MoveRotation or its transform, never pushed
     bool freezeRotation = false;  // no spin from contacts or torques (upright props, characters)
 
     glm::vec3 velocity() const;
@@ -38,8 +39,8 @@ class Rigidbody : public Component {
                             ForceMode mode = ForceMode::Force);
     // A push away from `position` fading to nothing at `radius`. `upwardsModifier` lowers the
     // point the push seems to come from, so things are thrown up as well as away.
-    void AddExplosionForce(float force, glm::vec3 position, float radius,
-                           float upwardsModifier = 0, ForceMode mode = ForceMode::Force);
+    void AddExplosionForce(float force, glm::vec3 position, float radius, float upwardsModifier = 0,
+                           ForceMode mode = ForceMode::Force);
 
     // Kinematic bodies glide to the pose over the next step, carrying what rests on them.
     void MovePosition(glm::vec3 worldPosition);
@@ -62,7 +63,7 @@ class Rigidbody : public Component {
     }
 
   private:
-    friend class Physics;
+    friend struct physics::World;
     physics::BodyState* state_ = nullptr;  // owned by the world
     // Kept while there is no body yet (no world, or before the first step).
     glm::vec3 velocity_{0}, angularVelocity_{0};
