@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Render.h"
 #include "tests/app/TestGame.h"
 
 namespace sc {
@@ -337,6 +339,37 @@ TEST_F(PhysicsTest, RenderedPoseIsBetweenTheLastTwoSteps) {
     // What no body moves is drawn at its transform.
     GameObject& still = scene.CreateRoot("Still");
     EXPECT_EQ(Physics::RenderMatrix(still), still.transform().WorldMatrix());
+}
+
+// The renderer draws from the pose physics leaves on the transform; once the body is switched
+// off or its world goes, nothing is left pointing at it.
+TEST(PhysicsDrawing, FramesDrawBodiesBetweenStepsOnlyWhileTheyHaveABody) {
+    test::TestGame game;
+    auto physics = std::make_unique<Physics>(game.engine());
+    GameObject& box = game.engine().CreateScene("Drawn").CreateRoot("Box");
+    box.transform().localPosition = {0, 10, 0};
+    auto& body = box.AddComponent<Rigidbody>();
+    box.AddComponent<BoxCollider>();
+    box.AddComponent<MeshRenderer>();
+    auto drawn = [&] {
+        render::FrameData frame;
+        CollectFrame(game.engine(), frame);
+        return frame.items.at(0).model;
+    };
+    for (int i = 0; i < 10; ++i) game.engine().Tick(0.02);
+    game.engine().Tick(0.01);  // half way into the next step, falling
+    EXPECT_EQ(drawn(), Physics::RenderMatrix(box));
+    EXPECT_GT(drawn()[3].y, box.transform().position().y + 1e-3f);
+
+    body.SetEnabled(false);
+    EXPECT_EQ(drawn(), box.transform().WorldMatrix());
+
+    body.SetEnabled(true);
+    for (int i = 0; i < 3; ++i) game.engine().Tick(0.02);
+    game.engine().Tick(0.01);
+    ASSERT_NE(drawn(), box.transform().WorldMatrix());
+    physics.reset();
+    EXPECT_EQ(drawn(), box.transform().WorldMatrix());
 }
 
 TEST_F(PhysicsTest, ReplacingASceneMidContactLeavesNothingBehind) {
