@@ -1,5 +1,7 @@
 #include "platform/physics/Collider.h"
 
+#include <iterator>
+
 #include "platform/core/GameObject.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -22,21 +24,12 @@ void Collider::OnDisable() {
 
 ColliderShape ShapeCollider::Describe() const {
     using K = ColliderShape::Kind;
-    switch (shape) {
-        case geometry::Shape::Box:
-            return {K::Box, {1, 1, 1}, 1};
-        case geometry::Shape::Sphere:
-            return {K::Sphere, {0.5f, 0, 0}, 1};
-        case geometry::Shape::Cylinder:
-            return {K::Cylinder, {0.5f, 1, 0}, 1};
-        case geometry::Shape::Plane:
-            return {K::Plane, {1, 0, 1}, 1};
-        case geometry::Shape::Ramp:
-            return {K::Ramp, {1, 1, 1}, 1};
-        case geometry::Shape::Wedge:
-            return {K::Wedge, {1, 1, 1}, 1};
-    }
-    return {};
+    // The drawn shapes' twins, in the order of geometry::Shape.
+    static const ColliderShape kTwins[] = {{K::Box, {1, 1, 1}, 1},   {K::Cylinder, {0.5f, 1, 0}, 1},
+                                           {K::Plane, {1, 0, 1}, 1}, {K::Ramp, {1, 1, 1}, 1},
+                                           {K::Wedge, {1, 1, 1}, 1}, {K::Sphere, {0.5f, 0, 0}, 1}};
+    auto i = static_cast<size_t>(shape);
+    return i < std::size(kTwins) ? kTwins[i] : ColliderShape{};
 }
 
 }  // namespace sc

@@ -17,6 +17,18 @@ float DampingOf(float perSecond) {
     return std::clamp(1.0f - std::exp(-std::max(perSecond, 0.0f)), 0.0f, 1.0f);
 }
 
+// A fresh record for a component joining the world, queued to be built at the next flush.
+template <class Record, class Owner>
+Record& Join(Owner& owner, Record*& slot, std::map<uint64_t, std::unique_ptr<Record>>& records,
+             std::vector<uint64_t>& pending, uint64_t& nextId) {
+    auto record = std::make_unique<Record>();
+    record->id = nextId++;
+    record->owner = &owner;
+    slot = record.get();
+    pending.push_back(record->id);
+    return *(records[record->id] = std::move(record));
+}
+
 }  // namespace
 
 WorldPose PoseOf(const GameObject& o) {
@@ -61,24 +73,14 @@ World::~World() {
 
 void World::Enlist(Collider& c) {
     if (c.body_ || &c.engine() != &engine) return;
-    auto cb = std::make_unique<ColliderBody>();
-    cb->id = nextId++;
-    cb->owner = &c;
-    c.body_ = cb.get();
-    pendingColliders.push_back(cb->id);
-    colliders[cb->id] = std::move(cb);
+    Join(c, c.body_, colliders, pendingColliders, nextId);
 }
 
 void World::Enlist(Rigidbody& r) {
     if (r.state_ || &r.engine() != &engine) return;
-    auto bs = std::make_unique<BodyState>();
-    bs->id = nextId++;
-    bs->owner = &r;
-    r.state_ = bs.get();
-    r.transform().stepPose = &bs->pose;
-    byObject[&r.gameObject()] = bs.get();
-    pendingBodies.push_back(bs->id);
-    bodies[bs->id] = std::move(bs);
+    BodyState& bs = Join(r, r.state_, bodies, pendingBodies, nextId);
+    r.transform().stepPose = &bs.pose;
+    byObject[&r.gameObject()] = &bs;
     // Colliders below that were static, or rode a body further up, now ride this one.
     r.gameObject().ForEach([this](GameObject& o) {
         for (auto& comp : o.components())
