@@ -6,6 +6,13 @@ namespace sc {
 
 class GameObject;
 
+// A simulated body's world pose after the last fixed step and before it. The physics world hangs
+// it on the body's transform so frames drawn between steps can show the body part way.
+struct StepPose {
+    glm::vec3 prevPos{0}, pos{0};
+    glm::quat prevRot{1, 0, 0, 0}, rot{1, 0, 0, 0};
+};
+
 // Local pose of an object; the world pose is derived through the parents.
 class Transform {
   public:
@@ -14,6 +21,7 @@ class Transform {
     glm::vec3 localPosition{0, 0, 0};
     glm::quat localRotation{1, 0, 0, 0};
     glm::vec3 localScale{1, 1, 1};
+    const StepPose* stepPose = nullptr;  // while a physics body drives this object
 
     GameObject& gameObject() const { return owner_; }
     Transform* parent() const;

@@ -1,5 +1,7 @@
 #include "platform/physics/Collider.h"
 
+#include <iterator>
+
 #include "platform/core/GameObject.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -13,24 +15,21 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 void Collider::OnEnable() {
-    if (Physics* p = Physics::Get()) p->Enlist(*this);
+    if (Physics* p = engine().physics()) p->Enlist(*this);
 }
 
 void Collider::OnDisable() {
-    if (Physics* p = Physics::Get()) p->Delist(*this);
+    if (Physics* p = engine().physics()) p->Delist(*this);
 }
 
 ColliderShape ShapeCollider::Describe() const {
     using K = ColliderShape::Kind;
-    switch (shape) {
-        case render::Shape::Box: return {K::Box, {1, 1, 1}, 1};
-        case render::Shape::Sphere: return {K::Sphere, {0.5f, 0, 0}, 1};
-        case render::Shape::Cylinder: return {K::Cylinder, {0.5f, 1, 0}, 1};
-        case render::Shape::Plane: return {K::Plane, {1, 0, 1}, 1};
-        case render::Shape::Ramp: return {K::Ramp, {1, 1, 1}, 1};
-        case render::Shape::Wedge: return {K::Wedge, {1, 1, 1}, 1};
-    }
-    return {};
+    // The drawn shapes' twins, in the order of geometry::Shape.
+    static const ColliderShape kTwins[] = {{K::Box, {1, 1, 1}, 1},   {K::Cylinder, {0.5f, 1, 0}, 1},
+                                           {K::Plane, {1, 0, 1}, 1}, {K::Ramp, {1, 1, 1}, 1},
+                                           {K::Wedge, {1, 1, 1}, 1}, {K::Sphere, {0.5f, 0, 0}, 1}};
+    auto i = static_cast<size_t>(shape);
+    return i < std::size(kTwins) ? kTwins[i] : ColliderShape{};
 }
 
 }  // namespace sc

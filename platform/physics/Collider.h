@@ -4,14 +4,15 @@
 #include "platform/core/Codec.h"
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
-#include "platform/render/Render.h"
+#include "platform/geometry/Shape.h"
 
 namespace sc {
 
 class Rigidbody;
 namespace physics {
 struct ColliderBody;
-}
+struct World;
+}  // namespace physics
 
 // What a collider's shape is, in its object's unscaled frame; the world applies the scale.
 struct ColliderShape {
@@ -40,7 +41,7 @@ class Collider : public Component {
     SC_REFLECT(Collider) { t.SC_FIELD(isTrigger).SC_FIELD(center); }
 
   private:
-    friend class Physics;
+    friend struct physics::World;
     physics::ColliderBody* body_ = nullptr;  // owned by the world
 };
 
@@ -79,7 +80,7 @@ class CapsuleCollider : public Collider {
 // is the drawn surface.
 class ShapeCollider : public Collider {
   public:
-    render::Shape shape = render::Shape::Box;
+    geometry::Shape shape = geometry::Shape::Box;
     ColliderShape Describe() const override;
     SC_REFLECT(ShapeCollider) { t.inherit<Collider>().SC_FIELD(shape); }
 };

@@ -6,13 +6,13 @@
 
 #include "platform/core/Engine.h"
 
-class btDiscreteDynamicsWorld;
-class btRigidBody;
-
 namespace sc {
 
 class Collider;
 class Rigidbody;
+namespace physics {
+struct World;
+}
 
 // What a collision tells each of the two objects that touched.
 struct Collision {
@@ -44,20 +44,19 @@ class Physics : public EngineSystem {
     ~Physics() override;
     Physics(const Physics&) = delete;
     Physics& operator=(const Physics&) = delete;
-    static Physics* Get();  // absent before the runner made one
+    Engine& engine() const { return engine_; }
 
     float substepSeconds = 1.0f / 120;  // cars feel solid at about 120 Hz
     glm::vec3 gravity() const;
     void SetGravity(glm::vec3 g);
 
     // The nearest collider the ray meets within `maxDistance`, on a layer in `layerMask`.
-    static bool Raycast(glm::vec3 origin, glm::vec3 direction,
-                        float maxDistance = std::numeric_limits<float>::infinity(),
-                        uint32_t layerMask = kAllLayers, RaycastHit* hit = nullptr,
-                        bool hitTriggers = false);
-    static std::vector<Collider*> OverlapSphere(glm::vec3 center, float radius,
-                                                uint32_t layerMask = kAllLayers,
-                                                bool hitTriggers = false);
+    bool Raycast(glm::vec3 origin, glm::vec3 direction,
+                 float maxDistance = std::numeric_limits<float>::infinity(),
+                 uint32_t layerMask = kAllLayers, RaycastHit* hit = nullptr,
+                 bool hitTriggers = false);
+    std::vector<Collider*> OverlapSphere(glm::vec3 center, float radius,
+                                         uint32_t layerMask = kAllLayers, bool hitTriggers = false);
 
     // Where to draw `object`: under a moving body, its pose between the last two steps by how far
     // the clock is into the next one; otherwise its transform's world matrix.
@@ -71,22 +70,19 @@ class Physics : public EngineSystem {
     void Flush();
     size_t BodyCount() const;  // Bullet objects in the world (tests, diagnostics)
 
-    // For platform/vehicle's Bullet sources only: the world, and a Rigidbody's Bullet body (built
-    // now if it is pending; nullptr while it has none or is out of the world).
-    btDiscreteDynamicsWorld& dynamicsWorld();
-    static btRigidBody* BulletBody(Rigidbody& body);
+    // The Bullet side, for the physics and vehicle backends (platform/physics/bullet/).
+    physics::World& world() { return *w_; }
 
   private:
     friend class Collider;
     friend class Rigidbody;
-    struct World;
     void Enlist(Collider& c);
     void Delist(Collider& c);
     void Enlist(Rigidbody& r);
     void Delist(Rigidbody& r);
 
     Engine& engine_;
-    std::unique_ptr<World> w_;
+    std::unique_ptr<physics::World> w_;
 };
 
 }  // namespace sc

@@ -1,7 +1,7 @@
 #include "platform/physics/Rigidbody.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/bullet/World.h"
 
 namespace sc {
 
@@ -11,21 +11,21 @@ using physics::ToGlm;
 namespace {
 
 // The body behind a Rigidbody, built now if it joined since the last step.
-btRigidBody* BodyOf(physics::BodyState*& state) {
+btRigidBody* BodyOf(Engine& engine, physics::BodyState*& state) {
     if (!state) return nullptr;
     if (!state->body)
-        if (Physics* p = Physics::Get()) p->Flush();
+        if (Physics* p = engine.physics()) p->Flush();
     return state && state->body ? state->body.get() : nullptr;
 }
 
 }  // namespace
 
 void Rigidbody::OnEnable() {
-    if (Physics* p = Physics::Get()) p->Enlist(*this);
+    if (Physics* p = engine().physics()) p->Enlist(*this);
 }
 
 void Rigidbody::OnDisable() {
-    if (Physics* p = Physics::Get()) p->Delist(*this);
+    if (Physics* p = engine().physics()) p->Delist(*this);
 }
 
 glm::vec3 Rigidbody::velocity() const {
@@ -34,7 +34,7 @@ glm::vec3 Rigidbody::velocity() const {
 
 void Rigidbody::SetVelocity(glm::vec3 v) {
     velocity_ = v;
-    if (btRigidBody* b = BodyOf(state_)) {
+    if (btRigidBody* b = BodyOf(engine(), state_)) {
         b->setLinearVelocity(ToBt(v));
         b->activate(true);
     }
@@ -46,19 +46,25 @@ glm::vec3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::SetAngularVelocity(glm::vec3 w) {
     angularVelocity_ = w;
-    if (btRigidBody* b = BodyOf(state_)) {
+    if (btRigidBody* b = BodyOf(engine(), state_)) {
         b->setAngularVelocity(ToBt(w));
         b->activate(true);
     }
 }
 
 void Rigidbody::AddForce(glm::vec3 force, ForceMode mode) {
-    btRigidBody* b = BodyOf(state_);
+    btRigidBody* b = BodyOf(engine(), state_);
     if (!b || isKinematic) return;
     switch (mode) {
-        case ForceMode::Force: state_->force += force; break;
-        case ForceMode::Acceleration: state_->force += force * mass; break;
-        case ForceMode::Impulse: b->applyCentralImpulse(ToBt(force)); break;
+        case ForceMode::Force:
+            state_->force += force;
+            break;
+        case ForceMode::Acceleration:
+            state_->force += force * mass;
+            break;
+        case ForceMode::Impulse:
+            b->applyCentralImpulse(ToBt(force));
+            break;
         case ForceMode::VelocityChange:
             b->setLinearVelocity(b->getLinearVelocity() + ToBt(force));
             break;
@@ -67,14 +73,18 @@ void Rigidbody::AddForce(glm::vec3 force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(glm::vec3 torque, ForceMode mode) {
-    btRigidBody* b = BodyOf(state_);
+    btRigidBody* b = BodyOf(engine(), state_);
     if (!b || isKinematic) return;
     switch (mode) {
-        case ForceMode::Force: state_->torque += torque; break;
+        case ForceMode::Force:
+            state_->torque += torque;
+            break;
         case ForceMode::Acceleration:
             state_->torque += ToGlm(b->getInvInertiaTensorWorld().inverse() * ToBt(torque));
             break;
-        case ForceMode::Impulse: b->applyTorqueImpulse(ToBt(torque)); break;
+        case ForceMode::Impulse:
+            b->applyTorqueImpulse(ToBt(torque));
+            break;
         case ForceMode::VelocityChange:
             b->setAngularVelocity(b->getAngularVelocity() + ToBt(torque));
             break;
@@ -83,7 +93,7 @@ void Rigidbody::AddTorque(glm::vec3 torque, ForceMode mode) {
 }
 
 void Rigidbody::AddForceAtPosition(glm::vec3 force, glm::vec3 worldPoint, ForceMode mode) {
-    btRigidBody* b = BodyOf(state_);
+    btRigidBody* b = BodyOf(engine(), state_);
     if (!b || isKinematic) return;
     glm::vec3 arm = worldPoint - ToGlm(b->getWorldTransform().getOrigin());
     AddForce(force, mode);
@@ -92,7 +102,7 @@ void Rigidbody::AddForceAtPosition(glm::vec3 force, glm::vec3 worldPoint, ForceM
 
 void Rigidbody::AddExplosionForce(float force, glm::vec3 position, float radius,
                                   float upwardsModifier, ForceMode mode) {
-    btRigidBody* b = BodyOf(state_);
+    btRigidBody* b = BodyOf(engine(), state_);
     if (!b || isKinematic) return;
     glm::vec3 at = ToGlm(b->getWorldTransform().getOrigin());
     float distance = glm::distance(at, position);
@@ -127,7 +137,7 @@ bool Rigidbody::IsSleeping() const {
 }
 
 void Rigidbody::WakeUp() {
-    if (btRigidBody* b = BodyOf(state_)) b->activate(true);
+    if (btRigidBody* b = BodyOf(engine(), state_)) b->activate(true);
 }
 
 }  // namespace sc

@@ -10,7 +10,8 @@ namespace sc {
 
 namespace physics {
 struct BodyState;
-}
+struct World;
+}  // namespace physics
 
 enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 
@@ -62,7 +63,7 @@ class Rigidbody : public Component {
     }
 
   private:
-    friend class Physics;
+    friend struct physics::World;
     physics::BodyState* state_ = nullptr;  // owned by the world
     // Kept while there is no body yet (no world, or before the first step).
     glm::vec3 velocity_{0}, angularVelocity_{0};

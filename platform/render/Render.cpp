@@ -2,28 +2,9 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/physics/Physics.h"
+#include "platform/geometry/DrawPose.h"
 
 namespace sc {
-
-namespace {
-const char* kShapeNames[] = {"box", "cylinder", "plane", "ramp", "wedge", "sphere"};
-}
-
-std::string Codec<render::Shape, void>::Read(const nlohmann::json& j, render::Shape& v,
-                                             LoadContext&) {
-    if (j.is_string())
-        for (int i = 0; i < 6; ++i)
-            if (j.get<std::string>() == kShapeNames[i]) {
-                v = static_cast<render::Shape>(i);
-                return {};
-            }
-    return Expected("a shape: box, cylinder, plane, ramp, wedge or sphere", j);
-}
-
-nlohmann::json Codec<render::Shape, void>::Write(render::Shape v) {
-    return kShapeNames[static_cast<int>(v)];
-}
 
 void MeshRenderer::SetTexture(const std::string& property, const Texture& texture) {
     if (property == "_BaseMap" || property == "_MainTex") baseMap = texture;
@@ -76,13 +57,15 @@ void CollectFrame(Engine& engine, render::FrameData& frame) {
         frame.camera.position = pos;
         // Cameras look along +z with +x on their right and +y up, as scene data is written; the
         // renderer's view looks down -z, so the camera's z is reflected.
-        frame.camera.view = glm::mat4(glm::mat3(1, 0, 0, 0, 1, 0, 0, 0, -1)) * glm::inverse(t.WorldMatrix());
+        frame.camera.view =
+            glm::mat4(glm::mat3(1, 0, 0, 0, 1, 0, 0, 0, -1)) * glm::inverse(t.WorldMatrix());
         frame.camera.mirrored = true;
         frame.camera.fovDegrees = cam->fieldOfView;
         frame.camera.nearClip = cam->nearClipPlane;
         frame.camera.farClip = cam->farClipPlane;
         frame.camera.clearColor = cam->backgroundColor.vec();
     }
+    const double stepFraction = engine.fixedStepFraction();
     bool lit = false;
     for (Scene* s : engine.loadedScenes())
         s->ForEach([&](GameObject& o) {
@@ -91,7 +74,7 @@ void CollectFrame(Engine& engine, render::FrameData& frame) {
                 if (!c->enabled()) continue;
                 if (auto* mr = dynamic_cast<MeshRenderer*>(c.get())) {
                     frame.items.push_back(
-                        {mr->shape, Physics::RenderMatrix(o), &mr->material()});
+                        {mr->shape, geometry::DrawMatrix(o, stepFraction), &mr->material()});
                 } else if (auto* l = dynamic_cast<Light*>(c.get()); l && !lit) {
                     lit = true;
                     frame.light.direction = o.transform().forward();

@@ -10,14 +10,6 @@ namespace sc {
 
 class Engine;
 
-// Scene data names the shapes: "box", "cylinder", "plane", "ramp", "wedge", "sphere".
-template <>
-struct Codec<render::Shape, void> {
-    static const char* Kind() { return "shape"; }
-    static std::string Read(const nlohmann::json& j, render::Shape& v, LoadContext&);
-    static nlohmann::json Write(render::Shape v);
-};
-
 // Draws a procedural shape with its own material. Material changes made through it affect this
 // object alone (each renderer holds its own copy).
 class MeshRenderer : public Component {

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/geometry/Shape.h"
+
 namespace sc::render {
 
-// Procedural shapes; every one is unit-sized around its origin (a box spans -0.5..0.5).
-enum class Shape : uint8_t { Box, Cylinder, Plane, Ramp, Wedge, Sphere };
+using Shape = geometry::Shape;
 
 struct MaterialData {
     glm::vec4 color{1, 1, 1, 1};

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/physics/Physics.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/bullet/Backend.h"
+#include "platform/physics/bullet/Convert.h"
+#include "platform/physics/bullet/RayBox.h"
 
 namespace sc::vehicle {
 
@@ -27,33 +29,21 @@ class Raycaster : public btVehicleRaycaster {
     // suspension feels as a bumpy road or a hole.
     void* castRay(const btVector3& from, const btVector3& to,
                   btVehicleRaycasterResult& result) override {
-        struct Candidates : btBroadphaseRayCallback {
-            std::vector<const btCollisionObject*> found;
-            bool process(const btBroadphaseProxy* proxy) override {
-                found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-                return true;
-            }
-        } candidates;
         btVector3 dir = (to - from).normalized();
-        for (int i = 0; i < 3; ++i) {
-            candidates.m_rayDirectionInverse[i] =
-                dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
-            candidates.m_signs[i] = candidates.m_rayDirectionInverse[i] < 0;
-        }
-        candidates.m_lambda_max = dir.dot(to - from);
-        world_.getBroadphase()->rayTest(from, to, candidates);
+        std::vector<const btCollisionObject*> crossed =
+            physics::Crossing(world_, from, to, dir, dir.dot(to - from));
 
         const btCollisionObject* best = nullptr;
         btScalar bestFraction = 1;
         btVector3 bestNormal(0, 1, 0);
         btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
-        for (const btCollisionObject* o : candidates.found) {
+        for (const btCollisionObject* o : crossed) {
             if (o == &self_ || !o->hasContactResponse() || !btRigidBody::upcast(o)) continue;
             btScalar f;
             btVector3 n;
             if (auto* box = dynamic_cast<const btBoxShape*>(o->getCollisionShape())) {
-                if (!physics::RayBox(o->getWorldTransform(), box->getHalfExtentsWithMargin(), from, to, f,
-                            n))
+                if (!physics::RayBox(o->getWorldTransform(), box->getHalfExtentsWithMargin(), from,
+                                     to, f, n))
                     continue;
             } else {
                 btCollisionWorld::ClosestRayResultCallback one(from, to);
@@ -91,6 +81,7 @@ struct BulletCar::Impl : btRaycastVehicle {
     Raycaster raycaster;
     btDynamicsWorld* world;
     Physics* physics = nullptr;
+    Engine* engine = nullptr;  // its physics is absent once the world has gone
     const Command* cmd = nullptr;  // the owner's, read on every substep
     bool holdingNow = false;
     btVector3 anchor{0, 0, 0};
@@ -212,7 +203,7 @@ struct BulletCar::Impl : btRaycastVehicle {
 
 BulletCar::BulletCar(Physics& physics, Rigidbody& chassis, const std::vector<WheelSetup>& wheels,
                      const Suspension& s) {
-    btRigidBody* body = Physics::BulletBody(chassis);
+    btRigidBody* body = physics::BulletBody(chassis);
     if (!body) return;
     btRaycastVehicle::btVehicleTuning tuning;
     tuning.m_suspensionStiffness = s.stiffness;
@@ -220,8 +211,9 @@ BulletCar::BulletCar(Physics& physics, Rigidbody& chassis, const std::vector<Whe
     tuning.m_suspensionDamping = s.relaxationDamping;
     tuning.m_frictionSlip = 1.4f;
     tuning.m_maxSuspensionForce = 1e6f;  // the default would let a heavy car sit on its bump stops
-    impl_ = std::make_unique<Impl>(tuning, body, physics.dynamicsWorld());
+    impl_ = std::make_unique<Impl>(tuning, body, physics::DynamicsWorld(physics));
     impl_->physics = &physics;
+    impl_->engine = &physics.engine();
     impl_->setCoordinateSystem(0, 1, 2);
     for (const WheelSetup& w : wheels) {
         tuning.m_maxSuspensionTravelCm = w.maxTravel * 100;
@@ -234,13 +226,13 @@ BulletCar::BulletCar(Physics& physics, Rigidbody& chassis, const std::vector<Whe
     impl_->cmd = &command;
     impl_->resetSuspension();
     for (int i = 0; i < impl_->getNumWheels(); ++i) impl_->updateWheelTransform(i, false);
-    physics.dynamicsWorld().addAction(impl_.get());
+    physics::DynamicsWorld(physics).addAction(impl_.get());
 }
 
 BulletCar::~BulletCar() {
     // The world may have gone first (the runner's world outlives scenes, a test's may not).
-    if (impl_ && Physics::Get() == impl_->physics)
-        impl_->physics->dynamicsWorld().removeAction(impl_.get());
+    if (impl_ && impl_->engine->physics() == impl_->physics)
+        physics::DynamicsWorld(*impl_->physics).removeAction(impl_.get());
 }
 
 bool BulletCar::valid() const {
@@ -249,7 +241,7 @@ bool BulletCar::valid() const {
 
 bool BulletCar::StillOn(Physics& physics, Rigidbody& chassis) const {
     return impl_ && impl_->physics == &physics &&
-           Physics::BulletBody(chassis) == impl_->getRigidBody();
+           physics::BulletBody(chassis) == impl_->getRigidBody();
 }
 
 size_t BulletCar::wheelCount() const {

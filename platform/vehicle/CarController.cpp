@@ -143,7 +143,7 @@ void CarController::ReadInputs() {
 }
 
 void CarController::FixedUpdate() {
-    if (!car_ || !physics_ || Physics::Get() != physics_ || !body_ ||
+    if (!car_ || !physics_ || engine().physics() != physics_ || !body_ ||
         !car_->StillOn(*physics_, *body_.get()))
         if (!Build()) return;
     Rigidbody& rb = *body_.get();

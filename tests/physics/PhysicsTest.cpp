@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Render.h"
 #include "tests/app/TestGame.h"
 
 namespace sc {
@@ -41,7 +43,7 @@ class PhysicsTest : public ::testing::Test {
     GameObject& Ground() {
         GameObject& g = scene.CreateRoot("Ground");
         g.transform().localScale = {40, 1, 40};
-        g.AddComponent<ShapeCollider>().shape = render::Shape::Plane;
+        g.AddComponent<ShapeCollider>().shape = geometry::Shape::Plane;
         return g;
     }
     template <class C = BoxCollider>
@@ -68,17 +70,18 @@ class PhysicsTest : public ::testing::Test {
 TEST_F(PhysicsTest, FallingShapesComeToRestOnTheGround) {
     struct Case {
         const char* name;
-        render::Shape shape;
+        geometry::Shape shape;
         float restY;
     };
-    for (Case c : {Case{"box", render::Shape::Box, 0.5f}, Case{"sphere", render::Shape::Sphere, 0.5f},
-                   Case{"ramp", render::Shape::Ramp, 0.5f}, Case{"wedge", render::Shape::Wedge, 0.5f},
-                   Case{"cylinder", render::Shape::Cylinder, 0.5f}}) {
+    for (Case c :
+         {Case{"box", geometry::Shape::Box, 0.5f}, Case{"sphere", geometry::Shape::Sphere, 0.5f},
+          Case{"ramp", geometry::Shape::Ramp, 0.5f}, Case{"wedge", geometry::Shape::Wedge, 0.5f},
+          Case{"cylinder", geometry::Shape::Cylinder, 0.5f}}) {
         SCOPED_TRACE(c.name);
         Scene& s = game.engine().CreateScene(c.name);
         GameObject& g = s.CreateRoot("Ground");
         g.transform().localScale = {40, 1, 40};
-        g.AddComponent<ShapeCollider>().shape = render::Shape::Plane;
+        g.AddComponent<ShapeCollider>().shape = geometry::Shape::Plane;
         GameObject& o = s.CreateRoot(c.name);
         o.transform().localPosition = {0, 3, 0};
         auto& rb = o.AddComponent<Rigidbody>();
@@ -207,15 +210,15 @@ TEST_F(PhysicsTest, RaycastsHonourLayersAndSkipTriggers) {
                    Case{1u << 3, false, nullptr, 0}, Case{kAllLayers, true, "Zone", 1.5f}}) {
         SCOPED_TRACE(std::to_string(c.mask) + (c.triggers ? " with triggers" : ""));
         RaycastHit hit;
-        bool any = Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, c.mask, &hit, c.triggers);
+        bool any = physics.Raycast({0, 0, 0}, {0, 0, 1}, 100, c.mask, &hit, c.triggers);
         ASSERT_EQ(any, c.hit != nullptr);
         if (!c.hit) continue;
         EXPECT_EQ(hit.collider->gameObject().name, c.hit);
         EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
         EXPECT_NEAR(hit.normal.z, -1, 1e-3f);
     }
-    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 4.0f));  // too short
-    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, -1}, 100));
+    EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 1}, 4.0f));  // too short
+    EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, -1}, 100));
 
     auto names = [](const std::vector<Collider*>& cs) {
         std::vector<std::string> out;
@@ -223,12 +226,12 @@ TEST_F(PhysicsTest, RaycastsHonourLayersAndSkipTriggers) {
         std::sort(out.begin(), out.end());
         return out;
     };
-    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 7.5f}, 2.2f)),
+    EXPECT_EQ(names(physics.OverlapSphere({0, 0, 7.5f}, 2.2f)),
               (std::vector<std::string>{"Far", "Near"}));
-    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 7.5f}, 2.2f, ~(1u << 8))),
+    EXPECT_EQ(names(physics.OverlapSphere({0, 0, 7.5f}, 2.2f, ~(1u << 8))),
               std::vector<std::string>{"Near"});
-    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 2}, 0.3f).empty());
-    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 2}, 0.3f, kAllLayers, true)),
+    EXPECT_TRUE(physics.OverlapSphere({0, 0, 2}, 0.3f).empty());
+    EXPECT_EQ(names(physics.OverlapSphere({0, 0, 2}, 0.3f, kAllLayers, true)),
               std::vector<std::string>{"Zone"});
 }
 
@@ -239,11 +242,11 @@ TEST_F(PhysicsTest, RaycastFindsTheChildColliderOfACompoundBody) {
     roof.layer = 5;
     roof.AddComponent<BoxCollider>();
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 2, 0}, {0, 0, 1}, 100, kAllLayers, &hit));
+    ASSERT_TRUE(physics.Raycast({0, 2, 0}, {0, 0, 1}, 100, kAllLayers, &hit));
     EXPECT_EQ(&hit.collider->gameObject(), &roof);
     EXPECT_EQ(hit.rigidbody, car.GetComponent<Rigidbody>());
-    EXPECT_FALSE(Physics::Raycast({0, 2, 0}, {0, 0, 1}, 100, ~(1u << 5), &hit));
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, ~(1u << 5), &hit));
+    EXPECT_FALSE(physics.Raycast({0, 2, 0}, {0, 0, 1}, 100, ~(1u << 5), &hit));
+    ASSERT_TRUE(physics.Raycast({0, 0, 0}, {0, 0, 1}, 100, ~(1u << 5), &hit));
     EXPECT_EQ(&hit.collider->gameObject(), &car);
 }
 
@@ -337,6 +340,37 @@ TEST_F(PhysicsTest, RenderedPoseIsBetweenTheLastTwoSteps) {
     EXPECT_EQ(Physics::RenderMatrix(still), still.transform().WorldMatrix());
 }
 
+// The renderer draws from the pose physics leaves on the transform; once the body is switched
+// off or its world goes, nothing is left pointing at it.
+TEST(PhysicsDrawing, FramesDrawBodiesBetweenStepsOnlyWhileTheyHaveABody) {
+    test::TestGame game;
+    auto physics = std::make_unique<Physics>(game.engine());
+    GameObject& box = game.engine().CreateScene("Drawn").CreateRoot("Box");
+    box.transform().localPosition = {0, 10, 0};
+    auto& body = box.AddComponent<Rigidbody>();
+    box.AddComponent<BoxCollider>();
+    box.AddComponent<MeshRenderer>();
+    auto drawn = [&] {
+        render::FrameData frame;
+        CollectFrame(game.engine(), frame);
+        return frame.items.at(0).model;
+    };
+    for (int i = 0; i < 10; ++i) game.engine().Tick(0.02);
+    game.engine().Tick(0.01);  // half way into the next step, falling
+    EXPECT_EQ(drawn(), Physics::RenderMatrix(box));
+    EXPECT_GT(drawn()[3].y, box.transform().position().y + 1e-3f);
+
+    body.SetEnabled(false);
+    EXPECT_EQ(drawn(), box.transform().WorldMatrix());
+
+    body.SetEnabled(true);
+    for (int i = 0; i < 3; ++i) game.engine().Tick(0.02);
+    game.engine().Tick(0.01);
+    ASSERT_NE(drawn(), box.transform().WorldMatrix());
+    physics.reset();
+    EXPECT_EQ(drawn(), box.transform().WorldMatrix());
+}
+
 TEST_F(PhysicsTest, ReplacingASceneMidContactLeavesNothingBehind) {
     game.WriteScene("Crash", R"({"objects": [
         {"name": "Ground", "transform": {"scale": [20, 1, 20]},
@@ -377,7 +411,7 @@ TEST_F(PhysicsTest, ColliderChangesFromCodeTakeEffectNextStep) {
     box.transform().localPosition = {0, 10, 0};
     Steps(20);
     EXPECT_EQ(box.transform().position().y, 10);
-    EXPECT_TRUE(Physics::Raycast({0, 20, 0}, {0, -1, 0}, 100));
+    EXPECT_TRUE(physics.Raycast({0, 20, 0}, {0, -1, 0}, 100));
 }
 
 }  // namespace
@@ -394,9 +428,10 @@ TEST_F(PhysicsTest, RaycastMeetsLargeGroundsAtTheirSurface) {
         GameObject& g = s.CreateRoot("Slab");
         g.transform().localPosition = {0, -0.5f, 0};
         g.AddComponent<BoxCollider>().size = {size, 1, size};
-        for (glm::vec3 from : {glm::vec3(0, 5, 0), glm::vec3(1.3f, 0.4f, -0.7f), glm::vec3(1.9f, 0.05f, 1.9f)}) {
+        for (glm::vec3 from :
+             {glm::vec3(0, 5, 0), glm::vec3(1.3f, 0.4f, -0.7f), glm::vec3(1.9f, 0.05f, 1.9f)}) {
             RaycastHit hit;
-            ASSERT_TRUE(Physics::Raycast(from, {0, -1, 0}, 10, kAllLayers, &hit));
+            ASSERT_TRUE(physics.Raycast(from, {0, -1, 0}, 10, kAllLayers, &hit));
             EXPECT_NEAR(hit.point.y, 0.0f, 0.01f);
             EXPECT_NEAR(hit.distance, from.y, 0.01f);
         }

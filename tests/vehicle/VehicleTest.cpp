@@ -42,7 +42,7 @@ class VehicleTest : public ::testing::Test {
         g.transform().localScale = {2000, 1, 2000};
         g.transform().localRotation =
             glm::angleAxis(glm::radians(slopeDegrees), glm::vec3(1, 0, 0));
-        g.AddComponent<ShapeCollider>().shape = render::Shape::Plane;
+        g.AddComponent<ShapeCollider>().shape = geometry::Shape::Plane;
         ground = &g;
         return g;
     }

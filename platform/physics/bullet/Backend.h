@@ -1,0 +1,17 @@
+#pragma once
+// What platform/vehicle's Bullet sources reach of the world: its Bullet world, and a Rigidbody's
+// Bullet body.
+#include <btBulletDynamicsCommon.h>
+
+namespace sc {
+class Physics;
+class Rigidbody;
+}  // namespace sc
+
+namespace sc::physics {
+
+btDiscreteDynamicsWorld& DynamicsWorld(Physics& physics);
+// Built now if it is pending; nullptr while it has none or is out of the world.
+btRigidBody* BulletBody(Rigidbody& body);
+
+}  // namespace sc::physics

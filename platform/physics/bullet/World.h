@@ -1,0 +1,167 @@
+#pragma once
+// The world's inner state: Bullet's objects and the records that tie them to components. Private
+// to the physics sources; platform/vehicle reaches what it needs through Backend.h.
+#include <btBulletDynamicsCommon.h>
+
+#include <glm/gtc/quaternion.hpp>
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/bullet/Convert.h"
+
+namespace sc::physics {
+
+constexpr float kFriction = 0.6f;
+constexpr float kTouching = 0.001f;  // contact distance that counts as touching
+
+// Bullet objects carry their owner in the user pointer; the user index says which kind it is.
+enum OwnerKind { kColliderOwner = 1, kBodyOwner = 2 };
+
+struct BodyState;
+
+struct ColliderBody {
+    uint64_t id = 0;
+    Collider* owner = nullptr;
+    BodyState* body = nullptr;  // the body it moves with, while built
+    bool built = false;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // static body or trigger; none as a compound child
+    btTransform offset = btTransform::getIdentity();  // pose in the body's frame
+    // As built, to notice changes.
+    ColliderShape desc;
+    glm::vec3 center{0};
+    bool trigger = false;
+    glm::vec3 scale{1};
+    glm::vec3 pos{0};  // the object's world pose last pushed (static colliders)
+    glm::quat rot{1, 0, 0, 0};
+    bool kinematic = false;  // a static collider that has been moved from code
+    bool gliding = false;    // moving this step
+    glm::vec3 fromPos{0};
+    glm::quat fromRot{1, 0, 0, 0};
+};
+
+struct BodyState {
+    uint64_t id = 0;
+    Rigidbody* owner = nullptr;
+    std::vector<ColliderBody*> colliders;  // compound children and the triggers riding along
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    bool inWorld = false;
+    bool dirty = true;
+    // Settings as applied.
+    float mass = 0, drag = 0, angularDrag = 0;
+    bool kinematic = false, gravity = true, freeze = false;
+    // The object's world pose after the last step and before it; its transform points here, so
+    // the renderer can draw in between.
+    StepPose pose;
+    glm::vec3 force{0}, torque{0};
+    bool hasTargetPos = false, hasTargetRot = false;
+    glm::vec3 targetPos{0};
+    glm::quat targetRot{1, 0, 0, 0};
+    bool gliding = false;
+    glm::vec3 fromPos{0}, toPos{0};
+    glm::quat fromRot{1, 0, 0, 0}, toRot{1, 0, 0, 0};
+    btVector3 preVelocity{0, 0, 0};  // before the current substep, for impact speeds
+};
+
+using PairKey = std::pair<uint64_t, uint64_t>;
+
+inline PairKey KeyOf(const ColliderBody* a, const ColliderBody* b) {
+    return a->id < b->id ? PairKey{a->id, b->id} : PairKey{b->id, a->id};
+}
+
+// An object's world pose, with the scale its parents add.
+struct WorldPose {
+    glm::vec3 pos{0};
+    glm::quat rot{1, 0, 0, 0};
+    glm::vec3 scale{1};
+};
+WorldPose PoseOf(const GameObject& o);
+
+// The collider behind one side of a contact or ray hit.
+ColliderBody* ColliderOf(const btCollisionObject* o, int childIndex);
+
+// The Bullet world and who owns what in it. Bodies and colliders join pending and are built at
+// the next Flush; the step (Step.h) and the queries (Queries.h) work on what is built.
+struct World {
+    explicit World(Engine& engine);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Engine& engine;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    uint64_t nextId = 1;
+    std::map<uint64_t, std::unique_ptr<ColliderBody>> colliders;
+    std::map<uint64_t, std::unique_ptr<BodyState>> bodies;
+    std::unordered_map<const GameObject*, BodyState*> byObject;
+    std::vector<uint64_t> pendingColliders;
+    std::vector<uint64_t> pendingBodies;
+    std::map<PairKey, std::pair<uint64_t, uint64_t>> triggers;  // overlapping now
+    std::set<PairKey> contacts;                                 // touching now
+    std::vector<ColliderBody*> attachedTriggers;
+    const Scene* unloading = nullptr;
+    bool closing = false;
+
+    void Enlist(Collider& c);
+    void Delist(Collider& c);
+    void Enlist(Rigidbody& r);
+    void Delist(Rigidbody& r);
+    void Flush();  // builds what joined since the last one
+    void SetGravity(glm::vec3 g);
+    // A Rigidbody's Bullet body, built now if it is pending; nullptr while it has none or is out
+    // of the world.
+    static btRigidBody* BulletBody(Rigidbody& r);
+
+    ColliderBody* FindCollider(uint64_t id);
+    BodyState* NearestBody(const GameObject& o);
+    glm::vec3 VelocityOf(const ColliderBody& cb);
+
+    void ApplySettings(BodyState& bs);
+    // (Re)makes a body's compound from its colliders and puts it in the world.
+    void Rebuild(BodyState& bs);
+    void Build(ColliderBody& cb);
+    // Takes a collider's Bullet part away; the component may build again later.
+    void Unbuild(ColliderBody& cb, bool rebuildBody = true);
+    void RemoveBody(BodyState& bs);
+
+    bool Deliverable(const GameObject& o) const {
+        return !closing && o.activeInHierarchy() && o.scene() != unloading;
+    }
+
+    // Calls `fn` on every active, enabled component of the collider's object and of its body's
+    // object; stops early once `still` says the event no longer holds.
+    template <class F, class S>
+    void Deliver(ColliderBody& cb, F&& fn, S&& still) {
+        GameObject* objects[2] = {&cb.owner->gameObject(), nullptr};
+        if (cb.body && &cb.body->owner->gameObject() != objects[0])
+            objects[1] = &cb.body->owner->gameObject();
+        for (GameObject* o : objects) {
+            if (!o || !Deliverable(*o)) continue;
+            for (size_t i = 0; i < o->components().size(); ++i) {
+                Component* c = o->components()[i].get();
+                if (!c->isActiveAndEnabled()) continue;
+                if (!still()) return;
+                fn(*c);
+            }
+        }
+    }
+
+  private:
+    void AddTrigger(ColliderBody& cb, const btTransform& at, int mask);
+};
+
+}  // namespace sc::physics
