@@ -1,3 +1,4 @@
+#include "app/Placeholder.h"
 #include "app/Splash.h"
 #include "app/SplashScene.h"
 #include "platform/core/Registry.h"
@@ -10,6 +11,7 @@ void RegisterGameTypes(Registry& r) {
     r.Add<Splash>("Splash");
     r.Add<DontDestroy>("DontDestroy");
     r.Add<GameCenter>("GameCenter");
+    r.Add<Placeholder>("Placeholder");
     RegisterLoadingTypes(r);
     RegisterServicesTypes(r);
     RegisterMenuTypes(r);
