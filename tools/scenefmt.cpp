@@ -14,12 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
@@ -51,7 +50,8 @@ std::string Scalar(const Json& v) {
 }
 
 bool Plain(const Json& v, bool shortStrings) {
-    if (v.is_string()) return !shortStrings || v.get_ref<const std::string&>().size() <= kShortString;
+    if (v.is_string())
+        return !shortStrings || v.get_ref<const std::string&>().size() <= kShortString;
     return v.is_primitive();
 }
 
