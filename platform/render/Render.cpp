@@ -76,7 +76,8 @@ void CollectFrame(Engine& engine, render::FrameData& frame) {
         frame.camera.position = pos;
         // Cameras look along +z with +x on their right and +y up, as scene data is written; the
         // renderer's view looks down -z, so the camera's z is reflected.
-        frame.camera.view = glm::mat4(glm::mat3(1, 0, 0, 0, 1, 0, 0, 0, -1)) * glm::inverse(t.WorldMatrix());
+        frame.camera.view =
+            glm::mat4(glm::mat3(1, 0, 0, 0, 1, 0, 0, 0, -1)) * glm::inverse(t.WorldMatrix());
         frame.camera.mirrored = true;
         frame.camera.fovDegrees = cam->fieldOfView;
         frame.camera.nearClip = cam->nearClipPlane;
@@ -90,8 +91,7 @@ void CollectFrame(Engine& engine, render::FrameData& frame) {
             for (auto& c : o.components()) {
                 if (!c->enabled()) continue;
                 if (auto* mr = dynamic_cast<MeshRenderer*>(c.get())) {
-                    frame.items.push_back(
-                        {mr->shape, Physics::RenderMatrix(o), &mr->material()});
+                    frame.items.push_back({mr->shape, Physics::RenderMatrix(o), &mr->material()});
                 } else if (auto* l = dynamic_cast<Light*>(c.get()); l && !lit) {
                     lit = true;
                     frame.light.direction = o.transform().forward();

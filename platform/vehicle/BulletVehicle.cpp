@@ -52,8 +52,8 @@ class Raycaster : public btVehicleRaycaster {
             btScalar f;
             btVector3 n;
             if (auto* box = dynamic_cast<const btBoxShape*>(o->getCollisionShape())) {
-                if (!physics::RayBox(o->getWorldTransform(), box->getHalfExtentsWithMargin(), from, to, f,
-                            n))
+                if (!physics::RayBox(o->getWorldTransform(), box->getHalfExtentsWithMargin(), from,
+                                     to, f, n))
                     continue;
             } else {
                 btCollisionWorld::ClosestRayResultCallback one(from, to);

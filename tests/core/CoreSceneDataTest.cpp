@@ -56,7 +56,8 @@ TEST_F(CoreSceneData, BadFilesNameTheFileTheLocationAndWhatWasExpected) {
         {"invalid JSON", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}", "line 3, column 18",
          "invalid JSON"},
         {"invalid JSON on line 1", R"({"objects": [})", "line 1, column 14", "invalid JSON"},
-        {"number beyond a double", R"({"objects": [{"name": "A", "layer": 1e999}]})", "", "number overflow"},
+        {"number beyond a double", R"({"objects": [{"name": "A", "layer": 1e999}]})", "",
+         "number overflow"},
     };
     Engine e({.assets = assets.dir()});
     for (const Case& c : cases) {

@@ -71,9 +71,10 @@ TEST_F(PhysicsTest, FallingShapesComeToRestOnTheGround) {
         render::Shape shape;
         float restY;
     };
-    for (Case c : {Case{"box", render::Shape::Box, 0.5f}, Case{"sphere", render::Shape::Sphere, 0.5f},
-                   Case{"ramp", render::Shape::Ramp, 0.5f}, Case{"wedge", render::Shape::Wedge, 0.5f},
-                   Case{"cylinder", render::Shape::Cylinder, 0.5f}}) {
+    for (Case c :
+         {Case{"box", render::Shape::Box, 0.5f}, Case{"sphere", render::Shape::Sphere, 0.5f},
+          Case{"ramp", render::Shape::Ramp, 0.5f}, Case{"wedge", render::Shape::Wedge, 0.5f},
+          Case{"cylinder", render::Shape::Cylinder, 0.5f}}) {
         SCOPED_TRACE(c.name);
         Scene& s = game.engine().CreateScene(c.name);
         GameObject& g = s.CreateRoot("Ground");
@@ -94,7 +95,7 @@ TEST_F(PhysicsTest, ScaleAndCentreShapeTheCollider) {
     Ground();
     GameObject& o = Body("Slab", {0, 4, 0});
     o.transform().localScale = {2, 0.5f, 2};
-    o.GetComponent<BoxCollider>()->size = {1, 2, 1};  // 1 m tall once scaled
+    o.GetComponent<BoxCollider>()->size = {1, 2, 1};    // 1 m tall once scaled
     o.GetComponent<BoxCollider>()->center = {0, 1, 0};  // the box's bottom at the origin
     Steps(200);
     EXPECT_NEAR(o.transform().position().y, 0.0f, 0.03f);
@@ -117,10 +118,11 @@ TEST_F(PhysicsTest, TriggerHearsExitWhenTheOtherGoesAway) {
         const char* name;
         void (*leave)(Engine&, GameObject&);
     };
-    for (Case c : {Case{"deactivated", [](Engine&, GameObject& o) { o.SetActive(false); }},
-                   Case{"destroyed", [](Engine& e, GameObject& o) { e.Destroy(o); }},
-                   Case{"collider disabled",
-                        [](Engine&, GameObject& o) { o.GetComponent<Collider>()->SetEnabled(false); }}}) {
+    for (Case c : {Case{"deactivated", [](Engine&, GameObject&o) { o.SetActive(false); }},
+                   Case{"destroyed", [](Engine&e, GameObject&o) { e.Destroy(o); }},
+                   Case{"collider disabled", [](Engine&, GameObject&o) {
+                            o.GetComponent<Collider>()->SetEnabled(false);
+                        }}}) {
         SCOPED_TRACE(c.name);
         game.engine().CreateScene(c.name);
         Scene& s = *game.engine().activeScene();
@@ -394,7 +396,8 @@ TEST_F(PhysicsTest, RaycastMeetsLargeGroundsAtTheirSurface) {
         GameObject& g = s.CreateRoot("Slab");
         g.transform().localPosition = {0, -0.5f, 0};
         g.AddComponent<BoxCollider>().size = {size, 1, size};
-        for (glm::vec3 from : {glm::vec3(0, 5, 0), glm::vec3(1.3f, 0.4f, -0.7f), glm::vec3(1.9f, 0.05f, 1.9f)}) {
+        for (glm::vec3 from :
+             {glm::vec3(0, 5, 0), glm::vec3(1.3f, 0.4f, -0.7f), glm::vec3(1.9f, 0.05f, 1.9f)}) {
             RaycastHit hit;
             ASSERT_TRUE(Physics::Raycast(from, {0, -1, 0}, 10, kAllLayers, &hit));
             EXPECT_NEAR(hit.point.y, 0.0f, 0.01f);
