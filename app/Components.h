@@ -1,6 +1,7 @@
 #pragma once
 // This folder's component types, as scene data names them. A new type is one line here.
 #include "app/DotsCounter.h"
+#include "app/Placeholder.h"
 #include "app/LoadingManager.h"
 #include "app/Splash.h"
 #include "app/SplashScene.h"
@@ -12,6 +13,7 @@ inline void RegisterAppComponents(Registry& r) {
     r.Add<SplashScene>();
     r.Add<Splash>();
     r.Add<DontDestroy>();
+    r.Add<Placeholder>();
     r.Add<LoadingManager>();
     r.Add<DotsCounter>();
 }

@@ -45,8 +45,8 @@ struct AsyncOperation {
 class EngineSystem {
   public:
     virtual ~EngineSystem() = default;
-    virtual void AfterFixedUpdate() {
-    }                             // inside each physics step, after the components' FixedUpdate
+    // Inside each physics step, after the components' FixedUpdate.
+    virtual void AfterFixedUpdate() {}
     virtual void AfterFrame() {}  // after LateUpdate
     virtual void OnSceneUnloading(Scene&) {}
 };

@@ -32,7 +32,8 @@ struct Suspension {
 
 // What the controller asks of the car for the next step; applied on every physics substep.
 struct Command {
-    float steer = 0;  // radians about +y for the front wheels (positive turns toward +x, the driver's right)
+    // Radians about +y for the front wheels (positive turns toward +x, the driver's right).
+    float steer = 0;
     std::array<float, 4> drive{};    // N at each contact, + forward
     std::array<float, 4> brake{};    // N at each contact
     std::array<float, 4> grip{};     // friction slip (about the tyre's friction coefficient)

@@ -50,27 +50,36 @@ std::string ScriptArgs(const fs::path& script) {
     return "";
 }
 
-std::vector<std::string> Scripts() {
-    std::vector<std::string> out;
+struct Script {
+    std::string name;
+    bool operator<(const Script& o) const { return name < o.name; }
+};
+// ctest names value-parameterised cases by their printed value (gtest's own names would
+// carry the value as a trailing comment), so each case prints as a bare, stable word.
+void PrintTo(const Script& s, std::ostream* os) {
+    *os << s.name;
+}
+
+std::vector<Script> Scripts() {
+    std::vector<Script> out;
     for (auto& e : fs::directory_iterator(fs::path(STUNTCITY_TEST_DATA) / "e2e"))
-        if (e.path().extension() == ".txt") out.push_back(e.path().stem().string());
+        if (e.path().extension() == ".txt") out.push_back({e.path().stem().string()});
     std::sort(out.begin(), out.end());
     return out;
 }
 
-class E2e : public ::testing::TestWithParam<std::string> {};
+class E2e : public ::testing::TestWithParam<Script> {};
 
 TEST_P(E2e, ScriptPasses) {
-    fs::path script = fs::path(STUNTCITY_TEST_DATA) / "e2e" / (GetParam() + ".txt");
-    fs::path save = FreshDir(GetParam());
+    fs::path script = fs::path(STUNTCITY_TEST_DATA) / "e2e" / (GetParam().name + ".txt");
+    fs::path save = FreshDir(GetParam().name);
     GameRun r = Game("--headless --seed 1 --save-dir " + save.string() + ScriptArgs(script) +
                      " --script " + script.string());
     EXPECT_EQ(r.code, 0) << r.output;
     fs::remove_all(save);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, E2e, ::testing::ValuesIn(Scripts()),
-                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
+INSTANTIATE_TEST_SUITE_P(Scripts, E2e, ::testing::ValuesIn(Scripts()));
 
 TEST(E2eErrors, UnparsableScriptExitsTwoBeforeTheFirstFrame) {
     fs::path dir = FreshDir("badscript");

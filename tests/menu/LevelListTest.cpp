@@ -24,7 +24,17 @@ std::string List(const std::string& type, int levels, int locks = -1) {
            "]}}]}" + objects + "]}";
 }
 
-class LevelListTest : public ::testing::TestWithParam<std::string> {
+// The component type under test.
+struct Manager {
+    std::string type;
+};
+// ctest names value-parameterised cases by their printed value (gtest's own names would
+// carry the value as a trailing comment), so each case prints as a bare, stable word.
+void PrintTo(const Manager& m, std::ostream* os) {
+    *os << m.type;
+}
+
+class LevelListTest : public ::testing::TestWithParam<Manager> {
   protected:
     bool open(int i) {
         bool interactable =
@@ -35,11 +45,12 @@ class LevelListTest : public ::testing::TestWithParam<std::string> {
     }
     std::string key(int i) { return keys::IndexBehind(prefix(), i); }
     std::string prefix() {
-        return GetParam() == "StuntsLevelManager" ? std::string(keys::StuntsLevelUnlockedPrefix)
-                                                  : std::string(keys::ParkingLevelUnlockedPrefix);
+        return GetParam().type == "StuntsLevelManager"
+                   ? std::string(keys::StuntsLevelUnlockedPrefix)
+                   : std::string(keys::ParkingLevelUnlockedPrefix);
     }
     void Load(int levels, int locks = -1) {
-        game.WriteScene("Menu", List(GetParam(), levels, locks));
+        game.WriteScene("Menu", List(GetParam().type, levels, locks));
         game.Load("Menu");
     }
     test::TestGame game;
@@ -86,7 +97,8 @@ TEST_P(LevelListTest, FewerOverlaysThanButtonsStillSetsEveryButton) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, LevelListTest,
-                         ::testing::Values("StuntsLevelManager", "ParkingLevelManager"));
+                         ::testing::Values(Manager{"StuntsLevelManager"},
+                                           Manager{"ParkingLevelManager"}));
 
 TEST(LevelListPrefix, TheTwinsDifferOnlyInTheirKeys) {
     EXPECT_EQ(StuntsLevelManager().prefix(), "StuntsLevelUnlocked_");

@@ -97,7 +97,7 @@ TEST_F(PhysicsTest, ScaleAndCentreShapeTheCollider) {
     Ground();
     GameObject& o = Body("Slab", {0, 4, 0});
     o.transform().localScale = {2, 0.5f, 2};
-    o.GetComponent<BoxCollider>()->size = {1, 2, 1};  // 1 m tall once scaled
+    o.GetComponent<BoxCollider>()->size = {1, 2, 1};    // 1 m tall once scaled
     o.GetComponent<BoxCollider>()->center = {0, 1, 0};  // the box's bottom at the origin
     Steps(200);
     EXPECT_NEAR(o.transform().position().y, 0.0f, 0.03f);
@@ -120,10 +120,11 @@ TEST_F(PhysicsTest, TriggerHearsExitWhenTheOtherGoesAway) {
         const char* name;
         void (*leave)(Engine&, GameObject&);
     };
-    for (Case c : {Case{"deactivated", [](Engine&, GameObject& o) { o.SetActive(false); }},
-                   Case{"destroyed", [](Engine& e, GameObject& o) { e.Destroy(o); }},
-                   Case{"collider disabled",
-                        [](Engine&, GameObject& o) { o.GetComponent<Collider>()->SetEnabled(false); }}}) {
+    for (Case c : {Case{"deactivated", [](Engine&, GameObject&o) { o.SetActive(false); }},
+                   Case{"destroyed", [](Engine&e, GameObject&o) { e.Destroy(o); }},
+                   Case{"collider disabled", [](Engine&, GameObject&o) {
+                            o.GetComponent<Collider>()->SetEnabled(false);
+                        }}}) {
         SCOPED_TRACE(c.name);
         game.engine().CreateScene(c.name);
         Scene& s = *game.engine().activeScene();

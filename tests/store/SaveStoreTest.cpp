@@ -86,6 +86,21 @@ class SaveStoreTest : public testing::Test {
 
 // The same behaviour is expected from a store with and without a file, and after reopening.
 enum class Backing { Memory, File, FileReopened };
+// ctest names value-parameterised cases by their printed value (gtest's own names would
+// carry the value as a trailing comment), so each case prints as a bare, stable word.
+void PrintTo(Backing b, std::ostream* os) {
+    switch (b) {
+        case Backing::Memory:
+            *os << "Memory";
+            return;
+        case Backing::File:
+            *os << "File";
+            return;
+        case Backing::FileReopened:
+            *os << "FileReopened";
+            return;
+    }
+}
 
 class SaveStoreOpsTest : public SaveStoreTest, public testing::WithParamInterface<Backing> {
   protected:
@@ -195,18 +210,7 @@ TEST_P(SaveStoreOpsTest, KeysAndTextsAreStoredVerbatim) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, SaveStoreOpsTest,
-                         testing::Values(Backing::Memory, Backing::File, Backing::FileReopened),
-                         [](const auto& p) {
-                             switch (p.param) {
-                                 case Backing::Memory:
-                                     return "Memory";
-                                 case Backing::File:
-                                     return "File";
-                                 case Backing::FileReopened:
-                                     return "FileReopened";
-                             }
-                             return "";
-                         });
+                         testing::Values(Backing::Memory, Backing::File, Backing::FileReopened));
 
 TEST_F(SaveStoreTest, EraseAndOverwritesPersist) {
     {
@@ -290,6 +294,9 @@ struct DamageCase {
     const char* name;
     std::function<void(const fs::path&)> make;
 };
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SaveStoreDamageTest : public SaveStoreTest, public testing::WithParamInterface<DamageCase> {};
 
@@ -380,14 +387,12 @@ INSTANTIATE_TEST_SUITE_P(
                                "PRAGMA journal_mode=DELETE;"
                                "INSERT INTO kv VALUES('odd', 9, NULL, NULL);");
                    }},
-        DamageCase{"IntOutOfRange",
-                   [](const fs::path& p) {
+        DamageCase{"IntOutOfRange", [](const fs::path& p) {
                        SaveStore::Open(p)->WriteInt("ok", 1);
                        RawExec(p,
                                "PRAGMA journal_mode=DELETE;"
                                "INSERT INTO kv VALUES('big', 0, 4294967296, NULL);");
-                   }}),
-    [](const auto& p) { return std::string(p.param.name); });
+                   }}));
 
 TEST_F(SaveStoreTest, RepeatedDamageNeverOverwritesAKeptCopy) {
     fs::create_directories(file_.parent_path());
