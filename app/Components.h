@@ -1,8 +1,8 @@
 #pragma once
 // This folder's component types, as scene data names them. A new type is one line here.
 #include "app/DotsCounter.h"
-#include "app/Placeholder.h"
 #include "app/LoadingManager.h"
+#include "app/Placeholder.h"
 #include "app/Splash.h"
 #include "app/SplashScene.h"
 #include "platform/core/Registry.h"

@@ -19,11 +19,7 @@ class Placeholder : public Component {
     void Awake() override;
     void LoadScene(std::string scene);
 
-    SC_REFLECT(Placeholder) {
-        t.SC_FIELD(title)
-            .SC_FIELD(titleText)
-            .SC_OP(LoadScene);
-    }
+    SC_REFLECT(Placeholder) { t.SC_FIELD(title).SC_FIELD(titleText).SC_OP(LoadScene); }
 };
 
 }  // namespace sc

@@ -125,12 +125,13 @@ void AddTimeCommands() {
                      t.frames = static_cast<int>(std::ceil(std::stod(c.words[1]) * t.fps - 1e-6));
                      return {};
                  }});
-    Script::AddCommand(
-        "frames", {[](const Registry&, const Command& c) { return OneNumber(c, true, kAny, "usage: frames COUNT"); },
-                   [](Engine&, const Command& c, Turn& t) -> std::string {
-                       t.frames = std::stoi(c.words[1]);
-                       return {};
-                   }});
+    Script::AddCommand("frames", {[](const Registry&, const Command& c) {
+                                      return OneNumber(c, true, kAny, "usage: frames COUNT");
+                                  },
+                                  [](Engine&, const Command& c, Turn& t) -> std::string {
+                                      t.frames = std::stoi(c.words[1]);
+                                      return {};
+                                  }});
     Script::AddCommand("timescale", {[](const Registry&, const Command& c) {
                                          return OneNumber(c, false, kAny, "usage: timescale VALUE");
                                      },
@@ -138,11 +139,12 @@ void AddTimeCommands() {
                                          e.time.timeScale = std::stof(c.words[1]);
                                          return {};
                                      }});
-    Script::AddCommand("quit", {[](const Registry&, const Command& c) { return Exactly(c, 1, "quit"); },
-                                [](Engine&, const Command&, Turn& t) -> std::string {
-                                    t.quit = true;
-                                    return {};
-                                }});
+    Script::AddCommand("quit",
+                       {[](const Registry&, const Command& c) { return Exactly(c, 1, "quit"); },
+                        [](Engine&, const Command&, Turn& t) -> std::string {
+                            t.quit = true;
+                            return {};
+                        }});
 }
 
 void AddStoreCommands() {
@@ -228,8 +230,8 @@ void AddComponentCommands() {
          }});
     Script::AddCommand(
         "set", {[](const Registry& registry, const Command& c) {
-                    return CheckFieldLine(registry, 
-                        c, 1, "usage: set PATH TYPE FIELD VALUE | set @TYPE FIELD VALUE");
+                    return CheckFieldLine(
+                        registry, c, 1, "usage: set PATH TYPE FIELD VALUE | set @TYPE FIELD VALUE");
                 },
                 [](Engine& e, const Command& c, Turn&) -> std::string {
                     const FieldInfo* f = nullptr;
@@ -254,8 +256,8 @@ void AddComponentCommands() {
     Script::AddCommand(
         "expect field",
         {[](const Registry& registry, const Command& c) {
-             return CheckFieldLine(registry, 
-                 c, 2,
+             return CheckFieldLine(
+                 registry, c, 2,
                  "usage: expect field PATH TYPE FIELD VALUE | expect field @TYPE FIELD VALUE");
          },
          [](Engine& e, const Command& c, Turn&) -> std::string {
@@ -276,29 +278,31 @@ void AddComponentCommands() {
 }
 
 void AddSceneCommands() {
-    Script::AddCommand("dump", {[](const Registry&, const Command& c) { return Exactly(c, 2, "dump FILE"); },
-                                [](Engine& e, const Command& c, Turn&) -> std::string {
-                                    std::ofstream out(c.words[1]);
-                                    if (!out) return "cannot write " + c.words[1];
-                                    out << DumpScenes(e).dump(2) << "\n";
-                                    return {};
-                                }});
-    Script::AddCommand("press",
-                       {[](const Registry&, const Command& c) { return Exactly(c, 2, "press OBJECT/PATH"); },
-                        [](Engine& e, const Command& c, Turn&) -> std::string {
-                            const std::string& path = c.words[1];
-                            std::string err;
-                            GameObject* o = FindObject(e, path, err);
-                            if (!o) return err;
-                            Button* b = o->GetComponent<Button>();
-                            if (!b) return "\"" + path + "\" has no Button";
-                            if (!o->activeInHierarchy())
-                                return "button \"" + path + "\" is inactive";
-                            if (!b->interactable)
-                                return "button \"" + path + "\" is not interactable";
-                            b->Press();
-                            return {};
-                        }});
+    Script::AddCommand(
+        "dump", {[](const Registry&, const Command& c) { return Exactly(c, 2, "dump FILE"); },
+                 [](Engine& e, const Command& c, Turn&) -> std::string {
+                     std::ofstream out(c.words[1]);
+                     if (!out) return "cannot write " + c.words[1];
+                     out << DumpScenes(e).dump(2) << "\n";
+                     return {};
+                 }});
+    Script::AddCommand("press", {[](const Registry&, const Command& c) {
+                                     return Exactly(c, 2, "press OBJECT/PATH");
+                                 },
+                                 [](Engine& e, const Command& c, Turn&) -> std::string {
+                                     const std::string& path = c.words[1];
+                                     std::string err;
+                                     GameObject* o = FindObject(e, path, err);
+                                     if (!o) return err;
+                                     Button* b = o->GetComponent<Button>();
+                                     if (!b) return "\"" + path + "\" has no Button";
+                                     if (!o->activeInHierarchy())
+                                         return "button \"" + path + "\" is inactive";
+                                     if (!b->interactable)
+                                         return "button \"" + path + "\" is not interactable";
+                                     b->Press();
+                                     return {};
+                                 }});
     // The family word alone: no expectation of that name was declared.
     Script::AddCommand("expect", {[](const Registry&, const Command& c) -> std::string {
                                       if (c.words.size() < 2)
@@ -341,19 +345,21 @@ void AddSceneCommands() {
                                                               w[3] + ", saw " +
                                                               (is ? "true" : "false");
                                          }});
-    Script::AddCommand("expect text",
-                       {[](const Registry&, const Command& c) { return Exactly(c, 4, "expect text PATH \"text\""); },
-                        [](Engine& e, const Command& c, Turn&) -> std::string {
-                            const auto& w = c.words;
-                            std::string err;
-                            GameObject* o = FindObject(e, w[2], err);
-                            if (!o) return err;
-                            Text* t = o->GetComponent<Text>();
-                            if (!t) return "\"" + w[2] + "\" has no Text";
-                            return t->text == w[3]
-                                       ? ""
-                                       : "expected text \"" + w[3] + "\", saw \"" + t->text + "\"";
-                        }});
+    Script::AddCommand("expect text", {[](const Registry&, const Command& c) {
+                                           return Exactly(c, 4, "expect text PATH \"text\"");
+                                       },
+                                       [](Engine& e, const Command& c, Turn&) -> std::string {
+                                           const auto& w = c.words;
+                                           std::string err;
+                                           GameObject* o = FindObject(e, w[2], err);
+                                           if (!o) return err;
+                                           Text* t = o->GetComponent<Text>();
+                                           if (!t) return "\"" + w[2] + "\" has no Text";
+                                           return t->text == w[3]
+                                                      ? ""
+                                                      : "expected text \"" + w[3] + "\", saw \"" +
+                                                            t->text + "\"";
+                                       }});
 }
 
 }  // namespace

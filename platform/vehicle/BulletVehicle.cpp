@@ -81,7 +81,7 @@ struct BulletCar::Impl : btRaycastVehicle {
     Raycaster raycaster;
     btDynamicsWorld* world;
     Physics* physics = nullptr;
-    Engine* engine = nullptr;  // its physics is absent once the world has gone
+    Engine* engine = nullptr;      // its physics is absent once the world has gone
     const Command* cmd = nullptr;  // the owner's, read on every substep
     bool holdingNow = false;
     btVector3 anchor{0, 0, 0};
