@@ -45,6 +45,7 @@ std::unique_ptr<SaveStore> OpenStore(const RunOptions& o) {
 
 Game::Game(const RunOptions& o)
     : registry(BuildRegistry()),
+      scriptCommands(BuildScriptCommands()),
       store(OpenStore(o)),
       // Scripted and screenshot runs record the addresses they would open.
       device(!o.headless && !o.script && !o.screenshot),

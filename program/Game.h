@@ -6,6 +6,7 @@
 #include "platform/core/Registry.h"
 #include "platform/device/Device.h"
 #include "platform/physics/Physics.h"
+#include "platform/script/ScriptCommands.h"
 #include "platform/store/SaveStore.h"
 #include "platform/ui/UiSystem.h"
 #include "program/CommandLine.h"
@@ -14,6 +15,8 @@ namespace sc {
 
 // Every component type scene data may name: the platform's, then the game's.
 Registry BuildRegistry();
+// Every script command: the built-ins, then each module's.
+ScriptCommands BuildScriptCommands();
 
 // The program put together, each part after what it needs: the registry, the save store, the
 // device, the engine, then the services components reach through it. Members end in reverse order,
@@ -25,6 +28,7 @@ class Game {
     Game& operator=(const Game&) = delete;
 
     Registry registry;
+    ScriptCommands scriptCommands;
     std::unique_ptr<SaveStore> store;
     Device device;
     Engine engine;

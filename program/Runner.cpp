@@ -125,9 +125,8 @@ int RunMain(int argc, char** argv) {
     Log::Info(Device::ProductName() + " Version: v" + Device::Version());
     Game game(o);
     std::unique_ptr<Script> script;
-    RegisterScriptExtensions();
     if (o.script) {
-        script = std::make_unique<Script>(game.registry);
+        script = std::make_unique<Script>(game.registry, game.scriptCommands);
         script->fps = o.fps;
         if (!script->Load(*o.script, error)) {
             std::fprintf(stderr, "stuntcity: %s\n", error.c_str());

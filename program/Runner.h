@@ -12,7 +12,5 @@ int RunMain(int argc, char** argv);
 int RunWindowed(Game& game, const RunOptions& o, Script* script);
 // Draws the reference scene in a window and prints its frame times.
 int RunRenderBenchMain(const RunOptions& o);
-// Adds every module's extra script commands (ads, input); called once before a script loads.
-void RegisterScriptExtensions();
 
 }  // namespace sc

@@ -1,14 +1,15 @@
-#include "platform/script/Script.h"
+#include "platform/ads/AdsScriptCommands.h"
+#include "platform/script/ScriptCommands.h"
+#include "program/Game.h"
 
 namespace sc {
 
-// Each module that adds script commands registers them here, one line each.
-void RegisterInputScriptCommands();
-void RegisterAdsScriptCommands();  // platform/ads/AdsScriptCommands.cpp
-
-void RegisterScriptExtensions() {
-    RegisterInputScriptCommands();
-    RegisterAdsScriptCommands();
+// The built-ins, then each module's commands, one line each.
+ScriptCommands BuildScriptCommands() {
+    ScriptCommands commands;
+    RegisterInputScriptCommands(commands);
+    RegisterAdsScriptCommands(commands);
+    return commands;
 }
 
 }  // namespace sc

@@ -1,4 +1,6 @@
 // Script commands that look at and steer the local ads provider in headless runs.
+#include "platform/ads/AdsScriptCommands.h"
+
 #include <cstdlib>
 
 #include "platform/ads/AdLoadingNotice.h"
@@ -65,8 +67,8 @@ const char* kAdUsage = "usage: ad ready interstitial|rewarded|app-open true|fals
 
 }  // namespace
 
-void RegisterAdsScriptCommands() {
-    Script::AddCommand(
+void RegisterAdsScriptCommands(ScriptCommands& commands) {
+    commands.Add(
         "expect ad",
         {[](const Registry&, const Script::Command& c) -> std::string {
              const auto& w = c.words;
@@ -109,29 +111,29 @@ void RegisterAdsScriptCommands() {
                                   : "expected " + w[4] + " " + w[2] + " showings so far, saw " +
                                         std::to_string(shown);
          }});
-    Script::AddCommand(
-        "ad", {[](const Registry&, const Script::Command& c) -> std::string {
-                   const auto& w = c.words;
-                   if (w.size() == 2 && w[1] == "reward") return {};
-                   if (w.size() == 4 && w[1] == "ready" && IsFullScreen(w[2]) && IsBool(w[3]))
-                       return {};
-                   return kAdUsage;
-               },
-               [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
-                   const auto& w = c.words;
-                   if (w[1] == "reward") {
-                       FullScreenAd* ad = FindFullScreen(e, AdKind::Rewarded);
-                       if (!ad || !ad->showing()) return "no rewarded ad is on screen";
-                       if (ad->countdownDone())
-                           return "the rewarded showing on screen has already ended";
-                       ad->FinishCountdown();
-                       return {};
-                   }
-                   FullScreenAd* ad = FindFullScreen(e, KindOf(w[2]));
-                   if (!ad) return "no active " + w[2] + " ad in the loaded scenes";
-                   ad->ForceReady(w[3] == "true");
-                   return {};
-               }});
+    commands.Add("ad",
+                 {[](const Registry&, const Script::Command& c) -> std::string {
+                      const auto& w = c.words;
+                      if (w.size() == 2 && w[1] == "reward") return {};
+                      if (w.size() == 4 && w[1] == "ready" && IsFullScreen(w[2]) && IsBool(w[3]))
+                          return {};
+                      return kAdUsage;
+                  },
+                  [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
+                      const auto& w = c.words;
+                      if (w[1] == "reward") {
+                          FullScreenAd* ad = FindFullScreen(e, AdKind::Rewarded);
+                          if (!ad || !ad->showing()) return "no rewarded ad is on screen";
+                          if (ad->countdownDone())
+                              return "the rewarded showing on screen has already ended";
+                          ad->FinishCountdown();
+                          return {};
+                      }
+                      FullScreenAd* ad = FindFullScreen(e, KindOf(w[2]));
+                      if (!ad) return "no active " + w[2] + " ad in the loaded scenes";
+                      ad->ForceReady(w[3] == "true");
+                      return {};
+                  }});
 }
 
 }  // namespace sc

@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "platform/core/Engine.h"
-#include "platform/script/Script.h"
+#include "platform/script/ScriptCommands.h"
 
 namespace sc {
 
@@ -18,47 +18,45 @@ bool DownOrUp(const Script::Command& c, size_t count) {
 }
 }  // namespace
 
-void RegisterInputScriptCommands() {
-    Script::AddCommand(
-        "pointer", {[](const Registry&, const Script::Command& c) -> std::string {
-                        float x, y;
-                        return c.words.size() == 3 && Number(c.words[1], x) && Number(c.words[2], y)
-                                   ? ""
-                                   : "usage: pointer X Y (window pixels)";
-                    },
-                    [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
-                        e.input.pointer = {std::strtof(c.words[1].c_str(), nullptr),
-                                           std::strtof(c.words[2].c_str(), nullptr)};
-                        return {};
-                    }});
-    Script::AddCommand("touch",
-                       {[](const Registry&, const Script::Command& c) -> std::string {
-                            return DownOrUp(c, 2) ? "" : "usage: touch down|up";
-                        },
-                        [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
-                            e.input.SetButton(0, c.words[1] == "down");
-                            return {};
-                        }});
-    Script::AddCommand("key",
-                       {[](const Registry&, const Script::Command& c) -> std::string {
-                            return DownOrUp(c, 3) ? "" : "usage: key NAME down|up";
-                        },
-                        [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
-                            e.input.SetKey(c.words[1], c.words[2] == "down");
-                            e.input.UpdateDrivingFromKeys(0, 0, 0, false, false);
-                            return {};
-                        }});
-    Script::AddCommand(
-        "axis", {[](const Registry&, const Script::Command& c) -> std::string {
-                     float v;
-                     return c.words.size() == 3 && Number(c.words[2], v)
-                                ? ""
-                                : "usage: axis \"NAME\" VALUE";
-                 },
-                 [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
-                     e.input.SetAxisHeld(c.words[1], std::strtof(c.words[2].c_str(), nullptr));
-                     return {};
-                 }});
+void RegisterInputScriptCommands(ScriptCommands& commands) {
+    commands.Add("pointer", {[](const Registry&, const Script::Command& c) -> std::string {
+                                 float x, y;
+                                 return c.words.size() == 3 && Number(c.words[1], x) &&
+                                                Number(c.words[2], y)
+                                            ? ""
+                                            : "usage: pointer X Y (window pixels)";
+                             },
+                             [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
+                                 e.input.pointer = {std::strtof(c.words[1].c_str(), nullptr),
+                                                    std::strtof(c.words[2].c_str(), nullptr)};
+                                 return {};
+                             }});
+    commands.Add("touch", {[](const Registry&, const Script::Command& c) -> std::string {
+                               return DownOrUp(c, 2) ? "" : "usage: touch down|up";
+                           },
+                           [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
+                               e.input.SetButton(0, c.words[1] == "down");
+                               return {};
+                           }});
+    commands.Add("key", {[](const Registry&, const Script::Command& c) -> std::string {
+                             return DownOrUp(c, 3) ? "" : "usage: key NAME down|up";
+                         },
+                         [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
+                             e.input.SetKey(c.words[1], c.words[2] == "down");
+                             e.input.UpdateDrivingFromKeys(0, 0, 0, false, false);
+                             return {};
+                         }});
+    commands.Add("axis", {[](const Registry&, const Script::Command& c) -> std::string {
+                              float v;
+                              return c.words.size() == 3 && Number(c.words[2], v)
+                                         ? ""
+                                         : "usage: axis \"NAME\" VALUE";
+                          },
+                          [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
+                              e.input.SetAxisHeld(c.words[1],
+                                                  std::strtof(c.words[2].c_str(), nullptr));
+                              return {};
+                          }});
 }
 
 }  // namespace sc

@@ -9,35 +9,12 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
+#include "platform/script/ScriptCommands.h"
 #include "platform/store/SaveStore.h"
 
 namespace sc {
 
-void RegisterBuiltinScriptCommands();  // ScriptCommands.cpp
-
 namespace {
-
-// Filled with the built-ins on first use, so a script parses without the runner's extensions.
-std::map<std::string, Script::CommandDef>& Commands() {
-    static std::map<std::string, Script::CommandDef> table;
-    static bool filled = false;
-    if (!filled) {
-        filled = true;
-        RegisterBuiltinScriptCommands();
-    }
-    return table;
-}
-
-// A family member ("expect ad") before the first word alone.
-const Script::CommandDef* Find(const Script::Command& c) {
-    auto& table = Commands();
-    if (c.words.size() > 1) {
-        auto it = table.find(c.words[0] + " " + c.words[1]);
-        if (it != table.end()) return &it->second;
-    }
-    auto it = table.find(c.words[0]);
-    return it == table.end() ? nullptr : &it->second;
-}
 
 bool Split(const std::string& line, std::vector<std::string>& words, std::vector<bool>& quoted,
            std::string& error) {
@@ -106,10 +83,6 @@ json ScriptValue(const std::string& word, bool quoted) {
     return word;
 }
 
-void Script::AddCommand(const std::string& word, CommandDef def) {
-    Commands()[word] = std::move(def);
-}
-
 bool Script::Load(const std::filesystem::path& file, std::string& error) {
     std::ifstream in(file);
     if (!in) {
@@ -138,7 +111,7 @@ bool Script::Parse(const std::string& text, const std::string& name, std::string
             return false;
         }
         if (c.words.empty()) continue;
-        const CommandDef* def = Find(c);
+        const CommandDef* def = table_.Find(c);
         err = def ? def->check(registry_, c) : "unknown command \"" + c.words[0] + "\"";
         if (!err.empty()) {
             error = name + ":" + std::to_string(n) + ": " + err;
@@ -149,7 +122,8 @@ bool Script::Parse(const std::string& text, const std::string& name, std::string
     return true;
 }
 
-Script::Script(const Registry& registry) : registry_(registry) {}
+Script::Script(const Registry& registry, const ScriptCommands& commands)
+    : registry_(registry), table_(commands) {}
 Script::~Script() = default;
 
 Script::Status Script::Step(Engine& engine) {
@@ -159,7 +133,7 @@ Script::Status Script::Step(Engine& engine) {
         const Command& c = commands_[next_++];
         if (!engine.store() && !scratch_) scratch_ = SaveStore::InMemory();
         Turn turn{.fps = fps, .store = engine.store() ? engine.store() : scratch_.get()};
-        std::string err = Find(c)->run(engine, c, turn);
+        std::string err = table_.Find(c)->run(engine, c, turn);
         framesOwed_ += turn.frames;
         quit_ = quit_ || turn.quit;
         if (!err.empty()) {

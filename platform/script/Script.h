@@ -12,13 +12,15 @@ namespace sc {
 class Engine;
 class Registry;
 class SaveStore;
+class ScriptCommands;
 
 // A headless test script: one command a line, '#' starts a comment. Parsed whole before it runs,
 // so a typo on the last line fails before the first frame.
 class Script {
   public:
-    // `registry` names the component types that commands may check and call.
-    explicit Script(const Registry& registry);
+    // `registry` names the component types that commands may check and call; `commands` are the
+    // words the script may use. Both outlive the script.
+    Script(const Registry& registry, const ScriptCommands& commands);
     ~Script();
 
     struct Command {
@@ -51,19 +53,17 @@ class Script {
         // The engine's save store; a run with none (some tests) gets one in memory.
         SaveStore* store = nullptr;
     };
-    // Every command, built-in or added by a module, is declared the same way under its first word,
-    // or under two words for a family ("expect ad"; the family word alone catches the rest).
+    // A command, built-in or added by a module, as the command table keeps it (ScriptCommands.h).
     // `check` runs at parse time and returns "" or why the line is wrong; the script then fails to
     // load, naming the line. `run` returns "" or a failure text.
     struct CommandDef {
         std::function<std::string(const Registry&, const Command&)> check;
         std::function<std::string(Engine&, const Command&, Turn&)> run;
     };
-    // A later declaration of the same word replaces the earlier one.
-    static void AddCommand(const std::string& word, CommandDef def);
 
   private:
     const Registry& registry_;
+    const ScriptCommands& table_;
     std::unique_ptr<SaveStore> scratch_;
     std::string name_;
     std::vector<Command> commands_;

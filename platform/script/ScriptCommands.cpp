@@ -1,4 +1,6 @@
 // The script's own commands: time, the save store, named calls and fields, buttons, expectations.
+#include "platform/script/ScriptCommands.h"
+
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -6,7 +8,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
-#include "platform/script/Script.h"
 #include "platform/store/SaveStore.h"
 #include "platform/ui/Ui.h"
 
@@ -114,42 +115,41 @@ std::string OneNumber(const Command& c, bool integer, double most, const char* u
     return v < 0 || v > most ? usage : "";
 }
 
-void AddTimeCommands() {
+void AddTimeCommands(ScriptCommands& commands) {
     constexpr double kAny = std::numeric_limits<double>::infinity();
-    Script::AddCommand(
-        "wait", {[](const Registry&, const Command& c) {
-                     return OneNumber(c, false, 1e6, "usage: wait SECONDS (0 to 1000000)");
-                 },
-                 [](Engine&, const Command& c, Turn& t) -> std::string {
-                     // Frames are whole steps; a wait covers at least the time asked for.
-                     t.frames = static_cast<int>(std::ceil(std::stod(c.words[1]) * t.fps - 1e-6));
-                     return {};
-                 }});
-    Script::AddCommand("frames", {[](const Registry&, const Command& c) {
-                                      return OneNumber(c, true, kAny, "usage: frames COUNT");
-                                  },
-                                  [](Engine&, const Command& c, Turn& t) -> std::string {
-                                      t.frames = std::stoi(c.words[1]);
-                                      return {};
-                                  }});
-    Script::AddCommand("timescale", {[](const Registry&, const Command& c) {
-                                         return OneNumber(c, false, kAny, "usage: timescale VALUE");
-                                     },
-                                     [](Engine& e, const Command& c, Turn&) -> std::string {
-                                         e.time.timeScale = std::stof(c.words[1]);
-                                         return {};
-                                     }});
-    Script::AddCommand("quit",
-                       {[](const Registry&, const Command& c) { return Exactly(c, 1, "quit"); },
-                        [](Engine&, const Command&, Turn& t) -> std::string {
-                            t.quit = true;
-                            return {};
-                        }});
+    commands.Add("wait", {[](const Registry&, const Command& c) {
+                              return OneNumber(c, false, 1e6, "usage: wait SECONDS (0 to 1000000)");
+                          },
+                          [](Engine&, const Command& c, Turn& t) -> std::string {
+                              // Frames are whole steps; a wait covers at least the time asked for.
+                              t.frames =
+                                  static_cast<int>(std::ceil(std::stod(c.words[1]) * t.fps - 1e-6));
+                              return {};
+                          }});
+    commands.Add("frames", {[](const Registry&, const Command& c) {
+                                return OneNumber(c, true, kAny, "usage: frames COUNT");
+                            },
+                            [](Engine&, const Command& c, Turn& t) -> std::string {
+                                t.frames = std::stoi(c.words[1]);
+                                return {};
+                            }});
+    commands.Add("timescale", {[](const Registry&, const Command& c) {
+                                   return OneNumber(c, false, kAny, "usage: timescale VALUE");
+                               },
+                               [](Engine& e, const Command& c, Turn&) -> std::string {
+                                   e.time.timeScale = std::stof(c.words[1]);
+                                   return {};
+                               }});
+    commands.Add("quit", {[](const Registry&, const Command& c) { return Exactly(c, 1, "quit"); },
+                          [](Engine&, const Command&, Turn& t) -> std::string {
+                              t.quit = true;
+                              return {};
+                          }});
 }
 
-void AddStoreCommands() {
-    Script::AddCommand(
-        "store", {[](const Registry&, const Command& c) -> std::string {
+void AddStoreCommands(ScriptCommands& commands) {
+    commands.Add("store",
+                 {[](const Registry&, const Command& c) -> std::string {
                       const auto& w = c.words;
                       if (w.size() == 4 && w[1] == "int")
                           return IsNumber(w[3], true) ? "" : "store int KEY takes an integer";
@@ -165,7 +165,7 @@ void AddStoreCommands() {
                       if (w[1] == "erase") store->Erase(w[2]);
                       return {};
                   }});
-    Script::AddCommand(
+    commands.Add(
         "expect store",
         {[](const Registry&, const Command& c) -> std::string {
              const auto& w = c.words;
@@ -194,9 +194,9 @@ void AddStoreCommands() {
          }});
 }
 
-void AddComponentCommands() {
+void AddComponentCommands(ScriptCommands& commands) {
     static const char* kCallUsage = "usage: call PATH TYPE OP [ARG] | call @TYPE OP [ARG]";
-    Script::AddCommand(
+    commands.Add(
         "call",
         {[](const Registry& registry, const Command& c) -> std::string {
              const auto& w = c.words;
@@ -228,7 +228,7 @@ void AddComponentCommands() {
                  arg = w.back();
              return e.registry().Call(*comp, opName, arg);
          }});
-    Script::AddCommand(
+    commands.Add(
         "set", {[](const Registry& registry, const Command& c) {
                     return CheckFieldLine(
                         registry, c, 1, "usage: set PATH TYPE FIELD VALUE | set @TYPE FIELD VALUE");
@@ -253,7 +253,7 @@ void AddComponentCommands() {
                         if (err.empty()) err = d();
                     return err.empty() ? "" : f->name + ": " + err;
                 }});
-    Script::AddCommand(
+    commands.Add(
         "expect field",
         {[](const Registry& registry, const Command& c) {
              return CheckFieldLine(
@@ -277,41 +277,41 @@ void AddComponentCommands() {
          }});
 }
 
-void AddSceneCommands() {
-    Script::AddCommand(
-        "dump", {[](const Registry&, const Command& c) { return Exactly(c, 2, "dump FILE"); },
-                 [](Engine& e, const Command& c, Turn&) -> std::string {
-                     std::ofstream out(c.words[1]);
-                     if (!out) return "cannot write " + c.words[1];
-                     out << DumpScenes(e).dump(2) << "\n";
-                     return {};
-                 }});
-    Script::AddCommand("press", {[](const Registry&, const Command& c) {
-                                     return Exactly(c, 2, "press OBJECT/PATH");
-                                 },
-                                 [](Engine& e, const Command& c, Turn&) -> std::string {
-                                     const std::string& path = c.words[1];
-                                     std::string err;
-                                     GameObject* o = FindObject(e, path, err);
-                                     if (!o) return err;
-                                     Button* b = o->GetComponent<Button>();
-                                     if (!b) return "\"" + path + "\" has no Button";
-                                     if (!o->activeInHierarchy())
-                                         return "button \"" + path + "\" is inactive";
-                                     if (!b->interactable)
-                                         return "button \"" + path + "\" is not interactable";
-                                     b->Press();
-                                     return {};
-                                 }});
+void AddSceneCommands(ScriptCommands& commands) {
+    commands.Add("dump",
+                 {[](const Registry&, const Command& c) { return Exactly(c, 2, "dump FILE"); },
+                  [](Engine& e, const Command& c, Turn&) -> std::string {
+                      std::ofstream out(c.words[1]);
+                      if (!out) return "cannot write " + c.words[1];
+                      out << DumpScenes(e).dump(2) << "\n";
+                      return {};
+                  }});
+    commands.Add("press", {[](const Registry&, const Command& c) {
+                               return Exactly(c, 2, "press OBJECT/PATH");
+                           },
+                           [](Engine& e, const Command& c, Turn&) -> std::string {
+                               const std::string& path = c.words[1];
+                               std::string err;
+                               GameObject* o = FindObject(e, path, err);
+                               if (!o) return err;
+                               Button* b = o->GetComponent<Button>();
+                               if (!b) return "\"" + path + "\" has no Button";
+                               if (!o->activeInHierarchy())
+                                   return "button \"" + path + "\" is inactive";
+                               if (!b->interactable)
+                                   return "button \"" + path + "\" is not interactable";
+                               b->Press();
+                               return {};
+                           }});
     // The family word alone: no expectation of that name was declared.
-    Script::AddCommand("expect", {[](const Registry&, const Command& c) -> std::string {
-                                      if (c.words.size() < 2)
-                                          return "usage: expect scene|store|active|text|field|log "
-                                                 "...";
-                                      return "unknown expectation \"" + c.words[1] + "\"";
-                                  },
-                                  [](Engine&, const Command&, Turn&) { return std::string(); }});
-    Script::AddCommand(
+    commands.Add("expect", {[](const Registry&, const Command& c) -> std::string {
+                                if (c.words.size() < 2)
+                                    return "usage: expect scene|store|active|text|field|log "
+                                           "...";
+                                return "unknown expectation \"" + c.words[1] + "\"";
+                            },
+                            [](Engine&, const Command&, Turn&) { return std::string(); }});
+    commands.Add(
         "expect scene",
         {[](const Registry&, const Command& c) { return Exactly(c, 3, "expect scene NAME"); },
          [](Engine& e, const Command& c, Turn&) -> std::string {
@@ -320,56 +320,66 @@ void AddSceneCommands() {
              const std::string& want = c.words[2];
              return name == want ? "" : "expected scene " + want + ", the active scene is " + name;
          }});
-    Script::AddCommand(
+    commands.Add(
         "expect log",
         {[](const Registry&, const Command& c) { return Exactly(c, 3, "expect log \"text\""); },
          [](Engine&, const Command& c, Turn&) -> std::string {
              const std::string& text = c.words[2];
              return Log::Contains(text) ? "" : "no log line so far contains \"" + text + "\"";
          }});
-    Script::AddCommand("expect active", {[](const Registry&, const Command& c) -> std::string {
-                                             return c.words.size() == 4 && IsBool(c.words[3])
-                                                        ? ""
-                                                        : "usage: expect active PATH true|false";
-                                         },
-                                         [](Engine& e, const Command& c, Turn&) -> std::string {
-                                             const auto& w = c.words;
-                                             std::string err;
-                                             GameObject* o = FindObject(e, w[2], err);
-                                             if (!o) return err;
-                                             bool want = w[3] == "true";
-                                             bool is = o->activeInHierarchy();
-                                             return is == want
-                                                        ? ""
-                                                        : "expected \"" + w[2] + "\" active " +
-                                                              w[3] + ", saw " +
-                                                              (is ? "true" : "false");
-                                         }});
-    Script::AddCommand("expect text", {[](const Registry&, const Command& c) {
-                                           return Exactly(c, 4, "expect text PATH \"text\"");
-                                       },
-                                       [](Engine& e, const Command& c, Turn&) -> std::string {
-                                           const auto& w = c.words;
-                                           std::string err;
-                                           GameObject* o = FindObject(e, w[2], err);
-                                           if (!o) return err;
-                                           Text* t = o->GetComponent<Text>();
-                                           if (!t) return "\"" + w[2] + "\" has no Text";
-                                           return t->text == w[3]
-                                                      ? ""
-                                                      : "expected text \"" + w[3] + "\", saw \"" +
-                                                            t->text + "\"";
-                                       }});
+    commands.Add("expect active", {[](const Registry&, const Command& c) -> std::string {
+                                       return c.words.size() == 4 && IsBool(c.words[3])
+                                                  ? ""
+                                                  : "usage: expect active PATH true|false";
+                                   },
+                                   [](Engine& e, const Command& c, Turn&) -> std::string {
+                                       const auto& w = c.words;
+                                       std::string err;
+                                       GameObject* o = FindObject(e, w[2], err);
+                                       if (!o) return err;
+                                       bool want = w[3] == "true";
+                                       bool is = o->activeInHierarchy();
+                                       return is == want
+                                                  ? ""
+                                                  : "expected \"" + w[2] + "\" active " + w[3] +
+                                                        ", saw " + (is ? "true" : "false");
+                                   }});
+    commands.Add("expect text", {[](const Registry&, const Command& c) {
+                                     return Exactly(c, 4, "expect text PATH \"text\"");
+                                 },
+                                 [](Engine& e, const Command& c, Turn&) -> std::string {
+                                     const auto& w = c.words;
+                                     std::string err;
+                                     GameObject* o = FindObject(e, w[2], err);
+                                     if (!o) return err;
+                                     Text* t = o->GetComponent<Text>();
+                                     if (!t) return "\"" + w[2] + "\" has no Text";
+                                     return t->text == w[3] ? ""
+                                                            : "expected text \"" + w[3] +
+                                                                  "\", saw \"" + t->text + "\"";
+                                 }});
 }
 
 }  // namespace
 
-// Called by the command table on first use (Script.cpp).
-void RegisterBuiltinScriptCommands() {
-    AddTimeCommands();
-    AddStoreCommands();
-    AddComponentCommands();
-    AddSceneCommands();
+ScriptCommands::ScriptCommands() {
+    AddTimeCommands(*this);
+    AddStoreCommands(*this);
+    AddComponentCommands(*this);
+    AddSceneCommands(*this);
+}
+
+void ScriptCommands::Add(const std::string& word, Script::CommandDef def) {
+    table_[word] = std::move(def);
+}
+
+const Script::CommandDef* ScriptCommands::Find(const Script::Command& c) const {
+    if (c.words.size() > 1) {
+        auto it = table_.find(c.words[0] + " " + c.words[1]);
+        if (it != table_.end()) return &it->second;
+    }
+    auto it = table_.find(c.words[0]);
+    return it == table_.end() ? nullptr : &it->second;
 }
 
 }  // namespace sc

@@ -1,5 +1,6 @@
 // The headless script runner: parse-time checks and what a failing expectation reports.
 #include "platform/script/Script.h"
+#include "platform/script/ScriptCommands.h"
 #include "platform/store/SaveStore.h"
 #include "platform/ui/Ui.h"
 #include "tests/core/CoreProbe.h"
@@ -55,12 +56,12 @@ TEST_F(CoreScript, ParseErrorsNameTheFileAndLine) {
         {"press \"Canvas/Play\n", "T.txt:1: unclosed quote"},
     };
     for (const Case& c : cases) {
-        Script sc(test::TestRegistry());
+        Script sc(test::TestRegistry(), test::TestScriptCommands());
         std::string err;
         EXPECT_FALSE(sc.Parse(c.text, "T.txt", err)) << c.text;
         EXPECT_EQ(err.rfind(c.error, 0), 0u) << c.text << " gave: " << err;
     }
-    Script ok(test::TestRegistry());
+    Script ok(test::TestRegistry(), test::TestScriptCommands());
     std::string err;
     EXPECT_TRUE(ok.Parse("# only comments\n\n   \nframes 0 # trailing\n", "T.txt", err)) << err;
 }
@@ -68,7 +69,7 @@ TEST_F(CoreScript, ParseErrorsNameTheFileAndLine) {
 TEST_F(CoreScript, CommandsActAndAFailingExpectationSaysWhatItSaw) {
     Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
     CoreProbe& p = Stage(e);
-    Script sc(test::TestRegistry());
+    Script sc(test::TestRegistry(), test::TestScriptCommands());
     std::string err;
     ASSERT_TRUE(
         sc.Parse("wait 0.5\n"
@@ -113,7 +114,7 @@ TEST_F(CoreScript, ExpectationFailuresTable) {
         Stage(e);
         store_->WriteInt("coins", 4);
         store_->WriteText("name", "Ann");
-        Script sc(test::TestRegistry());
+        Script sc(test::TestRegistry(), test::TestScriptCommands());
         std::string err;
         ASSERT_TRUE(sc.Parse(c.line + "\n", "T.txt", err)) << err;
         Script::Status st;
@@ -126,7 +127,7 @@ TEST_F(CoreScript, ExpectationFailuresTable) {
 TEST_F(CoreScript, StoreCommandsWriteTheCurrentStore) {
     Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
     Stage(e);
-    Script sc(test::TestRegistry());
+    Script sc(test::TestRegistry(), test::TestScriptCommands());
     std::string err;
     ASSERT_TRUE(
         sc.Parse("store int coins 40\n"
@@ -148,7 +149,7 @@ TEST_F(CoreScript, StoreCommandsWriteTheCurrentStore) {
 
     // With no store opened, a stand-in in memory takes the writes instead of the run crashing.
     e.services().store = nullptr;
-    Script none(test::TestRegistry());
+    Script none(test::TestRegistry(), test::TestScriptCommands());
     ASSERT_TRUE(none.Parse("store int coins 1\nexpect store int coins 1\n", "N.txt", err));
     EXPECT_EQ(none.Step(e), Script::Status::Done) << none.failure();
     EXPECT_EQ(store_->ReadInt("coins"), 40);
@@ -160,7 +161,7 @@ TEST_F(CoreScript, FieldWordsFollowTheFieldsKind) {
     Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
     CoreProbe& p = Stage(e);
     GameObject& twelve = e.activeScene()->CreateRoot("12");
-    Script sc(test::TestRegistry());
+    Script sc(test::TestRegistry(), test::TestScriptCommands());
     std::string err;
     ASSERT_TRUE(
         sc.Parse("set @CoreProbe id 42\n"
@@ -183,25 +184,26 @@ TEST_F(CoreScript, FieldWordsFollowTheFieldsKind) {
 // A module's commands go through the same table as the built-ins: checked when the script is
 // read, run in order, and able to let frames pass.
 TEST_F(CoreScript, AddedCommandsAreCheckedAtParseAndRunInTurn) {
-    Script::AddCommand("nap", {[](const Registry&, const Script::Command& c) -> std::string {
-                                   return c.words.size() == 1 ? "" : "usage: nap";
-                               },
-                               [](Engine&, const Script::Command&, Script::Turn& t) {
-                                   t.frames = t.fps / 2;
-                                   return std::string();
-                               }});
-    Script::AddCommand("expect pings",
-                       {[](const Registry&, const Script::Command& c) -> std::string {
-                            return c.words.size() == 3 && IsNumber(c.words[2], true)
-                                       ? ""
-                                       : "usage: expect pings N";
-                        },
-                        [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
-                            int is = static_cast<CoreProbe*>(e.FindComponent("CoreProbe"))->pings;
-                            return is == std::stoi(c.words[2]) ? "" : "saw " + std::to_string(is);
-                        }});
+    ScriptCommands commands;
+    commands.Add("nap", {[](const Registry&, const Script::Command& c) -> std::string {
+                             return c.words.size() == 1 ? "" : "usage: nap";
+                         },
+                         [](Engine&, const Script::Command&, Script::Turn& t) {
+                             t.frames = t.fps / 2;
+                             return std::string();
+                         }});
+    commands.Add("expect pings",
+                 {[](const Registry&, const Script::Command& c) -> std::string {
+                      return c.words.size() == 3 && IsNumber(c.words[2], true)
+                                 ? ""
+                                 : "usage: expect pings N";
+                  },
+                  [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
+                      int is = static_cast<CoreProbe*>(e.FindComponent("CoreProbe"))->pings;
+                      return is == std::stoi(c.words[2]) ? "" : "saw " + std::to_string(is);
+                  }});
 
-    Script bad(test::TestRegistry());
+    Script bad(test::TestRegistry(), commands);
     std::string err;
     EXPECT_FALSE(bad.Parse("nap\nexpect pings many\n", "T.txt", err));
     EXPECT_EQ(err, "T.txt:2: usage: expect pings N");
@@ -210,7 +212,7 @@ TEST_F(CoreScript, AddedCommandsAreCheckedAtParseAndRunInTurn) {
 
     Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
     Stage(e);
-    Script sc(test::TestRegistry());
+    Script sc(test::TestRegistry(), commands);
     ASSERT_TRUE(
         sc.Parse("call @CoreProbe Ping\n"
                  "nap\n"
