@@ -25,11 +25,7 @@ enum class FieldKind {
 // The kind as messages name it: "bool", "object reference", ...
 const char* FieldKindName(FieldKind k);
 
-// Codecs declared outside core may still name their kind as text; it maps onto the enumeration
-// by FieldKindName, and an unknown name is a programming error (throws at registration).
+// The kind a message names (the inverse of FieldKindName); an unknown name throws.
 FieldKind ToFieldKind(std::string_view name);
-constexpr FieldKind ToFieldKind(FieldKind k) {
-    return k;
-}
 
 }  // namespace sc

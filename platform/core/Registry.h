@@ -55,7 +55,7 @@ class TypeBuilder {
     TypeBuilder& field(const char* name, F T::*member) {
         FieldInfo f;
         f.name = name;
-        f.kind = ToFieldKind(Codec<F>::Kind());
+        f.kind = Codec<F>::Kind();
         f.read = [member](Component& c, const json& j, LoadContext& ctx) {
             return Codec<F>::Read(j, static_cast<T&>(c).*member, ctx);
         };

@@ -19,7 +19,7 @@ enum class Shape : uint8_t { Box, Cylinder, Plane, Ramp, Wedge, Sphere };
 // with the enumeration so no reader falls back to the plain integer codec.
 template <>
 struct Codec<geometry::Shape, void> {
-    static const char* Kind() { return "shape"; }
+    static FieldKind Kind() { return FieldKind::Shape; }
     static std::string Read(const nlohmann::json& j, geometry::Shape& v, LoadContext&);
     static nlohmann::json Write(geometry::Shape v);
 };
