@@ -74,11 +74,19 @@ bool Boot(Engine& engine, const RunOptions& o, const BuildSettings& build, std::
     return true;
 }
 
-// Checks every scene and prefab, and the ads settings, without starting the game.
+// Checks every model, scene and prefab, and the ads settings, without starting the game. Scene data
+// reads the models it names through the same library, so those are checked too.
 int Validate(const RunOptions& o) {
     Registry registry = BuildRegistry();
+    ModelLibrary models(o.assets);
     Engine engine(registry, {.assets = o.assets});
+    engine.services().models = &models;
     std::string message;
+    const int modelCount = models.ValidateAll(message);
+    if (modelCount < 0) {
+        std::fprintf(stderr, "stuntcity: invalid model: %s\n", message.c_str());
+        return 1;
+    }
     int checked = 0;
     if (!engine.loader().ValidateAll(message, &checked)) {
         std::fprintf(stderr, "stuntcity: invalid scene data: %s\n", message.c_str());
@@ -90,7 +98,8 @@ int Validate(const RunOptions& o) {
         std::fprintf(stderr, "stuntcity: invalid ads settings: %s\n", message.c_str());
         return 1;
     }
-    std::printf("stuntcity: %d scene and prefab files are valid\n", checked);
+    std::printf("stuntcity: %d scene and prefab files and %d models are valid\n", checked,
+                modelCount);
     return 0;
 }
 

@@ -43,12 +43,12 @@ bool StartsWith(const std::string& s, const std::string& prefix) {
 
 TEST(Layering, OnlyBackendsIncludeLibraryHeaders) {
     const std::regex library(
-        R"(#\s*include\s*[<"](SDL|GL/|imgui|backends/|AL/|sqlite3|btBullet|Bullet|unicode/|stb_))");
+        R"(#\s*include\s*[<"](SDL|GL/|imgui|backends/|AL/|sqlite3|btBullet|Bullet|unicode/|stb_|tiny_gltf))");
     // Folders whose files talk to one library each, behind an interface of ours.
     const std::vector<std::string> backends = {
-        "platform/render/gl/",    "platform/audio/OpenAl",    "platform/store/",
-        "platform/input/Sdl",     "platform/physics/bullet/", "platform/vehicle/Bullet",
-        "platform/device/Culture"};
+        "platform/render/gl/",     "platform/render/gltf/",  "platform/audio/OpenAl",
+        "platform/store/",         "platform/input/Sdl",     "platform/physics/bullet/",
+        "platform/vehicle/Bullet", "platform/device/Culture"};
     std::vector<std::string> offenders;
     ForEachSourceLine(
         {"app", "profile", "menu", "garage", "customization", "modes", "props", "services",

@@ -163,7 +163,21 @@ class Registry {
     // Calls `op` on `c` with `arg` converted to the operation's kind; error text when it cannot.
     std::string Call(Component& c, std::string_view op, const json& arg) const;
 
+    // A key of scene-data objects beyond the built-in ones, read by the module that adds it (the
+    // render module's "model" turns a model file into child objects). The reader runs once the
+    // object's components are read, before its "children" are built and before references
+    // resolve, so paths may point into what it made; it returns "" or what is wrong.
+    using ObjectKeyReader = std::function<std::string(GameObject& object, const json& value)>;
+    void AddObjectKey(const std::string& key, ObjectKeyReader reader) {
+        objectKeys_[key] = std::move(reader);
+    }
+    const ObjectKeyReader* FindObjectKey(const std::string& key) const {
+        auto it = objectKeys_.find(key);
+        return it == objectKeys_.end() ? nullptr : &it->second;
+    }
+
   private:
+    std::unordered_map<std::string, ObjectKeyReader> objectKeys_;
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, const TypeInfo*> byName_;
     std::unordered_map<std::type_index, const TypeInfo*> byType_;

@@ -68,8 +68,7 @@ bool SceneLoader::SceneExists(const std::string& name) const {
     return fs::exists(ScenePath(name));
 }
 
-// Names that would step outside the assets folder are refused before any file is touched.
-static bool SafeAssetName(const std::string& name) {
+bool SafeAssetName(const std::string& name) {
     if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
     std::stringstream ss(name);
     std::string part;
@@ -145,13 +144,15 @@ static std::string ReadTransform(const nlohmann::json& j, Transform& t) {
 // Refuses what no object can be before anything is built for it.
 static bool CheckObjectShape(SceneLoader::Build& b, const nlohmann::json& j,
                              const std::string& where, int depth) {
+    const Registry& registry = *b.ctx.registry;
     if (depth > 64) return b.Fail(where, "objects nested too deeply (prefab including itself?)");
     if (!j.is_object()) return b.Fail(where, Expected("an object", j));
     static const std::unordered_set<std::string> known = {"name",     "tag",       "layer",
                                                           "active",   "transform", "components",
                                                           "children", "prefab",    "fields"};
     for (auto& [k, _] : j.items())
-        if (!known.count(k)) return b.Fail(where + "/" + k, "unknown key \"" + k + "\"");
+        if (!known.count(k) && !registry.FindObjectKey(k))
+            return b.Fail(where + "/" + k, "unknown key \"" + k + "\"");
     return true;
 }
 
@@ -166,6 +167,11 @@ GameObject* SceneLoader::BuildObject(Build& b, const nlohmann::json& j, const st
         if (!e.empty()) return b.Fail(where + "/transform", e), nullptr;
     }
     if (j.contains("components") && !ReadComponents(b, j["components"], where, *o)) return nullptr;
+    for (auto& [k, v] : j.items())
+        if (const auto* reader = b.ctx.registry->FindObjectKey(k)) {
+            std::string e = (*reader)(*o, v);
+            if (!e.empty()) return b.Fail(where + "/" + k, e), nullptr;
+        }
     if (j.contains("children") && !BuildChildren(b, j["children"], where, scene, *o, depth))
         return nullptr;
     return o;

@@ -20,6 +20,10 @@ struct LoadError {
     explicit operator bool() const { return !what.empty(); }
 };
 
+// Whether an asset path stays inside the assets folder: not empty, relative, '/' between parts,
+// none of them empty, "." or "..", and no backslash. Checked before any file is touched.
+bool SafeAssetName(const std::string& name);
+
 // Reads scenes (assets/scenes/NAME.json) and prefabs (assets/prefabs/NAME.json) into objects,
 // validating every type, field, operation, value kind and reference on the way.
 class SceneLoader {

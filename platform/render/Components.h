@@ -9,6 +9,7 @@ inline void RegisterRenderComponents(Registry& r) {
     r.Add<MeshRenderer>();
     r.Add<Camera>();
     r.Add<Light>();
+    r.AddObjectKey("model", ExpandModel);
 }
 
 }  // namespace sc

@@ -2,7 +2,9 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/geometry/DrawPose.h"
+#include "platform/render/ModelLibrary.h"
 
 namespace sc {
 
@@ -26,11 +28,37 @@ void MeshRenderer::SetColor(const std::string& property, Color c) {
 const render::MaterialData& MeshRenderer::material() {
     data_.color = color.vec();
     data_.baseMap = baseMap.path;
+    if (baseMap.path != imageKey_) {
+        imageKey_ = baseMap.path;
+        data_.image = nullptr;
+        if (baseMap.path.find('#') != std::string::npos) {
+            std::string error;
+            ModelLibrary* models = engine().models();
+            data_.image = models ? models->FindImage(baseMap.path, error) : nullptr;
+            if (!data_.image)
+                Log::Warning(gameObject().Path() + ": " + (models ? error : "no model library"));
+        }
+    }
     data_.offset = textureOffset;
     data_.tiling = textureTiling;
     data_.emission = emission.vec();
     data_.unlit = unlit;
     return data_;
+}
+
+const render::ModelPrimitive* MeshRenderer::modelMesh() {
+    if (mesh.path != meshKey_) {
+        meshKey_ = mesh.path;
+        meshData_ = nullptr;
+        if (!mesh.path.empty()) {
+            std::string error;
+            ModelLibrary* models = engine().models();
+            meshData_ = models ? models->FindMesh(mesh.path, error) : nullptr;
+            if (!meshData_)
+                Log::Warning(gameObject().Path() + ": " + (models ? error : "no model library"));
+        }
+    }
+    return meshData_;
 }
 
 Camera* Camera::main(Engine& engine) {
@@ -73,8 +101,10 @@ void CollectFrame(Engine& engine, render::FrameData& frame) {
             for (auto& c : o.components()) {
                 if (!c->enabled()) continue;
                 if (auto* mr = dynamic_cast<MeshRenderer*>(c.get())) {
+                    const render::ModelPrimitive* mesh = mr->modelMesh();
+                    if (!mesh && !mr->mesh.empty()) continue;  // nothing to draw
                     frame.items.push_back(
-                        {mr->shape, geometry::DrawMatrix(o, stepFraction), &mr->material()});
+                        {mr->shape, geometry::DrawMatrix(o, stepFraction), &mr->material(), mesh});
                 } else if (auto* l = dynamic_cast<Light*>(c.get()); l && !lit) {
                     lit = true;
                     frame.light.direction = o.transform().forward();

@@ -4,17 +4,20 @@
 #include "platform/core/Codec.h"
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
+#include "platform/render/MeshAsset.h"
 #include "platform/render/RenderTypes.h"
 
 namespace sc {
 
 class Engine;
 
-// Draws a procedural shape with its own material. Material changes made through it affect this
-// object alone (each renderer holds its own copy).
+// Draws a procedural shape, or a model's mesh when `mesh` is set, with its own material. Material
+// changes made through it affect this object alone (each renderer holds its own copy). `baseMap`
+// may name a picture inside a model ("models/Car.glb#images/0").
 class MeshRenderer : public Component {
   public:
     render::Shape shape = render::Shape::Box;
+    Mesh mesh;
     Color color{1, 1, 1, 1};
     Texture baseMap;
     glm::vec2 textureOffset{0, 0};
@@ -28,9 +31,12 @@ class MeshRenderer : public Component {
     glm::vec2 GetTextureOffset(const std::string& property) const;
     void SetColor(const std::string& property, Color c);
     const render::MaterialData& material();
+    // The model mesh `mesh` names; null when it names none (warned about once) or is empty.
+    const render::ModelPrimitive* modelMesh();
 
     SC_REFLECT(MeshRenderer) {
         t.SC_FIELD(shape)
+            .SC_FIELD(mesh)
             .SC_FIELD(color)
             .SC_FIELD(baseMap)
             .SC_FIELD(textureOffset)
@@ -41,6 +47,9 @@ class MeshRenderer : public Component {
 
   private:
     render::MaterialData data_;
+    // What the model references were last resolved to, so frames look them up once.
+    std::string meshKey_, imageKey_;
+    const render::ModelPrimitive* meshData_ = nullptr;
 };
 
 class Camera : public Component {

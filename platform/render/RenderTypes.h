@@ -11,10 +11,20 @@ namespace sc::render {
 
 using Shape = geometry::Shape;
 
+struct ModelPrimitive;
+struct ModelImage;
+
+struct MeshVertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec2 uv;  // v grows downwards, like image rows
+};
+
 struct MaterialData {
     glm::vec4 color{1, 1, 1, 1};
-    std::string baseMap;     // texture asset path under assets/, empty = none
-    glm::vec2 offset{0, 0};  // texture offset (scrolling textures)
+    std::string baseMap;                // texture asset path under assets/, empty = none
+    const ModelImage* image = nullptr;  // a picture from a model file, drawn instead of baseMap
+    glm::vec2 offset{0, 0};             // texture offset (scrolling textures)
     glm::vec2 tiling{1, 1};
     glm::vec4 emission{0, 0, 0, 0};
     bool unlit = false;
@@ -24,6 +34,9 @@ struct DrawItem {
     Shape shape = Shape::Box;
     glm::mat4 model{1.0f};
     const MaterialData* material = nullptr;  // owned by the scene; valid for the frame
+    // A model's mesh drawn instead of the shape; owned by the model library, which keeps every
+    // model for the run, so the renderer may key uploaded meshes by it.
+    const ModelPrimitive* mesh = nullptr;
 };
 
 struct CameraData {

@@ -7,6 +7,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/render/Model.h"
+
 namespace sc::render::gl {
 namespace {
 
@@ -134,35 +136,10 @@ bool GlRenderer::Init(std::string& error) {
     instanceBuffer_ = MakeBuffer();
     for (int s = 0; s < kShapeCount; ++s) {
         for (int detail = 0; detail < kDetailLevels; ++detail) {
-            Mesh& mesh = meshes_[static_cast<size_t>(s * kDetailLevels + detail)];
             MeshData data = BuildMesh(static_cast<Shape>(s), detail);
-            mesh.vao = MakeVertexArray();
-            mesh.vertices = MakeBuffer();
-            mesh.indices = MakeBuffer();
-            mesh.indexCount = static_cast<GLsizei>(data.indices.size());
-            glBindVertexArray(mesh.vao.get());
-            glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices.get());
-            glBufferData(GL_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                         data.vertices.data(), GL_STATIC_DRAW);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.get());
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
-                         data.indices.data(), GL_STATIC_DRAW);
-            const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-            glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
-            for (GLuint loc = 3; loc <= 9; ++loc) {
-                glEnableVertexAttribArray(loc);
-                glVertexAttribDivisor(loc, 1);
-            }
+            Upload(meshes_[static_cast<size_t>(s * kDetailLevels + detail)], data.vertices.data(),
+                   data.vertices.size(), data.indices.data(), data.indices.size(),
+                   GL_UNSIGNED_SHORT);
         }
     }
     glBindVertexArray(0);
@@ -171,6 +148,48 @@ bool GlRenderer::Init(std::string& error) {
         return false;
     }
     return true;
+}
+
+void GlRenderer::Upload(Mesh& mesh, const MeshVertex* vertices, size_t vertexCount,
+                        const void* indices, size_t indexCount, GLenum indexType) {
+    mesh.vao = MakeVertexArray();
+    mesh.vertices = MakeBuffer();
+    mesh.indices = MakeBuffer();
+    mesh.indexCount = static_cast<GLsizei>(indexCount);
+    mesh.indexType = indexType;
+    const size_t indexSize = indexType == GL_UNSIGNED_INT ? 4 : 2;
+    glBindVertexArray(mesh.vao.get());
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices.get());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * sizeof(MeshVertex)),
+                 vertices, GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.get());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * indexSize), indices,
+                 GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+    for (GLuint loc = 3; loc <= 9; ++loc) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribDivisor(loc, 1);
+    }
+    glBindVertexArray(0);
+}
+
+int GlRenderer::ModelMesh(const ModelPrimitive& primitive) {
+    auto [it, added] = modelMeshNumbers_.try_emplace(&primitive, 0);
+    if (added) {
+        it->second = kShapeMeshes + static_cast<int>(modelMeshes_.size());
+        Upload(modelMeshes_.emplace_back(), primitive.vertices.data(), primitive.vertices.size(),
+               primitive.indices.data(), primitive.indices.size(), GL_UNSIGNED_INT);
+    }
+    return it->second;
 }
 
 void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
@@ -205,38 +224,53 @@ void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
         const DrawItem& item = frame.items[i];
         glm::vec3 center;
         float radius;
-        BoundingSphere(item.model, center, radius);
+        if (item.mesh) {
+            center = glm::vec3(item.model * glm::vec4(item.mesh->boundsCenter, 1.0f));
+            const glm::mat4& m = item.model;
+            float s2 = std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])),
+                                 glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
+                                 glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))});
+            radius = item.mesh->boundsRadius * std::sqrt(s2);
+        } else {
+            BoundingSphere(item.model, center, radius);
+        }
         if (!frustum.SphereVisible(center, radius)) {
             ++stats_.culled;
             continue;
         }
         const MaterialData& mat = item.material ? *item.material : DefaultMaterial();
         if (&mat != lastMaterial) {
-            lastTexture =
-                mat.baseMap.empty() ? 0 : textures_.Get(mat.baseMap, TextureCache::Wrap::Repeat).id;
+            lastTexture = mat.image ? textures_.Get(*mat.image).id
+                          : mat.baseMap.empty()
+                              ? 0
+                              : textures_.Get(mat.baseMap, TextureCache::Wrap::Repeat).id;
             lastMaterial = &mat;
         }
         itemTexture_[i] = lastTexture;
         float depth = std::max(glm::dot(center - cam.position, forward), 0.0f);
         int detail = 0;
-        if (IsRound(item.shape)) {
+        if (!item.mesh && IsRound(item.shape)) {
             float pixels = radius * pixelScale / std::max(depth, 1e-3f);
             while (detail < kDetailLevels - 1 && pixels < kDetailPixels[detail]) ++detail;
         }
-        itemMesh_[i] = static_cast<uint8_t>(static_cast<int>(item.shape) * kDetailLevels + detail);
+        itemMesh_[i] = item.mesh ? ModelMesh(*item.mesh)
+                                 : static_cast<int>(item.shape) * kDetailLevels + detail;
         auto mesh = static_cast<uint64_t>(itemMesh_[i]);
         // Planes are mostly ground and floors, hidden behind everything else: drawn last among the
         // opaque groups, their covered pixels fail the depth test before shading.
-        uint64_t order = item.shape == Shape::Plane ? 0xFF : mesh;
+        uint64_t last = !item.mesh && item.shape == Shape::Plane ? 1 : 0;
         // Opaque: group, then front to back inside a group so early depth rejects hidden pixels.
         // Transparent: strictly back to front.
         if (mat.color.a < 0.999f) {
+            // Mesh and texture only break ties, so their bits may be cut short.
             uint64_t key = ~static_cast<uint64_t>(std::bit_cast<uint32_t>(depth)) << 32;
             transparent_.push_back(
-                {(key & 0xFFFFFFFF00000000ull) | (mesh << 24) | (lastTexture & 0xFFFFFF),
+                {(key & 0xFFFFFFFF00000000ull) | ((mesh & 0xFF) << 24) | (lastTexture & 0xFFFFFF),
                  static_cast<uint32_t>(i)});
         } else {
-            uint64_t key = (order << 56) | (mesh << 48) |
+            // Batches split on exact mesh and texture, so cut-short bits cost batching, never
+            // correctness.
+            uint64_t key = (last << 63) | ((mesh & 0x7FFF) << 48) |
                            (static_cast<uint64_t>(lastTexture & 0xFFFF) << 32) |
                            std::bit_cast<uint32_t>(depth);
             opaque_.push_back({key, static_cast<uint32_t>(i)});
@@ -325,7 +359,7 @@ void GlRenderer::DrawBatches(const std::vector<Batch>& batches, const FrameData&
             glBindTexture(GL_TEXTURE_2D, b.texture);
             boundTexture = b.texture;
         }
-        const Mesh& mesh = meshes_[static_cast<size_t>(b.mesh)];
+        const Mesh& mesh = MeshAt(b.mesh);
         glBindVertexArray(mesh.vao.get());
         // GL 3.3 / ES 3.0 have no base-instance draw, so the instance attributes are re-pointed.
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
@@ -341,7 +375,7 @@ void GlRenderer::DrawBatches(const std::vector<Batch>& batches, const FrameData&
                               reinterpret_cast<const void*>(base + offsetof(Instance, emission)));
         glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(base + offsetof(Instance, uv)));
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, b.count);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, mesh.indexType, nullptr, b.count);
     }
 }
 

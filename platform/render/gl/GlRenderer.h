@@ -2,6 +2,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/render/RenderTypes.h"
@@ -11,8 +12,9 @@
 
 namespace sc::render::gl {
 
-// Draws a FrameData: items are culled against the view, grouped by (shape, detail, texture) and
-// each group goes out as one instanced draw. Needs a current GL 3.3 (or ES 3.0) context.
+// Draws a FrameData: items are culled against the view, grouped by (mesh, texture) and each group
+// goes out as one instanced draw. A mesh is a shape at one of its levels of detail or a model's
+// primitive, uploaded the first time an item shows it. Needs a current GL 3.3 (or ES 3.0) context.
 class GlRenderer {
   public:
     static std::unique_ptr<GlRenderer> Create(TextureCache& textures, std::string* error);
@@ -48,15 +50,26 @@ class GlRenderer {
         GlVertexArray vao;
         GlBuffer vertices, indices;
         GLsizei indexCount = 0;
+        GLenum indexType = GL_UNSIGNED_SHORT;
     };
+    static constexpr int kShapeMeshes = kShapeCount * kDetailLevels;
 
     bool BuildProgram(Program& p, bool textured, std::string& error);
+    static void Upload(Mesh& mesh, const MeshVertex* vertices, size_t vertexCount,
+                       const void* indices, size_t indexCount, GLenum indexType);
+    int ModelMesh(const ModelPrimitive& primitive);  // its mesh number, uploading it once
+    const Mesh& MeshAt(int n) const {
+        return n < kShapeMeshes ? meshes_[static_cast<size_t>(n)]
+                                : modelMeshes_[static_cast<size_t>(n - kShapeMeshes)];
+    }
     void DrawBatches(const std::vector<Batch>& batches, const FrameData& frame,
                      const glm::mat4& viewProj);
 
     TextureCache& textures_;
     Program plain_, textured_;
-    std::array<Mesh, kShapeCount * kDetailLevels> meshes_;  // [shape * kDetailLevels + detail]
+    std::array<Mesh, kShapeMeshes> meshes_;  // [shape * kDetailLevels + detail]
+    std::vector<Mesh> modelMeshes_;          // numbered from kShapeMeshes on
+    std::unordered_map<const ModelPrimitive*, int> modelMeshNumbers_;
     GlBuffer instanceBuffer_;
     size_t instanceCapacity_ = 0;
     float farClip_ = 1000.0f;
@@ -70,7 +83,7 @@ class GlRenderer {
     std::vector<Instance> instances_;
     std::vector<Batch> opaqueBatches_, transparentBatches_;
     std::vector<GLuint> itemTexture_;
-    std::vector<uint8_t> itemMesh_;
+    std::vector<int> itemMesh_;
     Stats stats_;
 };
 

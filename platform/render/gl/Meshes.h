@@ -8,12 +8,6 @@
 
 namespace sc::render::gl {
 
-struct MeshVertex {
-    glm::vec3 position;
-    glm::vec3 normal;
-    glm::vec2 uv;  // v grows downwards, like image rows
-};
-
 struct MeshData {
     std::vector<MeshVertex> vertices;
     std::vector<uint16_t> indices;  // counter-clockwise seen from outside

@@ -27,12 +27,23 @@ const TextureInfo& TextureCache::Get(const std::string& assetPath, Wrap wrap) {
                          "): " + stbi_failure_reason());
         return e.info;
     }
+    Upload(e, w, h, pixels.get(), wrap);
+    return e.info;
+}
+
+const TextureInfo& TextureCache::Get(const ModelImage& image) {
+    auto [it, added] = images_.try_emplace(&image);
+    if (added) Upload(it->second, image.width, image.height, image.rgba.data(), Wrap::Repeat);
+    return it->second.info;
+}
+
+void TextureCache::Upload(Entry& e, int w, int h, const unsigned char* rgba, Wrap wrap) {
     GLuint id = 0;
     glGenTextures(1, &id);
     e.texture = GlTexture(id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.get());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -41,7 +52,6 @@ const TextureInfo& TextureCache::Get(const std::string& assetPath, Wrap wrap) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode);
     glBindTexture(GL_TEXTURE_2D, 0);
     e.info = {id, w, h};
-    return e.info;
 }
 
 }  // namespace sc::render::gl

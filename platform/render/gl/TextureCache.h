@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/render/Model.h"
 #include "platform/render/gl/GlHandles.h"
 
 namespace sc::render::gl {
@@ -21,6 +22,8 @@ class TextureCache {
 
     enum class Wrap { Repeat, Clamp };
     const TextureInfo& Get(const std::string& assetPath, Wrap wrap);
+    // A picture from a model file, uploaded once (the model library keeps it for the run). Tiles.
+    const TextureInfo& Get(const ModelImage& image);
 
   private:
     std::filesystem::path assetsDir_;
@@ -28,7 +31,9 @@ class TextureCache {
         TextureInfo info;
         GlTexture texture;
     };
+    static void Upload(Entry& e, int w, int h, const unsigned char* rgba, Wrap wrap);
     std::unordered_map<std::string, Entry> entries_;
+    std::unordered_map<const ModelImage*, Entry> images_;
 };
 
 }  // namespace sc::render::gl
