@@ -59,12 +59,12 @@ class GlbBuilder {
             p.mode = TINYGLTF_MODE_TRIANGLES;
             p.material = material;
             p.attributes["POSITION"] =
-                Accessor(g.positions.data(), g.positions.size() * 12,
-                         TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, g.positions.size());
+                Accessor(g.positions.data(), g.positions.size() * 12, TINYGLTF_COMPONENT_TYPE_FLOAT,
+                         TINYGLTF_TYPE_VEC3, g.positions.size());
             if (!g.normals.empty())
                 p.attributes["NORMAL"] =
-                    Accessor(g.normals.data(), g.normals.size() * 12,
-                             TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, g.normals.size());
+                    Accessor(g.normals.data(), g.normals.size() * 12, TINYGLTF_COMPONENT_TYPE_FLOAT,
+                             TINYGLTF_TYPE_VEC3, g.normals.size());
             if (!g.uvs.empty())
                 p.attributes["TEXCOORD_0"] =
                     Accessor(g.uvs.data(), g.uvs.size() * 8, TINYGLTF_COMPONENT_TYPE_FLOAT,
@@ -163,8 +163,10 @@ class GlbBuilder {
 
 // One triangle in the z = 0 plane facing +z (counter-clockwise seen from +z), with uvs.
 inline GlbBuilder::Geometry Triangle() {
-    return {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}},
-            {{0, 1}, {1, 1}, {0, 0}}, {0, 1, 2}};
+    return {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+            {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}},
+            {{0, 1}, {1, 1}, {0, 0}},
+            {0, 1, 2}};
 }
 
 // A square of side 2 around the origin in the z = 0 plane, facing +z, uvs over the whole picture.
