@@ -13,7 +13,9 @@
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/render/Model.h"
 #include "platform/render/gl/GlWindow.h"
+#include "tests/render/GlbBuilder.h"
 
 namespace sc::render::gl {
 namespace {
@@ -128,6 +130,75 @@ TEST_F(GlWindowTest, ScreenshotShowsLitBoxAndTextOnPanel) {
     window_->Present();
     EXPECT_FALSE(window_->SaveScreenshot(png));
     Log::SetEcho(true);
+}
+
+// A model's square, textured half red and half blue, faces the camera lit; four copies of one mesh
+// go out as one instanced batch.
+TEST_F(GlWindowTest, ModelMeshesDrawTexturedLitAndInstanced) {
+    test::GlbBuilder b;
+    const uint8_t R[4] = {230, 20, 20, 255}, B[4] = {20, 20, 230, 255};
+    std::vector<uint8_t> picture;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            picture.insert(picture.end(), x < 2 ? R : B, (x < 2 ? R : B) + 4);
+    int mat = b.Material("Paint", {1, 1, 1, 1}, {}, b.Texture(4, 4, picture));
+    b.Node("Square", b.Mesh("Square", {{test::Square(), mat}}));
+    Model model;
+    std::string error;
+    ASSERT_TRUE(ReadGlbBytes(b.Bytes(), model, error)) << error;
+    MaterialData paint;
+    paint.image = &model.images.at(0);
+    const ModelPrimitive* square = &model.primitives.at(0);
+
+    FrameData frame;
+    frame.hasCamera = true;
+    // The game's camera: the view reflects z, so front faces wind clockwise on screen. The square
+    // faces the file's +z, the camera's way back.
+    frame.camera.view =
+        glm::mat4(glm::mat3(1, 0, 0, 0, 1, 0, 0, 0, -1)) *
+        glm::inverse(glm::translate(glm::mat4(1), glm::vec3(0, 0, 3)) *
+                     glm::mat4_cast(glm::angleAxis(3.14159265f, glm::vec3(0, 1, 0))));
+    frame.camera.mirrored = true;
+    frame.light.direction = {0, 0, -1};  // shining along the square's normal
+    frame.light.ambient = glm::vec3(0.1f);
+    frame.items.push_back({Shape::Box, glm::scale(glm::mat4(1), glm::vec3(1.5f)), &paint, square});
+    window_->Render(frame, [](UiPainter&) {});
+    auto png = std::filesystem::temp_directory_path() /
+               ("stuntcity-model-" + std::to_string(getpid()) + ".png");
+    ASSERT_TRUE(window_->SaveScreenshot(png));
+    int w = 0, h = 0, n = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> img(
+        stbi_load(png.string().c_str(), &w, &h, &n, 3), stbi_image_free);
+    std::filesystem::remove(png);
+    ASSERT_TRUE(img);
+    auto px = [&](int x, int y) {
+        const unsigned char* q = img.get() + (static_cast<size_t>(y) * w + x) * 3;
+        return glm::ivec3(q[0], q[1], q[2]);
+    };
+    // Seen from its front, the picture's left half (red) is on the screen's left.
+    glm::ivec3 left = px(w / 2 - 40, h / 2), right = px(w / 2 + 40, h / 2);
+    EXPECT_GT(left.r, 150) << left.r << " " << left.g << " " << left.b;
+    EXPECT_LT(left.b, 80);
+    EXPECT_GT(right.b, 150) << right.r << " " << right.g << " " << right.b;
+    EXPECT_LT(right.r, 80);
+    // Unlit, the ambient alone would leave it dark.
+    frame.light.intensity = 0;
+    window_->Render(frame, [](UiPainter&) {});
+    ASSERT_TRUE(window_->SaveScreenshot(png));
+    img.reset(stbi_load(png.string().c_str(), &w, &h, &n, 3));
+    std::filesystem::remove(png);
+    ASSERT_TRUE(img);
+    EXPECT_LT(px(w / 2 - 40, h / 2).r, 60);
+
+    frame.items.clear();
+    for (int i = 0; i < 4; ++i)
+        frame.items.push_back({Shape::Box,
+                               glm::translate(glm::mat4(1), glm::vec3(-1.5f + i, 0, 0)) *
+                                   glm::scale(glm::mat4(1), glm::vec3(0.3f)),
+                               &paint, square});
+    window_->Render(frame, [](UiPainter&) {});
+    EXPECT_EQ(window_->LastStats().drawn, 4);
+    EXPECT_EQ(window_->LastStats().batches, 1);
 }
 
 TEST_F(GlWindowTest, SyntheticEventsReachInputThroughPollEvents) {

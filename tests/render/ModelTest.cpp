@@ -270,8 +270,7 @@ TEST_F(ModelScene, BadModelFilesNameTheFileAndTheFault) {
         {"missing material",
          edited([](tinygltf::Model& m) { m.meshes[0].primitives[0].material = 9; }),
          "material 9 does not exist"},
-        {"outside buffer", OutsideBuffer(),
-         "secret.bin"},
+        {"outside buffer", OutsideBuffer(), "secret.bin"},
     };
     for (const Case& c : cases) {
         ModelLibrary fresh(dir_);  // a library remembers files it has read
