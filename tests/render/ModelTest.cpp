@@ -270,6 +270,10 @@ TEST_F(ModelScene, BadModelFilesNameTheFileAndTheFault) {
         {"missing material",
          edited([](tinygltf::Model& m) { m.meshes[0].primitives[0].material = 9; }),
          "material 9 does not exist"},
+        {"zero rotation", edited([](tinygltf::Model& m) {
+             m.nodes[1].rotation = {0, 0, 0, 0};
+         }),
+         "node 1 (Body): a rotation of zero length"},
         {"outside buffer", OutsideBuffer(), "secret.bin"},
     };
     for (const Case& c : cases) {

@@ -404,7 +404,8 @@ class Converter {
     std::string Nodes() {
         for (size_t i = 0; i < in_.nodes.size(); ++i) {
             const tinygltf::Node& n = in_.nodes[i];
-            const std::string which = "node " + Num(i);
+            const std::string which =
+                "node " + Num(i) + (n.name.empty() ? "" : " (" + n.name + ")");
             ModelNode node;
             node.name = ObjectName(n.name, "Node" + Num(i));
             if (std::string e = Pose(n, node); !e.empty()) return which + ": " + e;
@@ -469,7 +470,9 @@ class Converter {
             // The file gives (x, y, z, w); glm takes w first.
             glm::quat q(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
                         static_cast<float>(-n.rotation[1]), static_cast<float>(-n.rotation[2]));
-            if (glm::dot(q, q) < 1e-12f) return "a rotation of zero length";
+            if (glm::dot(q, q) < 1e-12f)
+                return "a rotation of zero length (rotations are unit quaternions; leave it out "
+                       "for none)";
             node.rotation = glm::normalize(q);
         }
         if (!n.scale.empty()) {
