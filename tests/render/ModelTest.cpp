@@ -248,6 +248,9 @@ TEST_F(ModelScene, BadModelFilesNameTheFileAndTheFault) {
         {"view past its buffer",
          edited([](tinygltf::Model& m) { m.bufferViews[1].byteLength = 1 << 20; }),
          "runs past its buffer"},
+        {"picture past its buffer",
+         edited([](tinygltf::Model& m) { m.bufferViews[0].byteLength = 1 << 20; }),
+         "image 0: buffer view 0 runs past its buffer"},
         {"index past the vertices", edited([](tinygltf::Model& m) {
              auto& a = m.accessors[static_cast<size_t>(m.meshes[1].primitives[0].indices)];
              a.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;  // reads 0, 0, 1, 0, 2, 0

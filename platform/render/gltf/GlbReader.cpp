@@ -28,9 +28,23 @@ std::string Num(size_t n) {
 // Pictures are decoded here (PNG or JPEG through stb) so their size is checked before the pixels
 // are allocated; tinygltf would take any size.
 bool LoadImage(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int,
-               const unsigned char* bytes, int size, void*) {
+               const unsigned char* bytes, int size, void* loading) {
     int w = 0, h = 0, n = 0;
     const std::string which = "image " + std::to_string(index);
+    // tinygltf checks a picture's buffer view and buffer exist, not that the view lies inside the
+    // buffer; the model it is filling already holds both.
+    const auto* model = static_cast<const tinygltf::Model*>(loading);
+    if (model && image->bufferView >= 0) {
+        const auto& view = model->bufferViews[static_cast<size_t>(image->bufferView)];
+        const auto& data = model->buffers[static_cast<size_t>(view.buffer)].data;
+        if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset ||
+            view.byteLength > static_cast<size_t>(std::numeric_limits<int>::max())) {
+            if (err)
+                *err += which + ": buffer view " + std::to_string(image->bufferView) +
+                        " runs past its buffer";
+            return false;
+        }
+    }
     if (!bytes || size <= 0 || !stbi_info_from_memory(bytes, size, &w, &h, &n)) {
         if (err) *err += which + ": not a PNG or JPEG picture";
         return false;
@@ -139,11 +153,11 @@ std::string Accessor(const tinygltf::Model& m, int index, View& v) {
             return which + ": byte stride " + Num(bv.byteStride) + " does not fit its elements";
         v.stride = bv.byteStride;
     }
+    if (a.byteOffset > bv.byteLength) return which + " runs past its buffer view";
     if (v.count > 0) {
         // Count and stride are bounded above, so the sum cannot wrap.
         const uint64_t end = uint64_t{a.byteOffset} + uint64_t{v.stride} * (v.count - 1) + element;
-        if (a.byteOffset > bv.byteLength || end > bv.byteLength)
-            return which + " runs past its buffer view";
+        if (end > bv.byteLength) return which + " runs past its buffer view";
     }
     v.base = data.data() + bv.byteOffset + a.byteOffset;
     return {};
@@ -553,10 +567,10 @@ bool ReadGlbBytes(const std::vector<uint8_t>& bytes, Model& out, std::string& er
                 Num(bytes.size()) + " (truncated?)";
         return false;
     }
-    tinygltf::TinyGLTF loader;
-    loader.SetImageLoader(LoadImage, nullptr);
-    loader.SetFsCallbacks({NoFileExists, SamePath, NoRead, NoWrite, nullptr});
     tinygltf::Model model;
+    tinygltf::TinyGLTF loader;
+    loader.SetImageLoader(LoadImage, &model);
+    loader.SetFsCallbacks({NoFileExists, SamePath, NoRead, NoWrite, nullptr});
     std::string err, warn;
     bool ok = false;
     try {
