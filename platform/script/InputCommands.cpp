@@ -1,4 +1,6 @@
 // Script commands that stand in for the player's hands in headless runs.
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/core/Engine.h"
@@ -7,10 +9,12 @@
 namespace sc {
 
 namespace {
+// A finite number: "nan" or an overflow would reach the input state and everything that reads it.
 bool Number(const std::string& s, float& out) {
     char* end = nullptr;
+    errno = 0;
     out = std::strtof(s.c_str(), &end);
-    return !s.empty() && end && *end == '\0';
+    return !s.empty() && end && *end == '\0' && errno != ERANGE && std::isfinite(out);
 }
 // `count` words, the last saying which way a button or key goes.
 bool DownOrUp(const Script::Command& c, size_t count) {
