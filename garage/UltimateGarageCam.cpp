@@ -96,8 +96,8 @@ void UltimateGarageCam::OrbitStep() {
     cam.SetRotation(rotation);
     cam.SetPosition(target + rotation * glm::vec3(0, 0, -distance));
 
-    const float step = engine().time.inFixedStep ? engine().time.fixedDeltaTime
-                                                 : engine().time.deltaTime;
+    const float step =
+        engine().time.inFixedStep ? engine().time.fixedDeltaTime : engine().time.deltaTime;
     const float t = std::clamp(step * smoothTime, 0.0f, 1.0f);
     velocityX += (0 - velocityX) * t;
     velocityY += (0 - velocityY) * t;
@@ -110,8 +110,8 @@ void UltimateGarageCam::FlightStep() {
     const glm::vec3 to = destination->transform().position();
     float f = 1;
     if (TotalDistance > 0)
-        f = std::clamp(
-            static_cast<float>((GameTime() - startTime) * lerpSpeed / TotalDistance), 0.0f, 1.0f);
+        f = std::clamp(static_cast<float>((GameTime() - startTime) * lerpSpeed / TotalDistance),
+                       0.0f, 1.0f);
     // From where the camera is now, so it eases in toward the destination.
     cam.SetPosition(SlerpVectors(cam.position(), to, f));
     if (glm::distance(cam.position(), to) < kArrival) {

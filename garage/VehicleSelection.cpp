@@ -33,9 +33,9 @@ void VehicleSelection::Awake() {
     gameCenter = GameCenter::gameCenter;
     // A car without a price can be shown but not bought; say so once rather than at every press.
     if (Price.size() < Cars.size())
-        Log::Error("VehicleSelection on \"" + gameObject().name + "\": " +
-                   std::to_string(Cars.size()) + " cars but " + std::to_string(Price.size()) +
-                   " prices; the cars without one cannot be bought");
+        Log::Error("VehicleSelection on \"" + gameObject().name +
+                   "\": " + std::to_string(Cars.size()) + " cars but " +
+                   std::to_string(Price.size()) + " prices; the cars without one cannot be bought");
     for (size_t i = 0; i < Price.size(); ++i)
         if (Price[i] < 0)
             Log::Error("VehicleSelection on \"" + gameObject().name + "\": Price[" +

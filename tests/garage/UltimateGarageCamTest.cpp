@@ -78,8 +78,8 @@ TEST_F(UltimateGarageCamTest, ClampAngleWrapsOnceThenClamps) {
     struct Case {
         float angle, min, max, want;
     } cases[] = {
-        {5, 1, 20, 5},        {0, 1, 20, 1},         {25, 1, 20, 20},
-        {-370, -400, 400, -10}, {370, -400, 400, 10}, {-360, -400, 400, -360},
+        {5, 1, 20, 5},          {0, 1, 20, 1},         {25, 1, 20, 20},
+        {-370, -400, 400, -10}, {370, -400, 400, 10},  {-360, -400, 400, -360},
         {360, -400, 400, 360},  {750, -400, 400, 390}, {-365, 1, 20, 1},
         {380, 1, 20, 20},
     };
@@ -114,8 +114,7 @@ TEST_F(UltimateGarageCamTest, OrbitsAtItsDistanceLookingAtTheTarget) {
     // The marker follows the orbit, one step behind.
     glm::vec3 before = camPos();
     Step();
-    EXPECT_NEAR(glm::distance(game.engine().Find("Home")->transform().position(), before), 0,
-                1e-5);
+    EXPECT_NEAR(glm::distance(game.engine().Find("Home")->transform().position(), before), 0, 1e-5);
 }
 
 TEST_F(UltimateGarageCamTest, TheIdleTurnKeepsTheDirectionOfTheLastDrag) {
@@ -234,8 +233,7 @@ TEST_F(UltimateGarageCamTest, AFlightToAViewpointAndBackResumesOrbitingWithIdleT
     Step([](Input& in) { in.SetButton(0, false); });
     EXPECT_LT(steps, 1000);
     EXPECT_LT(glm::distance(camPos(), glm::vec3(0, 2, 6)), 0.01f);
-    EXPECT_GT(glm::dot(cam().transform().forward(), glm::normalize(target() - camPos())),
-              0.9999f);
+    EXPECT_GT(glm::dot(cam().transform().forward(), glm::normalize(target() - camPos())), 0.9999f);
     Steps(20);  // parked: it stays
     EXPECT_LT(glm::distance(camPos(), glm::vec3(0, 2, 6)), 0.01f);
     EXPECT_FALSE(cam().isAuomated);
@@ -257,8 +255,8 @@ TEST_F(UltimateGarageCamTest, BadCallsLogTheirErrorAndChangeNothing) {
     cam().CameraLerp(static_cast<GameObject*>(nullptr));
     cam().CameraLerp(std::string("No/Such"));
     Log::SetEcho(true);
-    EXPECT_TRUE(
-        Log::Contains("Ultimate Garage Camera: Please assign the transform in the function parameter"));
+    EXPECT_TRUE(Log::Contains(
+        "Ultimate Garage Camera: Please assign the transform in the function parameter"));
     EXPECT_TRUE(cam().CanScroll);
     EXPECT_FALSE(cam().StartLerp);
     // Without a target nothing moves, flight included.
