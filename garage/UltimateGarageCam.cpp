@@ -186,9 +186,10 @@ float UltimateGarageCam::ClampAngle(float angle, float min, float max) {
 }
 
 Camera* UltimateGarageCam::MainCamera() const {
-    if (Camera* cam = Camera::main(engine())) return cam;
-    // While its scene is still being put in place the camera is not found among the loaded ones.
-    return gameObject().GetComponent<Camera>();
+    // It sits on the garage's main camera. Its own comes first: while the scene is being put in
+    // place the search may not see it yet, or may still see the last scene's.
+    if (Camera* own = gameObject().GetComponent<Camera>()) return own;
+    return Camera::main(engine());
 }
 
 double UltimateGarageCam::GameTime() const {

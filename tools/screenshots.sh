@@ -17,7 +17,7 @@ printf 'frames 2\npress Canvas/Modes/Carousel/Content/Stunts\nwait 10\n' > "$TMP
 printf 'frames 2\ncall @LoadingManager LoadScene Garage\nwait 10\n' > "$TMP/loading.txt"
 printf 'frames 2\nset @AdsManager disableAds false\ncall @AdsManager ShowBannerAd 2\nwait 10\n' > "$TMP/menu.txt"
 printf 'frames 2\nkey W down\nwait 2.5\nkey D down\nwait 0.6\nkey D up\nwait 10\n' > "$TMP/drive.txt"
-printf 'frames 2\nset @AdsManager disableAds false\ncall @AdsManager ShowBannerAd 2\npress Canvas/RightBtn\npress Canvas/RightBtn\npress Canvas/RightBtn\nwait 10\n' > "$TMP/garage.txt"
+printf 'frames 2\nset @AdsManager disableAds false\ncall @AdsManager ShowBannerAd 2\npress Canvas/CarSelection/RightBtn\npress Canvas/CarSelection/RightBtn\npress Canvas/CarSelection/RightBtn\nwait 10\n' > "$TMP/garage.txt"
 shot splash 2.0
 shot menu 1.5 --scene MainMenu --script "$TMP/menu.txt"
 shot menu_1080p 1.5 --scene MainMenu --size 1920x1080
