@@ -1,6 +1,7 @@
 #include "program/Game.h"
 
 #include "app/Components.h"
+#include "garage/Components.h"
 #include "menu/Components.h"
 #include "platform/ads/Components.h"
 #include "platform/audio/Components.h"
@@ -25,6 +26,7 @@ Registry BuildRegistry() {
     RegisterProfileComponents(r);
     RegisterServicesComponents(r);
     RegisterMenuComponents(r);
+    RegisterGarageComponents(r);
     return r;
 }
 

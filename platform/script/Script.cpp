@@ -80,6 +80,11 @@ json ScriptValue(const std::string& word, bool quoted) {
     if (IsNumber(word, true)) return std::stoll(word);
     if (IsNumber(word, false)) return std::stod(word);
     if (word == "null") return nullptr;
+    // A list written without spaces ("[0,100,5000]") sets a list field whole.
+    if (word.size() >= 2 && word.front() == '[' && word.back() == ']') {
+        json list = json::parse(word, nullptr, false);
+        if (!list.is_discarded()) return list;
+    }
     return word;
 }
 
