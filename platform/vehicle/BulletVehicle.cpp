@@ -85,6 +85,7 @@ struct BulletCar::Impl : btRaycastVehicle {
     const Command* cmd = nullptr;  // the owner's, read on every substep
     bool holdingNow = false;
     btVector3 anchor{0, 0, 0};
+    std::array<float, 4> espBrakes{};
 
     float forwardSpeed() const {
         const btRigidBody* b = getRigidBody();
@@ -104,6 +105,8 @@ struct BulletCar::Impl : btRaycastVehicle {
         const float v = forwardSpeed();
         const float speedNow = body->getLinearVelocity().length();
         const int n = getNumWheels();
+        espBrakes.fill(0);
+        if (cmd->esp && n == 4 && std::abs(v) > 5) Stabilise(v);
         for (int i = 0; i < n; ++i) {
             btWheelInfo& w = m_wheelInfo[i];
             if (w.m_bIsFrontWheel) setSteeringValue(cmd->steer, i);
@@ -112,7 +115,7 @@ struct BulletCar::Impl : btRaycastVehicle {
                 (drive < 0 && speedNow >= cmd->maxReverseSpeed))
                 drive = 0;
             if (cmd->tcs) drive = std::clamp(drive, -0.9f * GripForce(i), 0.9f * GripForce(i));
-            float brake = cmd->brake[i];
+            float brake = cmd->brake[i] + (i < 4 ? espBrakes[static_cast<size_t>(i)] : 0.0f);
             if (cmd->abs && !cmd->lockable[i]) brake = std::min(brake, 0.9f * GripForce(i));
             // Raycast wheels take the brake as the most impulse a substep may spend stopping.
             w.m_engineForce = drive;
@@ -143,7 +146,6 @@ struct BulletCar::Impl : btRaycastVehicle {
         }
         AntiRoll(0, 1, cmd->antiRollFront, h);
         AntiRoll(2, 3, cmd->antiRollRear, h);
-        if (cmd->esp && grounded == n && std::abs(v) > 5) Stabilise(up, v, h);
 
         if (cmd->hold && grounded == n && speed < 0.6f)
             Hold(normal.normalized(), h);
@@ -168,16 +170,29 @@ struct BulletCar::Impl : btRaycastVehicle {
         body->applyImpulse(-j, r.m_raycastInfo.m_contactPointWS - centre);
     }
 
-    // Pulls the yaw rate back toward what the front wheels' angle asks for, so the car does not
-    // spin out under power or on lift-off.
-    void Stabilise(const btVector3& up, float v, float h) {
+    // Brakes one wheel so that its drag turns the car back toward the yaw rate the driver asks
+    // for: what the steering geometry gives, but no more than the tyres can hold at this speed.
+    // Turning faster than that (the tail stepping out) brakes the outer front wheel; slower (the
+    // nose running wide) brakes the inner rear.
+    void Stabilise(float v) {
+        for (int i = 0; i < 4; ++i)
+            if (!m_wheelInfo[i].m_raycastInfo.m_isInContact) return;
         btRigidBody* body = getRigidBody();
-        btVector3 w = body->getAngularVelocity();
-        float yaw = w.dot(up);
-        float wanted = v * std::tan(cmd->steer) / std::max(cmd->wheelBase, 0.5f);
-        float excess = yaw - wanted;
-        if (std::abs(excess) < 0.15f) return;
-        body->setAngularVelocity(w - up * (excess * std::min(1.0f, 4.0f * h)));
+        btVector3 up = body->getWorldTransform().getBasis().getColumn(1);
+        const float yaw = body->getAngularVelocity().dot(up);
+        float grip = 0;
+        for (float g : cmd->grip) grip += g / 4;
+        const float kinematic = v * std::tan(cmd->steer) / std::max(cmd->wheelBase, 0.5f);
+        const float held = grip * 9.81f / std::abs(v);
+        const float wanted = std::clamp(kinematic, -held, held);
+        const float excess = yaw - wanted;
+        if (std::abs(excess) < 0.08f) return;
+        // A brake on a left wheel (-x) yaws the car left (negative yaw), on a right wheel right.
+        const bool left = excess > 0;
+        const bool oversteer = std::abs(yaw) > std::abs(wanted) && yaw * excess > 0;
+        const int wheel = oversteer ? (left ? 0 : 1) : (left ? 2 : 3);
+        const float share = std::clamp((std::abs(excess) - 0.08f) / 0.4f, 0.0f, 1.0f);
+        espBrakes[static_cast<size_t>(wheel)] = share * GripForce(wheel);
     }
 
     // Springs and per-wheel friction leave a car at rest creeping; pin it to where it stopped.
@@ -256,6 +271,7 @@ WheelState BulletCar::wheel(size_t i) const {
     s.contact = w.m_raycastInfo.m_isInContact;
     s.suspensionForce = s.contact ? w.m_wheelsSuspensionForce : 0.0f;
     s.sliding = w.m_skidInfo < 0.9f;
+    s.slip = s.contact ? std::clamp(1.0f - w.m_skidInfo, 0.0f, 1.0f) : 0.0f;
     return s;
 }
 
@@ -265,6 +281,10 @@ float BulletCar::steering() const {
 
 float BulletCar::ForwardSpeed() const {
     return impl_ ? impl_->forwardSpeed() : 0.0f;
+}
+
+std::array<float, 4> BulletCar::espBrake() const {
+    return impl_ ? impl_->espBrakes : std::array<float, 4>{};
 }
 
 bool BulletCar::holding() const {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Physics.h"
@@ -57,6 +58,14 @@ bool CarController::WheelInContact(int i) const {
     return car_ && i >= 0 && car_->wheel(static_cast<size_t>(i)).contact;
 }
 
+float CarController::WheelSlip(int i) const {
+    return car_ && i >= 0 ? car_->wheel(static_cast<size_t>(i)).slip : 0.0f;
+}
+
+float CarController::EspBrakeForce(int i) const {
+    return car_ && i >= 0 && i < 4 ? car_->espBrake()[static_cast<size_t>(i)] : 0.0f;
+}
+
 void CarController::ResetMotion() {
     if (Rigidbody* rb = body_.get()) {
         rb->SetVelocity(glm::vec3(0));
@@ -68,6 +77,45 @@ void CarController::ResetMotion() {
 
 void CarController::Start() {
     Build();
+    CreateSounds();
+}
+
+void CarController::CreateSounds() {
+    auto make = [&](const char* name, const AudioClip& clip, bool spatial) -> AudioSource* {
+        if (clip.empty()) return nullptr;
+        GameObject& o = gameObject().AddChild(name);
+        auto& src = o.AddComponent<AudioSource>();
+        src.clip = clip;
+        src.loop = true;
+        src.spatial = spatial;
+        src.volume = 0;
+        src.Play();
+        return &src;
+    };
+    engineSource_.Reset(make("EngineSound", engineSound, true));
+    skidSource_.Reset(make("SkidSound", skidSound, true));
+    boostSource_.Reset(make("BoostSound", boostSound, true));
+}
+
+void CarController::UpdateSounds() {
+    const float revs = std::clamp(
+        (engineRPM - minEngineRPM) / std::max(maxEngineRPM - minEngineRPM, 1.0f), 0.0f, 1.0f);
+    if (AudioSource* e = engineSource_.get()) {
+        // The loop is recorded at about 3000 rpm.
+        e->pitch = std::clamp(engineRPM / 3000.0f, 0.35f, 2.6f);
+        e->volume =
+            engineRunning ? soundVolume * (0.35f + 0.35f * revs + 0.3f * throttleInput) : 0.0f;
+    }
+    if (AudioSource* s = skidSource_.get()) {
+        float moving = std::clamp(speed / 15.0f, 0.0f, 1.0f);
+        float amount = std::clamp((wheelSlip - 0.1f) / 0.5f, 0.0f, 1.0f);
+        s->volume = soundVolume * amount * moving;
+        s->pitch = 0.9f + 0.2f * amount;
+    }
+    if (AudioSource* b = boostSource_.get()) {
+        b->volume = engineRunning ? soundVolume * 0.8f * std::clamp(boostInput, 0.0f, 1.0f) : 0.0f;
+        b->pitch = 0.9f + 0.3f * revs;
+    }
 }
 
 void CarController::OnDisable() {
@@ -226,6 +274,10 @@ void CarController::FixedUpdate() {
         w.spin = std::fmod(w.spin + v / wheelRadius * dt, 2 * kPi);
     }
 
+    wheelSlip = 0;
+    for (size_t i = 0; i < car_->wheelCount(); ++i)
+        wheelSlip = std::max(wheelSlip, car_->wheel(i).slip);
+
     // Exhaust cues.
     if (lastThrottle_ > 0.5f && throttle < 0.1f && engineRPM > 0.75f * maxEngineRPM)
         liftTimer_ = 0.3f;
@@ -239,6 +291,7 @@ void CarController::FixedUpdate() {
 
 void CarController::Update() {
     UpdateWheelTransforms();
+    UpdateSounds();
 }
 
 void CarController::UpdateWheelTransforms() {
