@@ -58,10 +58,14 @@ struct WheelState {
     float suspensionForce = 0;  // N
     bool sliding = false;
     float slip = 0;  // 0 while the tyre grips, toward 1 the more it slides (spins or skids)
+    float spin = 0;  // m/s the tread of a spinning driven wheel runs ahead of the road
 };
 
 class BulletCar {
   public:
+    // A spinning tyre pulls with this share of its grip.
+    static constexpr float kSlidingShare = 0.75f;
+
     // Fails (valid() false) when the body has no Bullet body yet.
     BulletCar(Physics& physics, Rigidbody& chassis, const std::vector<WheelSetup>& wheels,
               const Suspension& suspension);

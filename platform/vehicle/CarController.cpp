@@ -213,10 +213,14 @@ void CarController::FixedUpdate() {
     const float topWheelRpm = std::max(maxSpeed, 1.0f) / 3.6f / (2 * kPi * wheelRadius) * 60;
     const float ratio = maxEngineRPM / topWheelRpm;
     const float wheelRpm = std::abs(v) / (2 * kPi * wheelRadius) * 60;
+    // A spinning driven wheel takes the engine's revs up with it.
+    float spin = 0;
+    for (size_t i = 0; i < car_->wheelCount(); ++i) spin = std::max(spin, car_->wheel(i).spin);
+    const float treadRpm = (std::abs(v) + spin) / (2 * kPi * wheelRadius) * 60;
     float target = 0;
     if (engineRunning) {
         float slip = minEngineRPM + std::abs(drive) * (maxEngineTorqueAtRPM - minEngineRPM);
-        target = std::clamp(std::max(wheelRpm * ratio, slip), minEngineRPM, maxEngineRPM);
+        target = std::clamp(std::max(treadRpm * ratio, slip), minEngineRPM, maxEngineRPM);
     }
     engineRPM += (target - engineRPM) * (1 - std::exp(-8 * dt));
     float torque = EngineTorque(std::max(wheelRpm * ratio, engineRPM));
@@ -249,9 +253,13 @@ void CarController::FixedUpdate() {
     c.maxForwardSpeed = maxSpeed / 3.6f;
     c.maxReverseSpeed = maxReverseSpeed / 3.6f;
     c.wheelBase = std::max(glm::distance(wheels_[0].drawnAt, wheels_[2].drawnAt), 0.5f);
-    // Air drag that lets the engine just reach maxSpeed at the redline's torque.
+    // Air drag that lets the car just reach maxSpeed at the redline's torque, or with what its
+    // spinning tyres put down when a short reduction has more torque than they can take.
     float top = std::max(maxSpeed / 3.6f, 1.0f);
-    c.airDrag = EngineTorque(maxEngineRPM) * ratio / wheelRadius / (top * top) * 0.9f;
+    float redlineForce = EngineTorque(maxEngineRPM) * ratio / wheelRadius;
+    float tyreForce = vehicle::BulletCar::kSlidingShare * tyreGrip * rb.mass * kGravity *
+                      (drivenCount == 4 ? 1.0f : 0.5f);
+    c.airDrag = std::min(redlineForce, tyreForce) / (top * top) * 0.9f;
     c.rollingResistance = 0.012f * rb.mass * kGravity;
     c.hold = drive == 0;
 
