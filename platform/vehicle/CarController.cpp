@@ -89,6 +89,7 @@ void CarController::CreateSounds() {
         src.loop = true;
         src.spatial = spatial;
         src.volume = 0;
+        src.playOnAwake = true;  // so a car enabled again sounds again
         src.Play();
         return &src;
     };
@@ -275,11 +276,12 @@ void CarController::FixedUpdate() {
         std::abs(car_->steering() - c.steer) > 1e-4f)
         rb.WakeUp();
 
-    // Roll the drawn wheels with the road under them.
+    // Roll the drawn wheels with the road under them, spinning ones faster.
     for (size_t i = 0; i < wheels_.size(); ++i) {
         Wheel& w = wheels_[i];
         if (i >= 2 && handbrakeInput) continue;
-        w.spin = std::fmod(w.spin + v / wheelRadius * dt, 2 * kPi);
+        float tread = v + std::copysign(car_->wheel(i).spin, drive);
+        w.spin = std::fmod(w.spin + tread / wheelRadius * dt, 2 * kPi);
     }
 
     wheelSlip = 0;

@@ -80,6 +80,13 @@ TEST_F(CarAudioMixerTest, TheCarsOwnSoundsAreRoutedToDrivingAfterAFifthOfASecond
     EXPECT_TRUE(engineSound.spatial);
     EXPECT_TRUE(engineSound.isPlaying());
     EXPECT_GT(Gain(engineSound), 0);
+    // Put away and brought back (a respawn, the garage's browser): it sounds again.
+    car.SetActive(false);
+    Run(0.1);
+    EXPECT_FALSE(engineSound.isPlaying());
+    car.SetActive(true);
+    Run(0.1);
+    EXPECT_TRUE(engineSound.isPlaying());
 }
 
 TEST_F(CarAudioMixerTest, AMutedCarStaysMutedAcrossAPauseAndResume) {
