@@ -27,7 +27,8 @@ class BulletCar;
 //
 // Units are the controller's own: engine torque in N·m through one fixed reduction that puts
 // maxEngineRPM at maxSpeed, so the car pulls the same from standstill to top speed (a slipping
-// launch keeps the engine near its peak torque until the wheels catch up).
+// launch keeps the engine near its peak torque until the wheels catch up). A driven tyre asked for
+// more than its grip spins, pulls with less, and takes the revs up with it.
 //
 // Driver aids, each a switch: ABS keeps braked wheels rolling (and steering), TCS keeps driven
 // wheels from spinning under power, ESP brakes single wheels against a spin or a slide wide. With
@@ -55,7 +56,7 @@ class CarController : public Component {
     float steerAngle = 20;                   // degrees at the front wheels, at low speed
     float highSpeedSteerAngle = 10;          // degrees, reached at highSpeedSteerAngleAtSpeed
     float highSpeedSteerAngleAtSpeed = 200;  // km/h
-    bool ESP = false;                        // holds the yaw rate to what the steering asks for
+    bool ESP = false;                        // brakes single wheels against a spin or a slide
     bool ABS = true;               // brakes never lock the wheels (the handbrake still does)
     bool TCS = false;              // drive never spins the wheels past their grip
     float maxEngineTorque = 1300;  // N·m
