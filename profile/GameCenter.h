@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -34,6 +35,14 @@ class GameCenter : public Component {
     void AddCash(int value);
     void AddDiamond(int value);
 
+    // The wallet's own writes to the store, counted, with the last value each key got; a watcher
+    // tells these from writes that bypass the wallet.
+    struct Write {
+        uint64_t count = 0;
+        int value = 0;
+    };
+    Write lastCashWrite, lastDiamondWrite;
+
     SC_REFLECT(GameCenter) {
         t.SC_FIELD(infiniteCash)
             .SC_FIELD(CashValue)
@@ -55,6 +64,9 @@ class GameCenter : public Component {
             .SC_OP(AddCash)
             .SC_OP(AddDiamond);
     }
+
+  private:
+    void WriteBalance(const std::string& key, int value);
 };
 
 }  // namespace sc
