@@ -10,10 +10,12 @@
 
 namespace sc {
 
-Monkey::Monkey(const MonkeyRules& rules, Engine& engine, uint32_t seed, int64_t frames, int fps)
+Monkey::Monkey(const MonkeyRules& rules, Engine& engine, uint32_t seed, uint32_t run,
+               int64_t frames, int fps)
     : seed_(seed ? seed : std::random_device{}()),
+      run_(run),
       seeded_(seed != 0),
-      rng_(seed_),
+      rng_(seed_ + run * 0x9E3779B9u),
       frames_(frames),
       fps_(std::max(fps, 1)) {
     for (const auto& inv : rules.invariants()) watches_.push_back({&inv, inv.watch(engine)});
@@ -132,8 +134,8 @@ std::string Monkey::Where(const Engine& e) const {
     std::snprintf(time, sizeof time, "%.2f", e.time.time);
     Scene* s = e.activeScene();
     return "seed " + std::to_string(seed_) + (seeded_ ? "" : " (random; not repeatable)") +
-           ", game time " + time + " s, monkey frame " + std::to_string(played_) + ", scene " +
-           (s ? s->name : "(none)");
+           (run_ ? ", monkey run " + std::to_string(run_ + 1) : "") + ", game time " + time +
+           " s, monkey frame " + std::to_string(played_) + ", scene " + (s ? s->name : "(none)");
 }
 
 std::string Monkey::AfterFrame(Engine& e) {
@@ -162,11 +164,12 @@ std::string Monkey::AfterFrame(Engine& e) {
 std::string Monkey::Summary() const {
     std::string scenes;
     for (const auto& s : scenes_) scenes += (scenes.empty() ? "" : " ") + s;
-    return "monkey: seed " + std::to_string(seed_) + ", " + std::to_string(played_) + " frames, " +
-           std::to_string(presses_) + " button presses, " + std::to_string(taps_) + " taps, " +
-           std::to_string(drags_) + " drags, " + std::to_string(scrolls_) + " scrolls, " +
-           std::to_string(answers_) + " answers, " + std::to_string(quits_) +
-           " quits; scenes: " + scenes;
+    return "monkey: seed " + std::to_string(seed_) +
+           (run_ ? " (run " + std::to_string(run_ + 1) + ")" : "") + ", " +
+           std::to_string(played_) + " frames, " + std::to_string(presses_) + " button presses, " +
+           std::to_string(taps_) + " taps, " + std::to_string(drags_) + " drags, " +
+           std::to_string(scrolls_) + " scrolls, " + std::to_string(answers_) + " hand turns, " +
+           std::to_string(quits_) + " quits; scenes: " + scenes;
 }
 
 }  // namespace sc

@@ -22,8 +22,11 @@ class Engine;
 // and the scene.
 class Monkey : public Script::Activity {
   public:
-    // `frames` at `fps` frames a game second; `seed` 0: a random one (the run cannot be repeated).
-    Monkey(const MonkeyRules& rules, Engine& engine, uint32_t seed, int64_t frames, int fps);
+    // `frames` at `fps` frames a game second. `seed` is the run's --seed (0: a random one, and the
+    // run cannot be repeated); the script's later monkey runs (`run` 1, 2, ...) play on from
+    // streams of their own.
+    Monkey(const MonkeyRules& rules, Engine& engine, uint32_t seed, uint32_t run, int64_t frames,
+           int fps);
 
     std::string BeforeFrame(Engine& engine) override;
     std::string AfterFrame(Engine& engine) override;
@@ -53,6 +56,7 @@ class Monkey : public Script::Activity {
     std::vector<Watch> watches_;
     std::vector<MonkeyRules::Offer> offers_;
     uint32_t seed_;
+    uint32_t run_;
     bool seeded_;
     std::mt19937 rng_;
     int64_t frames_;
