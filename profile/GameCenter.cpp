@@ -33,7 +33,7 @@ void GameCenter::AddDiamond(int value) {
 
 void GameCenter::WriteBalance(const std::string& key, int value) {
     engine().store()->WriteInt(key, value);
-    Write& w = key == CashValue ? lastCashWrite : lastDiamondWrite;
+    Write& w = key == CashValue ? cashWrites_ : diamondWrites_;
     ++w.count;
     w.value = value;
 }

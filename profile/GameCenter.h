@@ -41,7 +41,8 @@ class GameCenter : public Component {
         uint64_t count = 0;
         int value = 0;
     };
-    Write lastCashWrite, lastDiamondWrite;
+    const Write& cashWrites() const { return cashWrites_; }
+    const Write& diamondWrites() const { return diamondWrites_; }
 
     SC_REFLECT(GameCenter) {
         t.SC_FIELD(infiniteCash)
@@ -67,6 +68,7 @@ class GameCenter : public Component {
 
   private:
     void WriteBalance(const std::string& key, int value);
+    Write cashWrites_, diamondWrites_;
 };
 
 }  // namespace sc

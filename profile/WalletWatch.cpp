@@ -13,8 +13,8 @@ std::string Shown(const std::optional<int>& v) {
 }  // namespace
 
 WalletWatch::WalletWatch(Engine& engine)
-    : cash_{"cash", &GameCenter::lastCashWrite, &GameCenter::CashValue, keys::CashValue},
-      diamonds_{"diamonds", &GameCenter::lastDiamondWrite, &GameCenter::DiamondValue,
+    : cash_{"cash", &GameCenter::cashWrites, &GameCenter::CashValue, keys::CashValue},
+      diamonds_{"diamonds", &GameCenter::diamondWrites, &GameCenter::DiamondValue,
                 keys::DiamondValue} {
     wallet_ = GameCenter::gameCenter.get();
     Look(engine, cash_, true);
@@ -26,7 +26,7 @@ std::string WalletWatch::Look(Engine& engine, Balance& b, bool baseline) {
     if (!store) return {};
     const GameCenter* wallet = GameCenter::gameCenter.get();
     std::string key = wallet ? wallet->*b.key : std::string(b.defaultKey);
-    GameCenter::Write write = wallet ? wallet->*b.write : GameCenter::Write{};
+    GameCenter::Write write = wallet ? (wallet->*b.record)() : GameCenter::Write{};
     // A wallet made since the last look counts its writes from zero; a renamed key starts over.
     if (wallet != wallet_ || write.count < b.writes) b.writes = 0;
     if (key != b.lastKey) baseline = true;

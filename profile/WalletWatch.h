@@ -22,7 +22,7 @@ class WalletWatch {
   private:
     struct Balance {
         const char* name;
-        GameCenter::Write GameCenter::*write;
+        const GameCenter::Write& (GameCenter::*record)() const;
         std::string GameCenter::*key;
         std::string_view defaultKey;
         std::string lastKey;
