@@ -1,5 +1,6 @@
 // The invariants every scene keeps, watched by each monkey run.
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <regex>
 
@@ -70,7 +71,9 @@ void AddPlatformMonkeyInvariants(MonkeyRules& rules) {
             return [&rules](Engine& e) -> std::string {
                 float s = e.time.timeScale;
                 if (std::fabs(s - 1.0f) < 1e-6f || rules.Paused(e)) return {};
-                return "time scale is " + std::to_string(s) + " with no pause in effect";
+                char shown[32];
+                std::snprintf(shown, sizeof shown, "%g", s);
+                return std::string("time scale is ") + shown + " with no pause in effect";
             };
         });
 }

@@ -144,7 +144,8 @@ TEST(Monkey, EachBrokenInvariantFailsNamingItTheSeedTheTimeAndTheScene) {
         {"throw", "no component moment fails",
          "MonkeyFault.Update on \"Canvas/B0\" failed: index out of range"},
         {"error", "no error the game does not mean", "error: the level list lost its rows"},
-        {"slow", "time scale is 1 when no pause holds it", "time scale is 0.25"},
+        {"slow", "time scale is 1 when no pause holds it",
+         "time scale is 0.25 with no pause in effect"},
         {"cash", "the wallet changes only through its operations",
          "cash (CashValue) went from 100 to 999 with no wallet operation"},
     };
