@@ -12,23 +12,30 @@ void GameCenter::Start() {
     SaveStore* store = engine().store();
     if (!store) return;
     if (infiniteCash) {
-        store->WriteInt(CashValue, 100000);
+        WriteBalance(CashValue, 100000);
         return;
     }
-    if (!store->Contains(CashValue)) store->WriteInt(CashValue, 100);
-    if (!store->Contains(DiamondValue)) store->WriteInt(DiamondValue, 10);
+    if (!store->Contains(CashValue)) WriteBalance(CashValue, 100);
+    if (!store->Contains(DiamondValue)) WriteBalance(DiamondValue, 10);
 }
 
 void GameCenter::AddCash(int value) {
     SaveStore* store = engine().store();
     if (!store) return;
-    store->WriteInt(CashValue, keys::AddToBalance(store->ReadInt(CashValue), value));
+    WriteBalance(CashValue, keys::AddToBalance(store->ReadInt(CashValue), value));
 }
 
 void GameCenter::AddDiamond(int value) {
     SaveStore* store = engine().store();
     if (!store) return;
-    store->WriteInt(DiamondValue, keys::AddToBalance(store->ReadInt(DiamondValue), value));
+    WriteBalance(DiamondValue, keys::AddToBalance(store->ReadInt(DiamondValue), value));
+}
+
+void GameCenter::WriteBalance(const std::string& key, int value) {
+    engine().store()->WriteInt(key, value);
+    Write& w = key == CashValue ? cashWrites_ : diamondWrites_;
+    ++w.count;
+    w.value = value;
 }
 
 }  // namespace sc

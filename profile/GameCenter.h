@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -34,6 +35,15 @@ class GameCenter : public Component {
     void AddCash(int value);
     void AddDiamond(int value);
 
+    // The wallet's own writes to the store, counted, with the last value each key got; a watcher
+    // tells these from writes that bypass the wallet.
+    struct Write {
+        uint64_t count = 0;
+        int value = 0;
+    };
+    const Write& cashWrites() const { return cashWrites_; }
+    const Write& diamondWrites() const { return diamondWrites_; }
+
     SC_REFLECT(GameCenter) {
         t.SC_FIELD(infiniteCash)
             .SC_FIELD(CashValue)
@@ -55,6 +65,10 @@ class GameCenter : public Component {
             .SC_OP(AddCash)
             .SC_OP(AddDiamond);
     }
+
+  private:
+    void WriteBalance(const std::string& key, int value);
+    Write cashWrites_, diamondWrites_;
 };
 
 }  // namespace sc

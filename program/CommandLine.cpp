@@ -1,11 +1,20 @@
 #include "program/CommandLine.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
+#include <cmath>
 
 namespace sc {
 
 namespace fs = std::filesystem;
+
+namespace {
+// The whole word as a number, in the C locale: no leading space or sign, no trailing junk.
+bool ParseNumber(const std::string& v, double& out) {
+    const char* end = v.data() + v.size();
+    auto [ptr, ec] = std::from_chars(v.data(), end, out);
+    return !v.empty() && ec == std::errc() && ptr == end;
+}
+}  // namespace
 
 const char* const kUsage =
     "usage: stuntcity [--headless] [--assets DIR] [--save-dir DIR] [--fps N] [--seed N] [--scene "
@@ -35,16 +44,23 @@ bool ParseArgs(const std::vector<std::string>& args, RunOptions& o, std::string&
                 return false;
             }
             out = args[++i];
+            // An empty folder or file name would quietly mean the current directory.
+            if (out.empty()) {
+                error = a + " needs a value, not an empty word";
+                return false;
+            }
             return true;
         };
-        auto number = [&](double& out, double lo, double hi) {
+        // The whole word must be a finite number in range: a plain range test lets "nan" through,
+        // and a whole number must not be cut short ("1.5" frames a second, "7x" as a seed).
+        auto number = [&](double& out, double lo, double hi, bool whole) {
             std::string v;
             if (!value(v)) return false;
-            char* end = nullptr;
-            out = std::strtod(v.c_str(), &end);
-            if (!end || *end || v.empty() || out < lo || out > hi) {
-                error = a + " takes a number from " + std::to_string(static_cast<long long>(lo)) +
-                        " to " + std::to_string(static_cast<long long>(hi)) + ", not \"" + v + "\"";
+            if (!ParseNumber(v, out) || !std::isfinite(out) || out < lo || out > hi ||
+                (whole && out != std::floor(out))) {
+                error = a + " takes a " + (whole ? "whole number" : "number") + " from " +
+                        std::to_string(static_cast<long long>(lo)) + " to " +
+                        std::to_string(static_cast<long long>(hi)) + ", not \"" + v + "\"";
                 return false;
             }
             return true;
@@ -66,10 +82,10 @@ bool ParseArgs(const std::vector<std::string>& args, RunOptions& o, std::string&
             if (!value(s)) return false;
             o.saveDir = fs::path(s);
         } else if (a == "--fps") {
-            if (!number(d, 1, 1000)) return false;
+            if (!number(d, 1, 1000, true)) return false;
             o.fps = static_cast<int>(d);
         } else if (a == "--seed") {
-            if (!number(d, 0, 4294967295.0)) return false;
+            if (!number(d, 0, 4294967295.0, true)) return false;
             o.seed = static_cast<uint32_t>(d);
         } else if (a == "--scene") {
             if (!value(s)) return false;
@@ -81,17 +97,19 @@ bool ParseArgs(const std::vector<std::string>& args, RunOptions& o, std::string&
             if (!value(s)) return false;
             o.screenshot = fs::path(s);
         } else if (a == "--after") {
-            if (!number(o.screenshotAfter, 0, 36000)) return false;
+            if (!number(o.screenshotAfter, 0, 36000, false)) return false;
         } else if (a == "--size") {
             if (!value(s)) return false;
-            int w = 0, h = 0;
-            if (std::sscanf(s.c_str(), "%dx%d", &w, &h) != 2 || w < 320 || h < 240 || w > 8192 ||
-                h > 8192) {
-                error = "--size takes WIDTHxHEIGHT, e.g. 1920x1080";
+            double w = 0, h = 0;
+            size_t x = s.find('x');
+            if (x == std::string::npos || !ParseNumber(s.substr(0, x), w) ||
+                !ParseNumber(s.substr(x + 1), h) || w != std::floor(w) || h != std::floor(h) ||
+                !(w >= 320 && h >= 240 && w <= 8192 && h <= 8192)) {
+                error = "--size takes WIDTHxHEIGHT, e.g. 1920x1080, not \"" + s + "\"";
                 return false;
             }
-            o.width = w;
-            o.height = h;
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
         } else if (a == "--help" || a == "-h") {
             error = "";
             return false;

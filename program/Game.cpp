@@ -1,6 +1,8 @@
 #include "program/Game.h"
 
 #include "app/Components.h"
+#include "customization/Components.h"
+#include "garage/Components.h"
 #include "menu/Components.h"
 #include "platform/ads/Components.h"
 #include "platform/audio/Components.h"
@@ -9,6 +11,7 @@
 #include "platform/ui/Components.h"
 #include "platform/vehicle/Components.h"
 #include "profile/Components.h"
+#include "props/Components.h"
 #include "services/Components.h"
 
 namespace sc {
@@ -25,6 +28,9 @@ Registry BuildRegistry() {
     RegisterProfileComponents(r);
     RegisterServicesComponents(r);
     RegisterMenuComponents(r);
+    RegisterCustomizationComponents(r);
+    RegisterPropsComponents(r);
+    RegisterGarageComponents(r);
     return r;
 }
 

@@ -49,6 +49,16 @@ bool ReadBuildSettings(const fs::path& assets, BuildSettings& out, std::string& 
     return true;
 }
 
+// A scene is a plain name with its file under scenes/: the build list's and the test tracks beside
+// them. A path like "../prefabs/X" names a file but no scene: the loader would refuse it only after
+// the boot objects were up, and the run would go on in the empty boot scene.
+bool IsScene(Engine& engine, const std::string& name) {
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of("/\\") != std::string::npos)
+        return false;
+    return engine.loader().SceneExists(name);
+}
+
 // Starts the game: the build's first scene, or (with --scene) the long-lived objects and then NAME.
 bool Boot(Engine& engine, const RunOptions& o, const BuildSettings& build, std::string& error) {
     if (o.scene.empty()) {
@@ -56,7 +66,7 @@ bool Boot(Engine& engine, const RunOptions& o, const BuildSettings& build, std::
         engine.Tick(0);
         return true;
     }
-    if (!engine.loader().SceneExists(o.scene)) {
+    if (!IsScene(engine, o.scene)) {
         error = "no scene \"" + o.scene + "\" in " + (engine.assets() / "scenes").string();
         return false;
     }
@@ -129,6 +139,14 @@ int RunMain(int argc, char** argv) {
     if (!ReadBuildSettings(o.assets, build, error)) {
         std::fprintf(stderr, "stuntcity: %s\n", error.c_str());
         return 1;
+    }
+
+    // A folder opens like a file and reads as an empty script, which would pass at once.
+    std::error_code ec;
+    if (o.script && fs::is_directory(*o.script, ec)) {
+        std::fprintf(stderr, "stuntcity: %s: is a folder, not a script\n",
+                     o.script->string().c_str());
+        return 2;
     }
 
     Log::Info(Device::ProductName() + " Version: v" + Device::Version());

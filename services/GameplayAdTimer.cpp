@@ -9,6 +9,7 @@ void GameplayAdTimer::Reload() {
     _minCount = minuteCount;
     _secCount = secondCount;
     _milliCount = milliCount;
+    tenths_ = milliCount;
 }
 
 void GameplayAdTimer::Start() {
@@ -21,11 +22,15 @@ void GameplayAdTimer::ShowAd() {
 }
 
 void GameplayAdTimer::Update() {
-    _milliCount -= 10 * engine().time.deltaTime;
-    if (_milliCount <= 0) {
+    // Far below one frame's step at any frame rate, far above the rounding of the frame step.
+    constexpr double kTolerance = 1e-4;
+    if (_milliCount != static_cast<float>(tenths_)) tenths_ = _milliCount;  // set from outside
+    tenths_ -= 10.0 * engine().time.deltaTime;
+    if (tenths_ <= kTolerance) {
         --_secCount;
-        _milliCount = 9;
+        tenths_ = 9;
     }
+    _milliCount = static_cast<float>(tenths_);
     if (_secCount > 0) return;
     if (_minCount > 0) {
         --_minCount;

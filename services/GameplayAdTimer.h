@@ -31,6 +31,9 @@ class GameplayAdTimer : public Component {
 
   private:
     void Reload();
+    // The running tenths in double: a float count taking 1/60 s off each frame misses 0 by a hair
+    // and every 0.9 s stretch then lasts a frame longer. `_milliCount` mirrors it.
+    double tenths_ = 0;
 };
 
 }  // namespace sc

@@ -11,6 +11,7 @@ void TouchAdTimer::Start() {
 
 void TouchAdTimer::StartTouchAdTimer() {
     timeSinceLastTouch = 0;
+    idle_ = 0;
     _timer = true;
 }
 
@@ -23,11 +24,18 @@ void TouchAdTimer::FixedUpdate() {
     const Input& in = engine().input;
     if (in.TouchCount() > 0 || in.GetMouseButton(0)) {
         timeSinceLastTouch = 0;
+        idle_ = 0;
         return;
     }
-    timeSinceLastTouch += engine().time.fixedDeltaTime;
-    if (timeSinceLastTouch >= maxTimeWithoutTouch) {
+    // Far below one physics step, far above the rounding of the float step.
+    constexpr double kTolerance = 1e-4;
+    if (timeSinceLastTouch != static_cast<float>(idle_))
+        idle_ = timeSinceLastTouch;  // set from outside
+    idle_ += engine().time.fixedDeltaTime;
+    timeSinceLastTouch = static_cast<float>(idle_);
+    if (idle_ + kTolerance >= maxTimeWithoutTouch) {
         timeSinceLastTouch = 0;
+        idle_ = 0;
         if (AdsManager* ads = AdsManager::instance.get()) ads->ShowInterstitialAd(true);
     }
 }

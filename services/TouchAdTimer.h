@@ -26,6 +26,11 @@ class TouchAdTimer : public Component {
             .SC_OP(StartTouchAdTimer)
             .SC_OP(PauseTouchAdTimer);
     }
+
+  private:
+    // The idle time in double: a float sum of physics steps drifts by whole steps over a long
+    // idle time. `timeSinceLastTouch` mirrors it.
+    double idle_ = 0;
 };
 
 }  // namespace sc

@@ -124,6 +124,44 @@ Signal EngineLoop() {
     });
 }
 
+// Makes a loop of noise seamless: the last 0.1 s is cross-faded into the start and cut off, so
+// the sample before the loop point runs on into the one after it.
+void LoopSeam(Signal& s) {
+    const size_t x = kRate / 10;
+    for (size_t i = 0; i < x; ++i) {
+        const double w = static_cast<double>(i) / static_cast<double>(x);
+        s[i] = w * s[i] + (1 - w) * s[s.size() - x + i];
+    }
+    s.resize(s.size() - x);
+}
+
+// Tyre squeal: a wavering high tone over hissing rubber, 0.9 s.
+Signal TyreSkid() {
+    Noise noise;
+    LowPass lp, hp;
+    Signal s = Make(1.0, [&](double t) {
+        const double squeal = Sine(1100, t) + 0.5 * Sine(1650 + 40 * Sine(6, t), t);
+        const double n = noise();
+        const double hiss = n - hp(n, 1500);
+        return 0.6 * squeal * (0.8 + 0.2 * Sine(9, t)) + 0.7 * lp(hiss, 5000);
+    });
+    LoopSeam(s);
+    return s;
+}
+
+// The boost: a turbine whine over a rushing low-passed roar, 0.9 s.
+Signal Boost() {
+    Noise noise;
+    LowPass lp;
+    Signal s = Make(1.0, [&](double t) {
+        const double whine = Sine(2400, t) + 0.4 * Sine(3600, t) + 0.25 * Sine(1200, t);
+        const double roar = lp(noise(), 700);
+        return 0.35 * whine + 2.5 * roar + 0.4 * Sine(110, t);
+    });
+    LoopSeam(s);
+    return s;
+}
+
 // Noise through a low-pass whose cutoff rises and falls with the loudness.
 Signal Whoosh() {
     Noise noise;
@@ -216,5 +254,7 @@ int main(int argc, char** argv) {
     ok &= Write(dir, "coin.wav", Coin(), 0.6);
     ok &= Write(dir, "crash.wav", Crash(), 0.85);
     ok &= Write(dir, "menu_music.wav", MenuMusic(), 0.45);
+    ok &= Write(dir, "tyre_skid.wav", TyreSkid(), 0.5);
+    ok &= Write(dir, "boost.wav", Boost(), 0.55);
     return ok ? 0 : 1;
 }

@@ -17,9 +17,11 @@ printf 'frames 2\npress Canvas/Modes/Carousel/Content/Stunts\nwait 10\n' > "$TMP
 printf 'frames 2\ncall @LoadingManager LoadScene Garage\nwait 10\n' > "$TMP/loading.txt"
 printf 'frames 2\nset @AdsManager disableAds false\ncall @AdsManager ShowBannerAd 2\nwait 10\n' > "$TMP/menu.txt"
 printf 'frames 2\nkey W down\nwait 2.5\nkey D down\nwait 0.6\nkey D up\nwait 10\n' > "$TMP/drive.txt"
+printf 'frames 2\nset @AdsManager disableAds false\ncall @AdsManager ShowBannerAd 2\npress Canvas/CarSelection/RightBtn\npress Canvas/CarSelection/RightBtn\npress Canvas/CarSelection/RightBtn\nwait 10\n' > "$TMP/garage.txt"
 shot splash 2.0
 shot menu 1.5 --scene MainMenu --script "$TMP/menu.txt"
 shot menu_1080p 1.5 --scene MainMenu --size 1920x1080
 shot menu_levels 1.0 --scene MainMenu --script "$TMP/levels.txt"
 shot loading 1.6 --scene MainMenu --script "$TMP/loading.txt"
 shot drive 3.6 --scene DriveDemo --script "$TMP/drive.txt"
+shot garage 3.0 --scene Garage --script "$TMP/garage.txt"

@@ -51,6 +51,8 @@ class FullScreenAd : public Component, public UiDrawable {
     void DrawUi(render::UiPainter& painter, const render::Rect& rect, float scale) override;
     bool overlay() const override { return true; }
     bool HandleClick(float x, float y, const render::Rect& window) override;
+    // Where the close control sits on a window drawn at `scale` (its height over 720).
+    static render::Rect CloseRect(const render::Rect& window, float scale);
 
     SC_REFLECT(FullScreenAd) {
         t.SC_FIELD(loadSeconds)
@@ -70,7 +72,6 @@ class FullScreenAd : public Component, public UiDrawable {
     float LoadTime();
     float ShowTime();
     void EndShowing();
-    static render::Rect CloseRect(const render::Rect& window, float scale);
 
     std::shared_ptr<AdsProvider> provider_;
     std::optional<bool> forced_;

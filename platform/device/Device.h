@@ -10,8 +10,10 @@ class Device {
     static std::string Version();
     static std::string ProductName();
     static std::string CompanyName();
-    // 0 on the desktop (the development platform code).
-    static int PlatformCode() { return 0; }
+    // The runtime's platform code: 0 on the desktop (the development platform); 11 is Android, 1 a
+    // macOS desktop player. Tests set `platformCode` to play another platform.
+    int PlatformCode() const { return platformCode; }
+    int platformCode = 0;
     // Whether the machine has a network route other than loopback.
     static bool NetworkReachable();
 

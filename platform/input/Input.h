@@ -27,9 +27,13 @@ class Input {
     bool GetMouseButtonUp(int button) const {
         return button >= 0 && button < 3 && buttonUp_[button];
     }
-    // "Mouse X", "Mouse Y" (pointer motion this frame), "Mouse ScrollWheel", "Horizontal",
+    // "Mouse X", "Mouse Y" (pointer motion this frame, in pixels, Y positive upwards), "Mouse
+    // ScrollWheel" (kScrollPerNotch per wheel notch, positive away from the user), "Horizontal",
     // "Vertical".
     float GetAxis(std::string_view name) const;
+    // A wheel notch reads as a tenth, as game code written for scroll axes expects: a notch is a
+    // small step, not a jump.
+    static constexpr float kScrollPerNotch = 0.1f;
 
     // Keys by SDL-style name ("W", "Space", "Left Shift", "F11").
     bool GetKey(std::string_view name) const { return keysHeld_.count(std::string(name)) > 0; }

@@ -56,7 +56,7 @@ void SdlInput::Handle(const SDL_Event& e, Input& input) {
         case SDL_MOUSEWHEEL: {
             float y = static_cast<float>(e.wheel.y);
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
-            input.AddAxis("Mouse ScrollWheel", y);
+            input.AddAxis("Mouse ScrollWheel", y * Input::kScrollPerNotch);
             break;
         }
         case SDL_KEYDOWN:

@@ -14,8 +14,8 @@ namespace sc {
 
 // Turns SDL events into Input: mouse buttons (0 left, 1 right, 2 middle), pointer in window
 // pixels, "Mouse X"/"Mouse Y" motion in pixels (Y positive upwards), "Mouse ScrollWheel" in
-// notches (positive away from the user), keys by SDL key name, and game controllers (right
-// trigger throttle, left trigger brake, left stick steer, A boost, B handbrake).
+// Input::kScrollPerNotch per notch (positive away from the user), keys by SDL key name, and game
+// controllers (right trigger throttle, left trigger brake, left stick steer, A boost, B handbrake).
 class SdlInput {
   public:
     SdlInput();

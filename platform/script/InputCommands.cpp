@@ -1,4 +1,6 @@
 // Script commands that stand in for the player's hands in headless runs.
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/core/Engine.h"
@@ -7,10 +9,12 @@
 namespace sc {
 
 namespace {
+// A finite number: "nan" or an overflow would reach the input state and everything that reads it.
 bool Number(const std::string& s, float& out) {
     char* end = nullptr;
+    errno = 0;
     out = std::strtof(s.c_str(), &end);
-    return !s.empty() && end && *end == '\0';
+    return !s.empty() && end && *end == '\0' && errno != ERANGE && std::isfinite(out);
 }
 // `count` words, the last saying which way a button or key goes.
 bool DownOrUp(const Script::Command& c, size_t count) {
@@ -27,10 +31,28 @@ void RegisterInputScriptCommands(ScriptCommands& commands) {
                                             : "usage: pointer X Y (window pixels)";
                              },
                              [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
-                                 e.input.pointer = {std::strtof(c.words[1].c_str(), nullptr),
-                                                    std::strtof(c.words[2].c_str(), nullptr)};
+                                 glm::vec2 to{std::strtof(c.words[1].c_str(), nullptr),
+                                              std::strtof(c.words[2].c_str(), nullptr)};
+                                 // The move is this frame's pointer motion, as a real mouse's
+                                 // would be (Y positive upwards), so scripts can drag.
+                                 glm::vec2 d = to - e.input.pointer;
+                                 e.input.AddAxis("Mouse X", d.x);
+                                 e.input.AddAxis("Mouse Y", -d.y);
+                                 e.input.pointer = to;
                                  return {};
                              }});
+    commands.Add("scroll", {[](const Registry&, const Script::Command& c) -> std::string {
+                                float n;
+                                return c.words.size() == 2 && Number(c.words[1], n)
+                                           ? ""
+                                           : "usage: scroll NOTCHES (positive away from the user)";
+                            },
+                            [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
+                                e.input.AddAxis("Mouse ScrollWheel",
+                                                std::strtof(c.words[1].c_str(), nullptr) *
+                                                    Input::kScrollPerNotch);
+                                return {};
+                            }});
     commands.Add("touch", {[](const Registry&, const Script::Command& c) -> std::string {
                                return DownOrUp(c, 2) ? "" : "usage: touch down|up";
                            },

@@ -80,6 +80,11 @@ json ScriptValue(const std::string& word, bool quoted) {
     if (IsNumber(word, true)) return std::stoll(word);
     if (IsNumber(word, false)) return std::stod(word);
     if (word == "null") return nullptr;
+    // A list written without spaces ("[0,100,5000]") sets a list field whole.
+    if (word.size() >= 2 && word.front() == '[' && word.back() == ']') {
+        json list = json::parse(word, nullptr, false);
+        if (!list.is_discarded()) return list;
+    }
     return word;
 }
 
@@ -126,9 +131,14 @@ Script::Script(const Registry& registry, const ScriptCommands& commands)
     : registry_(registry), table_(commands) {}
 Script::~Script() = default;
 
+void Script::Fail(const Command& c, const std::string& error) {
+    failure_ = name_ + ":" + std::to_string(c.line) + ": " + error + "\n    " + c.text;
+}
+
 Script::Status Script::Step(Engine& engine) {
     if (quit_) return Status::Quit;
     if (!failure_.empty()) return Status::Failed;
+    if (activity_ && framesOwed_ == 0) activity_.reset();
     while (framesOwed_ == 0 && next_ < commands_.size()) {
         const Command& c = commands_[next_++];
         if (!engine.store() && !scratch_) scratch_ = SaveStore::InMemory();
@@ -137,13 +147,36 @@ Script::Status Script::Step(Engine& engine) {
         framesOwed_ += turn.frames;
         quit_ = quit_ || turn.quit;
         if (!err.empty()) {
-            failure_ = name_ + ":" + std::to_string(c.line) + ": " + err + "\n    " + c.text;
+            Fail(c, err);
             return Status::Failed;
+        }
+        if (turn.activity && turn.frames > 0) {
+            activity_ = std::move(turn.activity);
+            activityCommand_ = &c;
+            activityEngine_ = &engine;
         }
         if (quit_) return Status::Quit;
     }
-    if (framesOwed_ > 0) return Status::Running;
+    if (framesOwed_ > 0) {
+        if (activity_) {
+            std::string err = activity_->BeforeFrame(engine);
+            if (!err.empty()) {
+                Fail(*activityCommand_, err);
+                return Status::Failed;
+            }
+            activityActed_ = true;
+        }
+        return Status::Running;
+    }
     return Status::Done;
+}
+
+void Script::FrameDone() {
+    if (framesOwed_ > 0) --framesOwed_;
+    if (!activity_ || !activityActed_) return;
+    activityActed_ = false;
+    std::string err = activity_->AfterFrame(*activityEngine_);
+    if (!err.empty() && failure_.empty()) Fail(*activityCommand_, err);
 }
 
 static json DumpObject(GameObject& o) {

@@ -39,11 +39,20 @@ class Script {
     // Runs commands until one needs frames to pass; returns Running while frames are owed.
     Status Step(Engine& engine);
     int framesOwed() const { return framesOwed_; }
-    void FrameDone() {
-        if (framesOwed_ > 0) --framesOwed_;
-    }
+    // After each frame. A command's activity checks the frame here, so it sees the frame's end
+    // before the runner does; a failure shows at the next Step.
+    void FrameDone();
     const std::string& failure() const { return failure_; }
     int fps = 60;
+
+    // What a command keeps doing while its frames pass (the monkey): it acts before each frame and
+    // checks the frame after it. Each returns "" or a failure text.
+    class Activity {
+      public:
+        virtual ~Activity() = default;
+        virtual std::string BeforeFrame(Engine& engine) = 0;
+        virtual std::string AfterFrame(Engine& engine) = 0;
+    };
 
     // What a command's run step may ask of the script besides acting on the engine.
     struct Turn {
@@ -52,6 +61,8 @@ class Script {
         bool quit = false;  // end the run after this command
         // The engine's save store; a run with none (some tests) gets one in memory.
         SaveStore* store = nullptr;
+        // Runs around each of the `frames` that follow.
+        std::shared_ptr<Activity> activity;
     };
     // A command, built-in or added by a module, as the command table keeps it (ScriptCommands.h).
     // `check` runs at parse time and returns "" or why the line is wrong; the script then fails to
@@ -71,6 +82,11 @@ class Script {
     int framesOwed_ = 0;
     std::string failure_;
     bool quit_ = false;
+    std::shared_ptr<Activity> activity_;
+    Engine* activityEngine_ = nullptr;
+    const Command* activityCommand_ = nullptr;
+    bool activityActed_ = false;  // BeforeFrame ran; the frame it prepared is owed its check
+    void Fail(const Command& c, const std::string& error);
 };
 
 // Script words: "true" or "false"; a number, whole and within 32 bits when `integer`.

@@ -134,7 +134,9 @@ void AddTimeCommands(ScriptCommands& commands) {
                                 return {};
                             }});
     commands.Add("timescale", {[](const Registry&, const Command& c) {
-                                   return OneNumber(c, false, kAny, "usage: timescale VALUE");
+                                   // The clock's scale is a float: keep it well inside.
+                                   return OneNumber(c, false, 100,
+                                                    "usage: timescale VALUE (0 to 100)");
                                },
                                [](Engine& e, const Command& c, Turn&) -> std::string {
                                    e.time.timeScale = std::stof(c.words[1]);

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/script/Script.h"
@@ -23,5 +24,10 @@ class ScriptCommands {
 
 // The commands that stand in for the player's hands: pointer, touch, key, axis.
 void RegisterInputScriptCommands(ScriptCommands& commands);
+
+class MonkeyRules;
+// `monkey SECONDS`: a seeded random player that checks `rules` after every frame (Monkey.h).
+void RegisterMonkeyScriptCommands(ScriptCommands& commands,
+                                  std::shared_ptr<const MonkeyRules> rules);
 
 }  // namespace sc

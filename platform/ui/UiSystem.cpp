@@ -160,7 +160,9 @@ void UiSystem::HandlePointer() {
     hovered_.Reset(under);
     if (pressed) {
         pressed_.Reset(under && under->interactable ? under : nullptr);
-        if (under) selected_.Reset(&under->gameObject());
+        // A press off every control clears the selection, so drags on the world (the garage's
+        // orbit camera) are not taken for a held control.
+        selected_.Reset(under ? &under->gameObject() : nullptr);
     }
     if (released) {
         Button* b = pressed_.get();

@@ -26,7 +26,8 @@ class UiSystem {
     void HandlePointer();
     void Draw(render::UiPainter& painter);
 
-    // The button last pressed (the selected UI object), absent once it has gone.
+    // The button last pressed (the selected UI object); absent once it has gone or once a press
+    // lands on no button.
     GameObject* selected() const { return selected_.get(); }
     Button* hovered() const { return hovered_.get(); }
     // The painter of the OnGUI calls under way; null outside them.

@@ -85,6 +85,8 @@ struct BulletCar::Impl : btRaycastVehicle {
     const Command* cmd = nullptr;  // the owner's, read on every substep
     bool holdingNow = false;
     btVector3 anchor{0, 0, 0};
+    std::array<float, 4> espBrakes{};
+    std::array<float, 4> spin{};  // m/s the tread runs ahead of the road
 
     float forwardSpeed() const {
         const btRigidBody* b = getRigidBody();
@@ -104,22 +106,30 @@ struct BulletCar::Impl : btRaycastVehicle {
         const float v = forwardSpeed();
         const float speedNow = body->getLinearVelocity().length();
         const int n = getNumWheels();
+        espBrakes.fill(0);
+        if (cmd->esp && n == 4 && std::abs(v) > 5) Stabilise(v);
         for (int i = 0; i < n; ++i) {
             btWheelInfo& w = m_wheelInfo[i];
             if (w.m_bIsFrontWheel) setSteeringValue(cmd->steer, i);
+            w.m_frictionSlip = cmd->grip[i];
             float drive = cmd->drive[i];
             if ((drive > 0 && speedNow >= cmd->maxForwardSpeed) ||
                 (drive < 0 && speedNow >= cmd->maxReverseSpeed))
                 drive = 0;
-            if (cmd->tcs) drive = std::clamp(drive, -0.9f * GripForce(i), 0.9f * GripForce(i));
+            if (cmd->tcs) {
+                // Under the grip while the tyre holds; well under it to catch a tyre that spins.
+                float cap = (spin[static_cast<size_t>(i)] > 0 ? 0.6f : 0.95f) * GripForce(i);
+                drive = std::clamp(drive, -cap, cap);
+            }
+            drive = Traction(i, drive, h);
             float brake = cmd->brake[i];
             if (cmd->abs && !cmd->lockable[i]) brake = std::min(brake, 0.9f * GripForce(i));
             // Raycast wheels take the brake as the most impulse a substep may spend stopping.
             w.m_engineForce = drive;
             w.m_brake = brake * h;
-            w.m_frictionSlip = cmd->grip[i];
         }
         updateVehicle(h);
+        ApplyStabilityBrakes(h);
 
         btVector3 up = body->getWorldTransform().getBasis().getColumn(1);
         btVector3 vel = body->getLinearVelocity();
@@ -143,12 +153,56 @@ struct BulletCar::Impl : btRaycastVehicle {
         }
         AntiRoll(0, 1, cmd->antiRollFront, h);
         AntiRoll(2, 3, cmd->antiRollRear, h);
-        if (cmd->esp && grounded == n && std::abs(v) > 5) Stabilise(up, v, h);
 
         if (cmd->hold && grounded == n && speed < 0.6f)
             Hold(normal.normalized(), h);
         else
             holdingNow = false;
+    }
+
+    // The stability program's brake acts at the wheel's contact against the car's travel. It is
+    // applied here rather than as the raycast wheel's own brake, which a sliding tyre (the case
+    // that needs it) would mostly swallow in its friction budget.
+    void ApplyStabilityBrakes(float h) {
+        btRigidBody* body = getRigidBody();
+        const btVector3 forward = body->getWorldTransform().getBasis().getColumn(2);
+        const float v = forwardSpeed();
+        for (int i = 0; i < 4 && i < getNumWheels(); ++i) {
+            float f = espBrakes[static_cast<size_t>(i)];
+            const btWheelInfo& w = m_wheelInfo[i];
+            if (f <= 0 || !w.m_raycastInfo.m_isInContact) continue;
+            btVector3 at = w.m_raycastInfo.m_contactPointWS - body->getCenterOfMassPosition();
+            // No more than would stop the car's travel this substep.
+            f = std::min(f, body->getMass() * std::abs(v) / h);
+            body->applyImpulse(forward * (v > 0 ? -f * h : f * h), at);
+        }
+    }
+
+    // Wheel spin. A raycast wheel has no spin of its own and passes on any drive force, so it is
+    // modelled here: a driven tyre asked for more than its grip spins up, its tread running ahead
+    // of the road, and while it spins it pulls with only its sliding share of the grip, until the
+    // drive falls back under that share and the tyre bites again.
+    static constexpr float kSpinMass = 25;  // kg: wheel and driveline inertia at the tread
+    static constexpr float kMostSpin = 30;  // m/s
+    float Traction(int i, float drive, float h) {
+        float& s = spin[static_cast<size_t>(i)];
+        const float limit = GripForce(i);
+        const float asked = std::abs(drive);
+        if (limit <= 0) {
+            s = 0;  // in the air: nothing to spin against that matters
+            return drive;
+        }
+        if (s <= 0 && asked <= limit) return drive;
+        const float pull = kSlidingShare * limit;
+        // The engine's redline is as fast as the tread can run.
+        const float most =
+            std::clamp(cmd->maxForwardSpeed - std::abs(forwardSpeed()), 0.0f, kMostSpin);
+        s = std::min(s + (asked - pull) / kSpinMass * h, most);
+        if (s <= 0) {
+            s = 0;
+            return drive;
+        }
+        return drive == 0 ? 0.0f : std::copysign(pull, drive);
     }
 
     void AntiRoll(int left, int right, float stiffness, float h) {
@@ -168,16 +222,29 @@ struct BulletCar::Impl : btRaycastVehicle {
         body->applyImpulse(-j, r.m_raycastInfo.m_contactPointWS - centre);
     }
 
-    // Pulls the yaw rate back toward what the front wheels' angle asks for, so the car does not
-    // spin out under power or on lift-off.
-    void Stabilise(const btVector3& up, float v, float h) {
+    // Brakes one wheel so that its drag turns the car back toward the yaw rate the driver asks
+    // for: what the steering geometry gives, but no more than the tyres can hold at this speed.
+    // Turning faster than that (the tail stepping out) brakes the outer front wheel; slower (the
+    // nose running wide) brakes the inner rear.
+    void Stabilise(float v) {
+        for (int i = 0; i < 4; ++i)
+            if (!m_wheelInfo[i].m_raycastInfo.m_isInContact) return;
         btRigidBody* body = getRigidBody();
-        btVector3 w = body->getAngularVelocity();
-        float yaw = w.dot(up);
-        float wanted = v * std::tan(cmd->steer) / std::max(cmd->wheelBase, 0.5f);
-        float excess = yaw - wanted;
-        if (std::abs(excess) < 0.15f) return;
-        body->setAngularVelocity(w - up * (excess * std::min(1.0f, 4.0f * h)));
+        btVector3 up = body->getWorldTransform().getBasis().getColumn(1);
+        const float yaw = body->getAngularVelocity().dot(up);
+        float grip = 0;
+        for (float g : cmd->grip) grip += g / 4;
+        const float kinematic = v * std::tan(cmd->steer) / std::max(cmd->wheelBase, 0.5f);
+        const float held = grip * 9.81f / std::abs(v);
+        const float wanted = std::clamp(kinematic, -held, held);
+        const float excess = yaw - wanted;
+        if (std::abs(excess) < 0.08f) return;
+        // A brake on a left wheel (-x) yaws the car left (negative yaw), on a right wheel right.
+        const bool left = excess > 0;
+        const bool oversteer = std::abs(yaw) > std::abs(wanted) && yaw * excess > 0;
+        const int wheel = oversteer ? (left ? 0 : 1) : (left ? 2 : 3);
+        const float share = std::clamp((std::abs(excess) - 0.08f) / 0.4f, 0.0f, 1.0f);
+        espBrakes[static_cast<size_t>(wheel)] = share * GripForce(wheel);
     }
 
     // Springs and per-wheel friction leave a car at rest creeping; pin it to where it stopped.
@@ -256,6 +323,10 @@ WheelState BulletCar::wheel(size_t i) const {
     s.contact = w.m_raycastInfo.m_isInContact;
     s.suspensionForce = s.contact ? w.m_wheelsSuspensionForce : 0.0f;
     s.sliding = w.m_skidInfo < 0.9f;
+    s.spin = i < 4 ? impl_->spin[i] : 0.0f;
+    // Skidding (the raycast friction gave out) or spinning (the tread outruns the road).
+    const float spinShare = s.spin / (s.spin + std::abs(impl_->forwardSpeed()) + 1.0f);
+    s.slip = s.contact ? std::clamp(std::max(1.0f - w.m_skidInfo, spinShare), 0.0f, 1.0f) : 0.0f;
     return s;
 }
 
@@ -267,6 +338,10 @@ float BulletCar::ForwardSpeed() const {
     return impl_ ? impl_->forwardSpeed() : 0.0f;
 }
 
+std::array<float, 4> BulletCar::espBrake() const {
+    return impl_ ? impl_->espBrakes : std::array<float, 4>{};
+}
+
 bool BulletCar::holding() const {
     return impl_ && impl_->holdingNow;
 }
@@ -275,6 +350,7 @@ void BulletCar::Reset() {
     if (!impl_) return;
     impl_->resetSuspension();
     impl_->holdingNow = false;
+    impl_->spin.fill(0);
 }
 
 }  // namespace sc::vehicle

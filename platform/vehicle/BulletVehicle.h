@@ -38,6 +38,10 @@ struct Command {
     std::array<float, 4> brake{};    // N at each contact
     std::array<float, 4> grip{};     // friction slip (about the tyre's friction coefficient)
     std::array<bool, 4> lockable{};  // brake exempt from ABS (handbrake on the rear)
+    // ABS caps each brake below the tyre's grip, so braked wheels keep steering. TCS caps each
+    // driven wheel's drive below its grip, so the wheels do not spin up. ESP brakes one wheel
+    // against a spin: the outer front when the car yaws faster than the steering and the tyres'
+    // grip allow, the inner rear when it yaws slower than the steering asks.
     bool abs = false, tcs = false, esp = false;
     float antiRollFront = 0, antiRollRear = 0;  // N for a full-travel difference across the axle
     float downForce = 0;                        // N per m/s of speed
@@ -53,10 +57,15 @@ struct WheelState {
     bool contact = false;
     float suspensionForce = 0;  // N
     bool sliding = false;
+    float slip = 0;  // 0 while the tyre grips, toward 1 the more it slides (spins or skids)
+    float spin = 0;  // m/s the tread of a spinning driven wheel runs ahead of the road
 };
 
 class BulletCar {
   public:
+    // A spinning tyre pulls with this share of its grip.
+    static constexpr float kSlidingShare = 0.75f;
+
     // Fails (valid() false) when the body has no Bullet body yet.
     BulletCar(Physics& physics, Rigidbody& chassis, const std::vector<WheelSetup>& wheels,
               const Suspension& suspension);
@@ -74,6 +83,8 @@ class BulletCar {
     float steering() const;      // as applied, radians
     float ForwardSpeed() const;  // m/s along the chassis +z
     bool holding() const;
+    // The brake ESP adds to each wheel on the last substep, N.
+    std::array<float, 4> espBrake() const;
     // After a teleport: wheels rest at their suspension length, the hold forgets its place.
     void Reset();
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Physics.h"
@@ -57,6 +58,14 @@ bool CarController::WheelInContact(int i) const {
     return car_ && i >= 0 && car_->wheel(static_cast<size_t>(i)).contact;
 }
 
+float CarController::WheelSlip(int i) const {
+    return car_ && i >= 0 ? car_->wheel(static_cast<size_t>(i)).slip : 0.0f;
+}
+
+float CarController::EspBrakeForce(int i) const {
+    return car_ && i >= 0 && i < 4 ? car_->espBrake()[static_cast<size_t>(i)] : 0.0f;
+}
+
 void CarController::ResetMotion() {
     if (Rigidbody* rb = body_.get()) {
         rb->SetVelocity(glm::vec3(0));
@@ -68,6 +77,46 @@ void CarController::ResetMotion() {
 
 void CarController::Start() {
     Build();
+    CreateSounds();
+}
+
+void CarController::CreateSounds() {
+    auto make = [&](const char* name, const AudioClip& clip, bool spatial) -> AudioSource* {
+        if (clip.empty()) return nullptr;
+        GameObject& o = gameObject().AddChild(name);
+        auto& src = o.AddComponent<AudioSource>();
+        src.clip = clip;
+        src.loop = true;
+        src.spatial = spatial;
+        src.volume = 0;
+        src.playOnAwake = true;  // so a car enabled again sounds again
+        src.Play();
+        return &src;
+    };
+    engineSource_.Reset(make("EngineSound", engineSound, true));
+    skidSource_.Reset(make("SkidSound", skidSound, true));
+    boostSource_.Reset(make("BoostSound", boostSound, true));
+}
+
+void CarController::UpdateSounds() {
+    const float revs = std::clamp(
+        (engineRPM - minEngineRPM) / std::max(maxEngineRPM - minEngineRPM, 1.0f), 0.0f, 1.0f);
+    if (AudioSource* e = engineSource_.get()) {
+        // The loop is recorded at about 3000 rpm.
+        e->pitch = std::clamp(engineRPM / 3000.0f, 0.35f, 2.6f);
+        e->volume =
+            engineRunning ? soundVolume * (0.35f + 0.35f * revs + 0.3f * throttleInput) : 0.0f;
+    }
+    if (AudioSource* s = skidSource_.get()) {
+        float moving = std::clamp(speed / 15.0f, 0.0f, 1.0f);
+        float amount = std::clamp((wheelSlip - 0.1f) / 0.5f, 0.0f, 1.0f);
+        s->volume = soundVolume * amount * moving;
+        s->pitch = 0.9f + 0.2f * amount;
+    }
+    if (AudioSource* b = boostSource_.get()) {
+        b->volume = engineRunning ? soundVolume * 0.8f * std::clamp(boostInput, 0.0f, 1.0f) : 0.0f;
+        b->pitch = 0.9f + 0.3f * revs;
+    }
 }
 
 void CarController::OnDisable() {
@@ -165,10 +214,14 @@ void CarController::FixedUpdate() {
     const float topWheelRpm = std::max(maxSpeed, 1.0f) / 3.6f / (2 * kPi * wheelRadius) * 60;
     const float ratio = maxEngineRPM / topWheelRpm;
     const float wheelRpm = std::abs(v) / (2 * kPi * wheelRadius) * 60;
+    // A spinning driven wheel takes the engine's revs up with it.
+    float spin = 0;
+    for (size_t i = 0; i < car_->wheelCount(); ++i) spin = std::max(spin, car_->wheel(i).spin);
+    const float treadRpm = (std::abs(v) + spin) / (2 * kPi * wheelRadius) * 60;
     float target = 0;
     if (engineRunning) {
         float slip = minEngineRPM + std::abs(drive) * (maxEngineTorqueAtRPM - minEngineRPM);
-        target = std::clamp(std::max(wheelRpm * ratio, slip), minEngineRPM, maxEngineRPM);
+        target = std::clamp(std::max(treadRpm * ratio, slip), minEngineRPM, maxEngineRPM);
     }
     engineRPM += (target - engineRPM) * (1 - std::exp(-8 * dt));
     float torque = EngineTorque(std::max(wheelRpm * ratio, engineRPM));
@@ -201,9 +254,13 @@ void CarController::FixedUpdate() {
     c.maxForwardSpeed = maxSpeed / 3.6f;
     c.maxReverseSpeed = maxReverseSpeed / 3.6f;
     c.wheelBase = std::max(glm::distance(wheels_[0].drawnAt, wheels_[2].drawnAt), 0.5f);
-    // Air drag that lets the engine just reach maxSpeed at the redline's torque.
+    // Air drag that lets the car just reach maxSpeed at the redline's torque, or with what its
+    // spinning tyres put down when a short reduction has more torque than they can take.
     float top = std::max(maxSpeed / 3.6f, 1.0f);
-    c.airDrag = EngineTorque(maxEngineRPM) * ratio / wheelRadius / (top * top) * 0.9f;
+    float redlineForce = EngineTorque(maxEngineRPM) * ratio / wheelRadius;
+    float tyreForce = vehicle::BulletCar::kSlidingShare * tyreGrip * rb.mass * kGravity *
+                      (drivenCount == 4 ? 1.0f : 0.5f);
+    c.airDrag = std::min(redlineForce, tyreForce) / (top * top) * 0.9f;
     c.rollingResistance = 0.012f * rb.mass * kGravity;
     c.hold = drive == 0;
 
@@ -219,12 +276,17 @@ void CarController::FixedUpdate() {
         std::abs(car_->steering() - c.steer) > 1e-4f)
         rb.WakeUp();
 
-    // Roll the drawn wheels with the road under them.
+    // Roll the drawn wheels with the road under them, spinning ones faster.
     for (size_t i = 0; i < wheels_.size(); ++i) {
         Wheel& w = wheels_[i];
         if (i >= 2 && handbrakeInput) continue;
-        w.spin = std::fmod(w.spin + v / wheelRadius * dt, 2 * kPi);
+        float tread = v + std::copysign(car_->wheel(i).spin, drive);
+        w.spin = std::fmod(w.spin + tread / wheelRadius * dt, 2 * kPi);
     }
+
+    wheelSlip = 0;
+    for (size_t i = 0; i < car_->wheelCount(); ++i)
+        wheelSlip = std::max(wheelSlip, car_->wheel(i).slip);
 
     // Exhaust cues.
     if (lastThrottle_ > 0.5f && throttle < 0.1f && engineRPM > 0.75f * maxEngineRPM)
@@ -239,6 +301,7 @@ void CarController::FixedUpdate() {
 
 void CarController::Update() {
     UpdateWheelTransforms();
+    UpdateSounds();
 }
 
 void CarController::UpdateWheelTransforms() {

@@ -12,6 +12,7 @@
 namespace sc {
 
 class VehicleSettings;
+class AudioSource;
 
 class Physics;
 class Rigidbody;
@@ -26,7 +27,17 @@ class BulletCar;
 //
 // Units are the controller's own: engine torque in N·m through one fixed reduction that puts
 // maxEngineRPM at maxSpeed, so the car pulls the same from standstill to top speed (a slipping
-// launch keeps the engine near its peak torque until the wheels catch up).
+// launch keeps the engine near its peak torque until the wheels catch up). A driven tyre asked for
+// more than its grip spins, pulls with less, and takes the revs up with it.
+//
+// Driver aids, each a switch: ABS keeps braked wheels rolling (and steering), TCS keeps driven
+// wheels from spinning under power, ESP brakes single wheels against a spin or a slide wide. With
+// useDamage, hard hits cost engine power, up to half of it (see damage); off, hits cost nothing.
+//
+// Sound: on its first frame the car makes three looping sources as children (EngineSound, placed
+// in the world and pitched by the revs; SkidSound, as loud as the tyres slide; BoostSound, while
+// boosting). The controller sets their volume and pitch each frame and never their mute, which
+// belongs to whoever routes the car's audio.
 //
 // Controls: throttle drives forward; the brake slows, and at a standstill drives backward (then the
 // throttle brakes); the handbrake locks the rear wheels; boost adds a burst of torque. A car given
@@ -45,19 +56,23 @@ class CarController : public Component {
     float steerAngle = 20;                   // degrees at the front wheels, at low speed
     float highSpeedSteerAngle = 10;          // degrees, reached at highSpeedSteerAngleAtSpeed
     float highSpeedSteerAngleAtSpeed = 200;  // km/h
-    bool ESP = false;                        // holds the yaw rate to what the steering asks for
+    bool ESP = false;                        // brakes single wheels against a spin or a slide
     bool ABS = true;               // brakes never lock the wheels (the handbrake still does)
     bool TCS = false;              // drive never spins the wheels past their grip
     float maxEngineTorque = 1300;  // N·m
     float maxEngineTorqueAtRPM = 4500;
-    float minEngineRPM = 1000;        // idle
-    float maxEngineRPM = 7000;        // redline: no drive above it
-    bool useDamage = false;           // hard hits take engine power away (see damage)
-    float boostTorque = 0.6f;         // extra share of the torque while boosting
-    float tyreGrip = 1.4f;            // friction coefficient of the tyres
-    float handbrakeGrip = 0.55f;      // rear grip share while the handbrake is on (drifts)
-    float maxReverseSpeed = 40;       // km/h
-    int driveWheels = 1;              // 0 front, 1 rear, 2 all
+    float minEngineRPM = 1000;    // idle
+    float maxEngineRPM = 7000;    // redline: no drive above it
+    bool useDamage = false;       // hard hits take engine power away (see damage)
+    float boostTorque = 0.6f;     // extra share of the torque while boosting
+    float tyreGrip = 1.4f;        // friction coefficient of the tyres
+    float handbrakeGrip = 0.55f;  // rear grip share while the handbrake is on (drifts)
+    float maxReverseSpeed = 40;   // km/h
+    int driveWheels = 1;          // 0 front, 1 rear, 2 all
+    AudioClip engineSound{{"sounds/engine_loop.wav"}};
+    AudioClip skidSound{{"sounds/tyre_skid.wav"}};
+    AudioClip boostSound{{"sounds/boost.wav"}};
+    float soundVolume = 1;
     float wheelRadius = 0.35f;        // m
     float suspensionDistance = 0.3f;  // m of suspension at rest length
     float suspensionTravel = 0.2f;    // m either way from rest
@@ -86,12 +101,15 @@ class CarController : public Component {
     float engineRPM = 0;
     float speed = 0;  // km/h, always positive
     bool reversing = false;
-    float damage = 0;  // 0..1, with useDamage; at 1 the engine gives half its torque
+    float damage = 0;     // 0..1, with useDamage; at 1 the engine gives half its torque
+    float wheelSlip = 0;  // 0..1: how much the most sliding tyre on the ground slides
 
     float ForwardSpeed() const;  // m/s along the car's forward, negative when reversing
     bool IsGrounded() const;     // every wheel touches the ground
     int WheelCount() const;
     bool WheelInContact(int i) const;
+    float WheelSlip(int i) const;      // 0..1, see wheelSlip
+    float EspBrakeForce(int i) const;  // N the stability program adds to wheel i's brake now
     // Resets the car's motion (garage placement, respawn); call after moving its transform.
     void ResetMotion();
     void StartEngine() { engineRunning = true; }
@@ -125,6 +143,10 @@ class CarController : public Component {
             .SC_FIELD(handbrakeGrip)
             .SC_FIELD(maxReverseSpeed)
             .SC_FIELD(driveWheels)
+            .SC_FIELD(engineSound)
+            .SC_FIELD(skidSound)
+            .SC_FIELD(boostSound)
+            .SC_FIELD(soundVolume)
             .SC_FIELD(wheelRadius)
             .SC_FIELD(suspensionDistance)
             .SC_FIELD(suspensionTravel)
@@ -149,6 +171,7 @@ class CarController : public Component {
             .SC_FIELD(speed)
             .SC_FIELD(reversing)
             .SC_FIELD(damage)
+            .SC_FIELD(wheelSlip)
             .SC_OP(ResetMotion)
             .SC_OP(StartEngine)
             .SC_OP(StopEngine);
@@ -173,6 +196,8 @@ class CarController : public Component {
     bool Build();
     void ReadInputs();
     void UpdateWheelTransforms();
+    void CreateSounds();
+    void UpdateSounds();
 
     std::unique_ptr<vehicle::BulletCar> car_;
     Physics* physics_ = nullptr;
@@ -182,6 +207,7 @@ class CarController : public Component {
     std::vector<Wheel> wheels_;
     float liftTimer_ = 0;
     float lastThrottle_ = 0;
+    Ref<AudioSource> engineSource_, skidSource_, boostSource_;
 };
 
 }  // namespace sc

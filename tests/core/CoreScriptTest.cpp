@@ -54,6 +54,11 @@ TEST_F(CoreScript, ParseErrorsNameTheFileAndLine) {
         {"expect\n", "T.txt:1: usage: expect scene|store|active|text|field|log"},
         {"expect store int k many\n", "T.txt:1: expect store int KEY takes an integer"},
         {"press \"Canvas/Play\n", "T.txt:1: unclosed quote"},
+        // Numbers must be finite and fit what they set.
+        {"timescale 1e300\n", "T.txt:1: usage: timescale VALUE (0 to 100)"},
+        {"pointer nan 5\n", "T.txt:1: usage: pointer X Y"},
+        {"axis \"Mouse X\" inf\n", "T.txt:1: usage: axis"},
+        {"axis \"Mouse X\" 1e60\n", "T.txt:1: usage: axis"},
     };
     for (const Case& c : cases) {
         Script sc(test::TestRegistry(), test::TestScriptCommands());

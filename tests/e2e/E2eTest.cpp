@@ -147,12 +147,39 @@ TEST(E2eErrors, DamagedSaveFileIsKeptAsideAndTheGameStartsFresh) {
     fs::remove_all(dir);
 }
 
-TEST(E2eErrors, UnknownOptionAndUnknownSceneAreRefused) {
-    EXPECT_EQ(Game("--headless --frobnicate").code, 2);
-    fs::path dir = FreshDir("nosuchscene");
-    GameRun r = Game("--headless --save-dir " + dir.string() + " --scene Nowhere");
-    EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.output.find("no scene \"Nowhere\""), std::string::npos) << r.output;
+TEST(E2eErrors, RefusedCommandLinesExitBeforeTheGameRuns) {
+    fs::path dir = FreshDir("refused");
+    // Should a refusal slip, this script fails the run (or, with a broken frame step, passes it).
+    std::ofstream(dir / "s.txt") << "frames 1\nwait 1\nexpect scene NoSuchScene\n";
+    struct Case {
+        std::string args;
+        int code;
+        std::string message;
+    } cases[] = {
+        {"--frobnicate", 2, "unknown option \"--frobnicate\""},
+        {"--fps 0", 2, "--fps takes a whole number from 1 to 1000, not \"0\""},
+        {"--fps nan", 2, "--fps takes a whole number from 1 to 1000, not \"nan\""},
+        {"--fps inf", 2, "not \"inf\""},
+        {"--fps 1.5", 2, "not \"1.5\""},
+        {"--fps 60x", 2, "not \"60x\""},
+        {"--seed nan", 2, "--seed takes a whole number from 0 to 4294967295, not \"nan\""},
+        {"--seed -1", 2, "not \"-1\""},
+        {"--after nan", 2, "--after takes a number from 0 to 36000, not \"nan\""},
+        {"--size 1280x720junk", 2, "--size takes WIDTHxHEIGHT"},
+        {"--save-dir ''", 2, "--save-dir needs a value, not an empty word"},
+        {"--scene ''", 2, "--scene needs a value, not an empty word"},
+        {"--script " + dir.string(), 2, dir.string() + ": is a folder, not a script"},
+        {"--scene Nowhere", 1, "no scene \"Nowhere\""},
+        {"--scene ../prefabs/LoadingScreen", 1, "no scene \"../prefabs/LoadingScreen\""},
+        {"--scene ../build", 1, "no scene \"../build\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        GameRun r = Game("--headless --save-dir " + dir.string() + " --script " +
+                         (dir / "s.txt").string() + " " + c.args);
+        EXPECT_EQ(r.code, c.code) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
     fs::remove_all(dir);
 }
 

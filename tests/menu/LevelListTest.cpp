@@ -76,6 +76,16 @@ TEST_P(LevelListTest, FlagsAreIndependentAndOnlyExactlyOneOpens) {
     EXPECT_FALSE(open(5));
 }
 
+TEST_P(LevelListTest, LevelZeroOpensWhateverItsStoredFlagHolds) {
+    for (int stored : {0, 2, -1}) {
+        game.store().WriteInt(key(0), stored);
+        Load(2);
+        EXPECT_TRUE(open(0)) << "stored " << stored;
+        EXPECT_EQ(game.store().ReadInt(key(0)), 1) << "stored " << stored;
+        EXPECT_FALSE(open(1)) << "stored " << stored;
+    }
+}
+
 TEST_P(LevelListTest, CheckLevelsRefreshesFromTheStore) {
     Load(4);
     EXPECT_FALSE(open(1));

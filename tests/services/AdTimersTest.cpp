@@ -32,6 +32,10 @@ class AdTimersTest : public ::testing::Test {
         }
         return up;
     }
+    // Whole frames of `step` seconds; with the physics step as the frame step, one step a frame.
+    void Frames(int count, double step) {
+        for (int i = 0; i < count; ++i) game.engine().Tick(step);
+    }
     TouchAdTimer& touch() { return *TouchAdTimer::instance; }
     GameplayAdTimer& timer() {
         return *game.engine().Find("Timer")->GetComponent<GameplayAdTimer>();
@@ -44,18 +48,45 @@ TEST_F(AdTimersTest, GameplayTimerOfOneMinuteAndTenTenthsAsksAfterFiftyFourPoint
     // The first frame already took the minute off.
     EXPECT_EQ(timer()._minCount, 0);
     EXPECT_EQ(timer()._secCount, 60);
-    const double step = 0.1;  // a frame step whose tenths add up exactly
-    game.Run(54.0, step);
-    EXPECT_FALSE(requested());
-    game.Run(step, step);
-    EXPECT_TRUE(requested());
-    // The interval starts over from the configured counts.
-    EXPECT_EQ(timer()._minCount, 1);
-    EXPECT_EQ(timer()._secCount, 0);
-    game.Run(54.0, step);
-    EXPECT_FALSE(requested());
-    game.Run(step, step);
-    EXPECT_TRUE(requested());
+    // 1 s, then 59 stretches of 0.9 s, each ending on the first frame that reaches it: at 144 fps
+    // a stretch is 129.6 frames, so 130. A count that drifts by a hair adds a frame per stretch.
+    struct Case {
+        int fps, frames;
+    } cases[] = {{10, 10 + 59 * 9}, {30, 30 + 59 * 27}, {60, 60 + 59 * 54}, {144, 144 + 59 * 130}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fps) + " fps");
+        timer().ShowAd();  // the interval starts over from the configured counts
+        requested();
+        for (int interval = 0; interval < 2; ++interval) {
+            Frames(c.frames - 1, 1.0 / c.fps);
+            EXPECT_FALSE(requested());
+            Frames(1, 1.0 / c.fps);
+            EXPECT_TRUE(requested());
+            EXPECT_EQ(timer()._minCount, 1);
+            EXPECT_EQ(timer()._secCount, 0);
+        }
+    }
+}
+
+TEST_F(AdTimersTest, IdleRequestComesOnThePhysicsStepThatReachesMaxTime) {
+    // Float sums of these steps miss the mark by a step: 0.02 s x 250 stays under 5 s.
+    struct Case {
+        float step, maxTime;
+        int steps;
+    } cases[] = {{0.02f, 5, 250}, {0.02f, 20, 1000}, {1.0f / 60, 20, 1200}, {0.01f, 45, 4500}};
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.step) + " s steps to " + std::to_string(c.maxTime) + " s");
+        game.engine().time.fixedDeltaTime = c.step;
+        touch().maxTimeWithoutTouch = c.maxTime;
+        touch().StartTouchAdTimer();
+        for (int interval = 0; interval < 2; ++interval) {
+            Frames(c.steps - 1, c.step);
+            EXPECT_FALSE(requested());
+            Frames(1, c.step);
+            EXPECT_TRUE(requested());
+        }
+    }
 }
 
 TEST_F(AdTimersTest, NeitherTimerAdvancesWhileTheClockIsStopped) {

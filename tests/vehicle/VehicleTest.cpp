@@ -47,9 +47,10 @@ class VehicleTest : public ::testing::Test {
         return g;
     }
     // Places the car on the ground (at height `y` above the origin) and lets it settle.
-    void SpawnCar(glm::vec3 at = {0, 0.55f, 0}, glm::quat rot = {1, 0, 0, 0}) {
+    void SpawnCar(glm::vec3 at = {0, 0.55f, 0}, glm::quat rot = {1, 0, 0, 0},
+                  const std::string& prefab = "Cars/DemoCar") {
         std::string error;
-        car = engine.Instantiate("Cars/DemoCar", scene, &error);
+        car = engine.Instantiate(prefab, scene, &error);
         ASSERT_NE(car, nullptr) << error;
         car->transform().localPosition = at;
         car->transform().localRotation = rot;
@@ -104,23 +105,31 @@ TEST_F(VehicleTest, FullThrottleReachesASensibleSpeedAndNeverPassesMaxSpeed) {
     EXPECT_GT(cc->speed, 85);
 }
 
-TEST_F(VehicleTest, BrakingFrom100StopsWithinSensibleDistanceAndStaysStraight) {
-    Ground();
-    SpawnCar();
-    Drive(1);
-    while (cc->speed < 100) engine.Tick(1.0 / 60);
-    glm::vec3 from = car->transform().position();
-    Drive(0, 1);
-    int frames = 0;
-    while (cc->ForwardSpeed() > 0.1f && frames < 600) {
-        engine.Tick(1.0 / 60);
-        ++frames;
-    }
-    float distance = glm::distance(from, car->transform().position());
-    EXPECT_GT(distance, 15);  // not an instant stop
-    EXPECT_LT(distance, 60);
-    EXPECT_LT(std::abs(car->transform().position().x), 1.0f);
-    EXPECT_LT(std::abs(Yaw()), glm::radians(5.0f));
+TEST_F(VehicleTest, BrakingFrom100StopsAtItsTunedDistanceAndAPartialPedalStopsLonger) {
+    struct Stop {
+        float distance, sideways, yaw;
+    };
+    auto stop = [&](float pedal) {
+        Clear();
+        Ground();
+        SpawnCar();
+        Drive(1);
+        while (cc->speed < 100) engine.Tick(1.0 / 60);
+        glm::vec3 from = car->transform().position();
+        Drive(0, pedal);
+        for (int frames = 0; cc->ForwardSpeed() > 0.1f && frames < 1200; ++frames)
+            engine.Tick(1.0 / 60);
+        return Stop{glm::distance(from, car->transform().position()),
+                    std::abs(car->transform().position().x), std::abs(Yaw())};
+    };
+    // The full pedal's stop is set by the tuned brake torque and the tyres' grip (29.6 m).
+    Stop full = stop(1);
+    EXPECT_NEAR(full.distance, 29.6f, 3.0f);
+    EXPECT_LT(full.sideways, 1.0f);
+    EXPECT_LT(full.yaw, glm::radians(5.0f));
+    Stop partial = stop(0.3f);
+    EXPECT_GT(partial.distance, full.distance * 1.3f);
+    EXPECT_LT(partial.sideways, 1.0f);
 }
 
 TEST_F(VehicleTest, BrakeAtAStandstillReverses) {
@@ -331,17 +340,168 @@ TEST_F(VehicleTest, TouchPedalsDriveTheCarWhenMobileControlsAreOn) {
     engine.input.SetButton(0, false);
 }
 
-TEST_F(VehicleTest, KnockingBoxesOverWithDamageOnCostsPower) {
-    Ground();
-    SpawnCar();
-    cc->useDamage = true;
-    GameObject& wall = scene.CreateRoot("Wall");
-    wall.transform().localPosition = {0, 1, 30};
-    wall.AddComponent<BoxCollider>().size = {10, 2, 1};
-    Drive(1);
-    Run(4);
-    EXPECT_GT(cc->damage, 0.05f);
-    EXPECT_LT(car->transform().position().z, 30);
+TEST_F(VehicleTest, KnockingBoxesOverCostsPowerOnlyWithTheDamageModelOn) {
+    for (bool damageModel : {false, true}) {
+        SCOPED_TRACE(damageModel);
+        Clear();
+        Ground();
+        SpawnCar();
+        cc->useDamage = damageModel;
+        GameObject& wall = scene.CreateRoot("Wall");
+        wall.transform().localPosition = {0, 1, 30};
+        wall.AddComponent<BoxCollider>().size = {10, 2, 1};
+        Drive(1);
+        Run(4);
+        if (damageModel)
+            EXPECT_GT(cc->damage, 0.05f);
+        else
+            EXPECT_EQ(cc->damage, 0);
+        EXPECT_LT(car->transform().position().z, 30);
+        engine.Destroy(wall);
+    }
+}
+
+}  // namespace
+}  // namespace sc
+
+namespace sc {
+namespace {
+
+// The game's six cars, in garage order, each tuned by its own VehicleProprties and driven by
+// the player's input alone.
+TEST_F(VehicleTest, EveryCarDrivesStopsRestsAndCornersPlausibly) {
+    struct Car {
+        const char* prefab;
+        float maxSpeed;
+    };
+    const Car cars[] = {{"Cars/Hatchback", 350}, {"Cars/Saloon", 350}, {"Cars/Coupe", 350},
+                        {"Cars/Pickup", 300},    {"Cars/Muscle", 380}, {"Cars/Van", 260}};
+    for (const Car& c : cars) {
+        SCOPED_TRACE(c.prefab);
+        auto spawn = [&](float slope = 0) {
+            Clear();
+            Ground(slope);
+            glm::quat tilt = glm::angleAxis(glm::radians(slope), glm::vec3(1, 0, 0));
+            SpawnCar(tilt * glm::vec3(0, 0.55f, 0), tilt, c.prefab);
+        };
+
+        // Full throttle for 5 s from rest: quick, and well short of the top speed.
+        spawn();
+        EXPECT_EQ(cc->maxSpeed, c.maxSpeed);
+        EXPECT_EQ(rb->mass, 1800);
+        Drive(1);
+        Run(5);
+        EXPECT_GT(cc->speed, 75);
+        EXPECT_LT(cc->speed, std::min(140.0f, c.maxSpeed * 0.6f));
+        EXPECT_TRUE(cc->IsGrounded());
+
+        // From 100 km/h the full brake stops it where the tyres' grip allows.
+        while (cc->ForwardSpeed() * 3.6f < 100) engine.Tick(1.0 / 60);
+        Drive(0, 1);
+        while (cc->ForwardSpeed() * 3.6f > 100) engine.Tick(1.0 / 60);
+        glm::vec3 from = car->transform().position();
+        for (int i = 0; cc->ForwardSpeed() > 0.1f && i < 600; ++i) engine.Tick(1.0 / 60);
+        float stop = glm::distance(from, car->transform().position());
+        EXPECT_GT(stop, 24);
+        EXPECT_LT(stop, 36);
+
+        // Left alone for 10 s it stays put, on the flat and on a 5 degree slope.
+        for (float slope : {0.0f, 5.0f}) {
+            SCOPED_TRACE(slope);
+            spawn(slope);
+            Drive(0);
+            glm::vec3 at = car->transform().position();
+            Run(10);
+            EXPECT_LT(glm::distance(at, car->transform().position()), 0.01f);
+        }
+
+        // Full lock at 60 km/h: it turns round without rolling over or lifting its wheels off.
+        spawn();
+        Drive(1);
+        while (cc->speed < 60) engine.Tick(1.0 / 60);
+        Drive(0.3f, 0, 1);
+        float lowestUp = 1;
+        float turned = 0, lastYaw = Yaw();
+        for (int i = 0; i < 240; ++i) {
+            engine.Tick(1.0 / 60);
+            lowestUp = std::min(lowestUp, car->transform().up().y);
+            turned += std::remainder(Yaw() - lastYaw, 2 * 3.14159265f);
+            lastYaw = Yaw();
+        }
+        EXPECT_GT(lowestUp, 0.9f);
+        EXPECT_GT(turned, 2.0f);
+        EXPECT_TRUE(cc->IsGrounded());
+    }
+}
+
+// Traction control: boosting a van from rest spins its rear tyres, and the switch stops that.
+TEST_F(VehicleTest, TractionControlKeepsTheDrivenWheelsFromSpinning) {
+    float spin[2], speed[2];
+    for (bool tcs : {false, true}) {
+        Clear();
+        Ground();
+        SpawnCar({0, 0.55f, 0}, {1, 0, 0, 0}, "Cars/Van");
+        cc->TCS = tcs;
+        engine.input.driving = {1, 0, 0, true, false};
+        float most = 0;
+        for (int i = 0; i < 180; ++i) {
+            engine.Tick(1.0 / 60);
+            most = std::max({most, cc->WheelSlip(2), cc->WheelSlip(3)});
+        }
+        spin[tcs] = most;
+        speed[tcs] = cc->speed;
+    }
+    EXPECT_GT(spin[false], 0.5f);
+    EXPECT_LT(spin[true], 0.1f);
+    EXPECT_GT(speed[true], speed[false]);  // spinning tyres pull less
+}
+
+// The stability program: a handbrake flick into a sharp turn at 100 km/h and a counter-steer
+// spin the car round; with ESP it brakes the outer front wheel and comes out close to straight.
+TEST_F(VehicleTest, StabilityProgramBrakesAWheelAgainstASpin) {
+    float peakYaw[2], heading[2];
+    bool braked[2] = {false, false};
+    for (bool esp : {false, true}) {
+        Clear();
+        Ground();
+        SpawnCar();
+        cc->ESP = esp;
+        Drive(1);
+        while (cc->speed < 100) engine.Tick(1.0 / 60);
+        float peak = 0;
+        for (int i = 0; i < 150; ++i) {
+            float steer = i < 30 ? 1.0f : i < 60 ? -1.0f : 0.0f;
+            engine.input.driving = {i < 60 ? 1.0f : 0.3f, 0, steer, false, i < 20};
+            engine.Tick(1.0 / 60);
+            peak = std::max(peak, std::abs(rb->angularVelocity().y));
+            braked[esp] = braked[esp] || cc->EspBrakeForce(0) > 0;  // front left: outside
+        }
+        peakYaw[esp] = peak;
+        heading[esp] = std::abs(Yaw());
+    }
+    EXPECT_FALSE(braked[false]);
+    EXPECT_TRUE(braked[true]);
+    EXPECT_LT(peakYaw[true], peakYaw[false] - 0.15f);
+    EXPECT_GT(heading[false], 2.5f);  // spun round
+    EXPECT_LT(heading[true], heading[false] * 0.7f);
+}
+
+// ABS: braking hard with the wheel turned, the car still steers; locked wheels plough on.
+TEST_F(VehicleTest, AntiLockBrakesKeepTheCarSteeringUnderFullBrake) {
+    float sideways[2];
+    for (bool abs : {false, true}) {
+        Clear();
+        Ground();
+        SpawnCar();
+        cc->ABS = abs;
+        Drive(1);
+        while (cc->speed < 100) engine.Tick(1.0 / 60);
+        float x = car->transform().position().x;
+        Drive(0, 1, 1);
+        for (int i = 0; cc->ForwardSpeed() > 0.1f && i < 900; ++i) engine.Tick(1.0 / 60);
+        sideways[abs] = car->transform().position().x - x;
+    }
+    EXPECT_GT(sideways[true], sideways[false] * 1.3f);
 }
 
 }  // namespace
