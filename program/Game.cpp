@@ -55,14 +55,12 @@ Game::Game(const RunOptions& o)
       store(OpenStore(o)),
       // Scripted and screenshot runs record the addresses they would open.
       device(!o.headless && !o.script && !o.screenshot),
-      models(o.assets),
       engine(registry, EngineOptions(o)),
       audio(engine, audio::AudioBackend::CreateDefault(o.headless, o.assets)),
       physics(engine),
       ui(engine) {
     engine.services().store = store.get();
     engine.services().device = &device;
-    engine.services().models = &models;
 }
 
 }  // namespace sc

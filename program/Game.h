@@ -6,7 +6,6 @@
 #include "platform/core/Registry.h"
 #include "platform/device/Device.h"
 #include "platform/physics/Physics.h"
-#include "platform/render/ModelLibrary.h"
 #include "platform/script/ScriptCommands.h"
 #include "platform/store/SaveStore.h"
 #include "platform/ui/UiSystem.h"
@@ -20,9 +19,8 @@ Registry BuildRegistry();
 ScriptCommands BuildScriptCommands();
 
 // The program put together, each part after what it needs: the registry, the save store, the
-// device, the model library, the engine, then the services components reach through it. Members end
-// in reverse order, so the services detach before the engine ends its scenes, and the store
-// outlives them all.
+// device, the engine, then the services components reach through it. Members end in reverse order,
+// so the services detach before the engine ends its scenes, and the store outlives them all.
 class Game {
   public:
     explicit Game(const RunOptions& options);
@@ -33,7 +31,6 @@ class Game {
     ScriptCommands scriptCommands;
     std::unique_ptr<SaveStore> store;
     Device device;
-    ModelLibrary models;
     Engine engine;
     Audio audio;
     Physics physics;

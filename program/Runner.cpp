@@ -7,6 +7,7 @@
 #include "platform/ads/AdsSettings.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/render/ModelLibrary.h"
 #include "platform/script/Script.h"
 #include "program/FrameDriver.h"
 #include "program/Game.h"
@@ -88,11 +89,9 @@ bool Boot(Engine& engine, const RunOptions& o, const BuildSettings& build, std::
 // reads the models it names through the same library, so those are checked too.
 int Validate(const RunOptions& o) {
     Registry registry = BuildRegistry();
-    ModelLibrary models(o.assets);
     Engine engine(registry, {.assets = o.assets});
-    engine.services().models = &models;
     std::string message;
-    const int modelCount = models.ValidateAll(message);
+    const int modelCount = engine.models() ? engine.models()->ValidateAll(message) : 0;
     if (modelCount < 0) {
         std::fprintf(stderr, "stuntcity: invalid model: %s\n", message.c_str());
         return 1;

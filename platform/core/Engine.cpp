@@ -33,7 +33,9 @@ Engine::Engine(const Registry& registry, Options options)
       options_(std::move(options)),
       loader_(std::make_unique<SceneLoader>(*this)),
       persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad")),
-      rng_(options_.seed ? options_.seed : std::random_device{}()) {}
+      rng_(options_.seed ? options_.seed : std::random_device{}()) {
+    for (const auto& make : registry_.engineServices()) owned_.push_back(make(*this));
+}
 
 Engine::~Engine() {
     // Scenes end first, then the long-lived objects, each component seeing its OnDestroy.

@@ -31,7 +31,7 @@ struct Services {
     Audio* audio = nullptr;
     UiSystem* ui = nullptr;
     Device* device = nullptr;
-    ModelLibrary* models = nullptr;
+    ModelLibrary* models = nullptr;  // the engine's own (a registry engine service) unless replaced
 };
 
 // Progress of an asynchronous scene load. Progress holds at 0.9 until the new scene is activated,
@@ -177,6 +177,8 @@ class Engine {
     const Registry& registry_;
     Options options_;
     Services services_;
+    std::vector<std::shared_ptr<void>>
+        owned_;  // the registry's engine services; outlive the scenes
     std::unique_ptr<SceneLoader> loader_;
     std::unique_ptr<Scene> persistent_;
     std::vector<std::unique_ptr<Scene>> scenes_;  // the loaded scenes; the last one is active

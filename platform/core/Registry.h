@@ -15,6 +15,7 @@
 
 namespace sc {
 
+class Engine;
 using json = nlohmann::json;
 
 // The argument of an operation called by name (button bindings, delayed calls, scripts).
@@ -176,8 +177,16 @@ class Registry {
         return it == objectKeys_.end() ? nullptr : &it->second;
     }
 
+    // Something every engine made with this registry owns for its whole life, made with the engine
+    // and ended after its scenes: the render module's model library, so every run, headless or
+    // not, reads the "model" key.
+    using EngineService = std::function<std::shared_ptr<void>(Engine& engine)>;
+    void AddEngineService(EngineService make) { engineServices_.push_back(std::move(make)); }
+    const std::vector<EngineService>& engineServices() const { return engineServices_; }
+
   private:
     std::unordered_map<std::string, ObjectKeyReader> objectKeys_;
+    std::vector<EngineService> engineServices_;
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, const TypeInfo*> byName_;
     std::unordered_map<std::type_index, const TypeInfo*> byType_;

@@ -1,6 +1,10 @@
 #pragma once
 // This folder's component types, as scene data names them. A new type is one line here.
+#include <memory>
+
+#include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
+#include "platform/render/ModelLibrary.h"
 #include "platform/render/ModelObjects.h"
 #include "platform/render/Render.h"
 
@@ -11,6 +15,11 @@ inline void RegisterRenderComponents(Registry& r) {
     r.Add<Camera>();
     r.Add<Light>();
     r.AddObjectKey("model", ExpandModel);
+    r.AddEngineService([](Engine& engine) {
+        auto models = std::make_shared<ModelLibrary>(engine.assets());
+        engine.services().models = models.get();
+        return std::shared_ptr<void>(models);
+    });
 }
 
 }  // namespace sc

@@ -183,6 +183,14 @@ TEST_F(ModelScene, ModelKeyExpandsTheNodeTreeIntoObjectsThatPathsReach) {
     ASSERT_TRUE(RendererAt("Root/Model/Car/Body/Paint") && RendererAt("Root/Model/Car/Body/Glass"));
     EXPECT_NE(RendererAt("Root/Model/Car/Body/Paint")->modelMesh(),
               RendererAt("Root/Model/Car/Body/Glass")->modelMesh());
+
+    // Any engine made with the game's registry has a model library of its own: headless runs and
+    // tests read models with nothing attached.
+    Engine plain(test::TestRegistry(), {.assets = dir_});
+    ASSERT_TRUE(plain.models());
+    Scene s(plain, "S");
+    LoadError err;
+    EXPECT_TRUE(plain.loader().BuildScene("S", s, err)) << err.Message();
 }
 
 TEST_F(ModelScene, MaterialsBecomeTheRenderersColoursAndPicture) {
