@@ -55,6 +55,8 @@ Game::Game(const RunOptions& o)
       ui(engine) {
     engine.services().store = store.get();
     engine.services().device = &device;
+    // Automated runs see a network unless their script takes it away, whatever this machine has.
+    if (o.headless || o.script || o.screenshot) device.SetNetwork(true);
 }
 
 }  // namespace sc

@@ -4,6 +4,11 @@
 #include "services/AdsManager.h"
 #include "services/DemoScript.h"
 #include "services/GameplayAdTimer.h"
+#include "services/InternetConnection.h"
+#include "services/RewardedAdButton.h"
+#include "services/SSTools.h"
+#include "services/Scroller.h"
+#include "services/Shopping.h"
 #include "services/TouchAdTimer.h"
 
 namespace sc {
@@ -13,6 +18,11 @@ inline void RegisterServicesComponents(Registry& r) {
     r.Add<DemoScript>();
     r.Add<GameplayAdTimer>();
     r.Add<TouchAdTimer>();
+    r.Add<RewardedAdButton>();
+    r.Add<ToastLifetime>();
+    r.Add<Shopping>();
+    r.Add<Scroller>();
+    r.Add<InternetConnection>();
 }
 
 }  // namespace sc

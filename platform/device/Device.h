@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ class Device {
     static int PlatformCode() { return 0; }
     // Whether the machine has a network route other than loopback.
     static bool NetworkReachable();
+    // What the game is told about the network: the machine's answer, or a fixed one (headless
+    // runs are online unless a script says otherwise, so they do not depend on the machine).
+    bool networkReachable() const { return network_ ? *network_ : NetworkReachable(); }
+    void SetNetwork(std::optional<bool> reachable) { network_ = reachable; }
 
     // `openForReal` hands addresses to the desktop; off (headless, scripted), they are only
     // recorded.
@@ -26,6 +31,7 @@ class Device {
 
   private:
     bool openForReal_;
+    std::optional<bool> network_;
     std::vector<std::string> opened_;
 };
 
