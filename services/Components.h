@@ -10,6 +10,9 @@
 #include "services/Scroller.h"
 #include "services/Shopping.h"
 #include "services/TouchAdTimer.h"
+#include "services/VQ_CustomRewardMethods.h"
+#include "services/VQ_DailyRewardButton.h"
+#include "services/VQ_DailyRewards.h"
 
 namespace sc {
 
@@ -23,6 +26,9 @@ inline void RegisterServicesComponents(Registry& r) {
     r.Add<Shopping>();
     r.Add<Scroller>();
     r.Add<InternetConnection>();
+    r.Add<VQ_DailyRewards>();
+    r.Add<VQ_DailyRewardButton>();
+    r.Add<VQ_CustomRewardMethods>();
 }
 
 }  // namespace sc

@@ -24,6 +24,13 @@ class Device {
     // recorded.
     explicit Device(bool openForReal = false) : openForReal_(openForReal) {}
 
+    // The wall clock, in Unix seconds: the machine's, or one set by a script or test that runs on
+    // from the time it was set.
+    double Now() const;
+    void SetClock(double unixSeconds);
+    void AdvanceClock(double seconds) { offset_ += seconds; }
+    void UseMachineClock() { offset_ = 0; }
+
     // Opens an http, https or mailto address with the desktop's handler. Other schemes are refused
     // (false).
     bool OpenURL(const std::string& url);
@@ -32,6 +39,7 @@ class Device {
   private:
     bool openForReal_;
     std::optional<bool> network_;
+    double offset_ = 0;  // added to the machine's clock
     std::vector<std::string> opened_;
 };
 
