@@ -5,6 +5,7 @@
 #include "services/DemoScript.h"
 #include "services/GameplayAdTimer.h"
 #include "services/InternetConnection.h"
+#include "services/RatingManager.h"
 #include "services/RewardedAdButton.h"
 #include "services/SSTools.h"
 #include "services/Scroller.h"
@@ -26,6 +27,7 @@ inline void RegisterServicesComponents(Registry& r) {
     r.Add<Shopping>();
     r.Add<Scroller>();
     r.Add<InternetConnection>();
+    r.Add<RatingManager>();
     r.Add<VQ_DailyRewards>();
     r.Add<VQ_DailyRewardButton>();
     r.Add<VQ_CustomRewardMethods>();

@@ -10,15 +10,16 @@
 #include "platform/device/Culture.h"
 #include "platform/device/Device.h"
 #include "platform/store/SaveStore.h"
+#include "profile/SaveKeys.h"
 #include "services/VQ_CustomRewardMethods.h"
 #include "services/VQ_DailyRewardButton.h"
 
 namespace sc {
 
 namespace {
-constexpr const char* kClaimKey = "Reward_Claim_Datetime";
-constexpr const char* kNextKey = "NextReward_Datetime";
-constexpr const char* kIndexKey = "Next_Reward_Index";
+constexpr std::string_view kClaimKey = keys::RewardClaimDatetime;
+constexpr std::string_view kNextKey = keys::NextRewardDatetime;
+constexpr std::string_view kIndexKey = keys::NextRewardIndex;
 }  // namespace
 
 void VQ_DailyRewards::OnEnable() {

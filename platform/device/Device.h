@@ -13,6 +13,9 @@ class Device {
     static std::string CompanyName();
     // 0 on the desktop (the development platform code).
     static int PlatformCode() { return 0; }
+    // The code this run reports: the desktop's, unless a test stands in for another platform.
+    int platformCode() const { return platformCode_; }
+    void SetPlatformCode(int code) { platformCode_ = code; }
     // Whether the machine has a network route other than loopback.
     static bool NetworkReachable();
     // What the game is told about the network: the machine's answer, or a fixed one (headless
@@ -39,7 +42,8 @@ class Device {
   private:
     bool openForReal_;
     std::optional<bool> network_;
-    double offset_ = 0;  // added to the machine's clock
+    double offset_ = 0;
+    int platformCode_ = PlatformCode();  // added to the machine's clock
     std::vector<std::string> opened_;
 };
 
