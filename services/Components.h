@@ -2,10 +2,12 @@
 // This folder's component types, as scene data names them. A new type is one line here.
 #include "platform/core/Registry.h"
 #include "services/AdsManager.h"
+#include "services/AnalyticsEvents.h"
 #include "services/DemoScript.h"
 #include "services/GameplayAdTimer.h"
 #include "services/InternetConnection.h"
 #include "services/RatingManager.h"
+#include "services/RemoteConfig.h"
 #include "services/RewardedAdButton.h"
 #include "services/SSTools.h"
 #include "services/Scroller.h"
@@ -28,6 +30,8 @@ inline void RegisterServicesComponents(Registry& r) {
     r.Add<Scroller>();
     r.Add<InternetConnection>();
     r.Add<RatingManager>();
+    r.Add<RemoteConfig>();
+    r.Add<AnalyticsEvents>();
     r.Add<VQ_DailyRewards>();
     r.Add<VQ_DailyRewardButton>();
     r.Add<VQ_CustomRewardMethods>();
