@@ -96,8 +96,11 @@ Routine AdsManager::NoticeThenPresent(FullScreenAd* ad) {
 
 void AdsManager::ShowRatingScreen() {
     SaveStore* store = engine().store();
-    if (store && store->ReadInt(keys::RatingCompleted, 0) == 0 && _ratingManager)
-        _ratingManager->ShowRatePopup();
+    if (!store || store->ReadInt(keys::RatingCompleted, 0) != 0) return;
+    // This front end outlives scenes; a popup of the scene on screen stands in for an unset one.
+    RatingManager* rating = _ratingManager.get();
+    if (!rating) rating = static_cast<RatingManager*>(engine().FindComponent("RatingManager"));
+    if (rating) rating->ShowRatePopup();
 }
 
 }  // namespace sc

@@ -39,7 +39,25 @@ void RewardedAdButton::Tint(const Color& text, const Color& images) {
 }
 
 void RewardedAdButton::ShowRewarded() {
-    if (rewardedAdObject) rewardedAdObject->Present();
+    if (!rewardedAdObject) return;
+    rewardedAdObject->Present();
+    if (!rewardedAdObject->showing()) return;
+    watching_ = true;
+    rewardsBefore_ = rewardedAdObject->rewardCount();
+}
+
+void RewardedAdButton::Update() {
+    if (!watching_) return;
+    if (!rewardedAdObject) {
+        watching_ = false;
+        return;
+    }
+    if (rewardedAdObject->rewardCount() > rewardsBefore_) {
+        watching_ = false;
+        GiveReward();
+    } else if (!rewardedAdObject->showing()) {
+        watching_ = false;  // closed before its end: nothing earned
+    }
 }
 
 void RewardedAdButton::GiveReward() {

@@ -23,6 +23,7 @@ class RewardedAdButton : public Component {
     Color disabledTextColor{0.6f, 0.6f, 0.6f, 1};
 
     void Start() override;
+    void Update() override;
     void CheckIfVideoAvailable();
     void EnableRewardedButton();
     void DisableRewardedButton();
@@ -47,6 +48,10 @@ class RewardedAdButton : public Component {
 
   private:
     void Tint(const Color& text, const Color& images);
+    // The showing this button started, watched until it pays or closes: the rewarded component
+    // may live in another scene (the long-lived ads objects), where no binding can reach us.
+    bool watching_ = false;
+    int rewardsBefore_ = 0;
 };
 
 }  // namespace sc

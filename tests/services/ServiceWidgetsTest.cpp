@@ -30,14 +30,11 @@ const char* kButton = R"(,
       {"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
       {"name": "Label", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]}]})";
 
-const char* kReward =
-    R"({"target": "Canvas/Reward", "component": "RewardedAdButton", "op": "GiveReward"})";
-
 class RewardedAdButtonTest : public ::testing::Test {
   protected:
     void Open(const std::string& rewardName = "DemoCash") {
         test::WriteAdsSettings(game.engine(), test::kQuickAds);
-        game.WriteScene("A", test::AdsScene(false, kReward, kButton));
+        game.WriteScene("A", test::AdsScene(false, "", kButton));
         game.Load("A");
         button().rewardName = rewardName;
     }
@@ -84,6 +81,9 @@ TEST_F(RewardedAdButtonTest, PaysOnlyWhenTheShowingRunsToItsEnd) {
     ad().FinishCountdown();
     game.Run(0.1);
     EXPECT_EQ(game.store().ReadInt("DemoCash"), 500);
+    ad().Close();
+    game.Run(1.0);
+    EXPECT_EQ(game.store().ReadInt("DemoCash"), 500);  // paid once per showing
 }
 
 TEST_F(RewardedAdButtonTest, ARewardIntoTheCashBalanceGoesThroughTheWallet) {
