@@ -21,6 +21,8 @@ class Physics;
 class Audio;
 class UiSystem;
 class Device;
+class CloudServices;
+class Analytics;
 
 // The platform services the program built for this engine. Each one attaches itself when it is made
 // and detaches when it goes, so what a component reaches is alive; tests attach only what they use.
@@ -30,6 +32,8 @@ struct Services {
     Audio* audio = nullptr;
     UiSystem* ui = nullptr;
     Device* device = nullptr;
+    CloudServices* cloud = nullptr;
+    Analytics* analytics = nullptr;
 };
 
 // Progress of an asynchronous scene load. Progress holds at 0.9 until the new scene is activated,
@@ -78,6 +82,8 @@ class Engine {
     Audio* audio() const { return services_.audio; }
     UiSystem* ui() const { return services_.ui; }
     Device* device() const { return services_.device; }
+    CloudServices* cloud() const { return services_.cloud; }
+    Analytics* analytics() const { return services_.analytics; }
 
     // One frame of `realSeconds` (the runner's fixed step headless, the measured one in a window).
     void Tick(double realSeconds);
