@@ -39,6 +39,8 @@ struct CarDef {
     std::string name;
     BodySpec body;
     float cowlZ, roofFrontZ, roofRearZ, deckZ;
+    std::optional<std::pair<float, float>>
+        rearGlass;  // z range of the rear screen, if not the whole slope
     std::vector<std::pair<float, float>> sideWindows;
     bool rearScreen = true;
     int rim = 0;
@@ -61,12 +63,13 @@ std::vector<CarDef> Cars() {
         b.profile = {{2.025f, 0.76f, 0.76f},
                      {1.45f, 0.88f, 0.88f},
                      {0.95f, 0.94f, 0.94f, false, true},
-                     {0.05f, 1.40f, 0.97f},
-                     {-1.50f, 1.42f, 1.00f},
-                     {-1.76f, 1.08f, 1.02f, false, true},
-                     {-1.875f, 1.02f, 1.02f}};
-        c.cowlZ = 0.95f, c.roofFrontZ = 0.05f, c.roofRearZ = -1.5f, c.deckZ = -1.76f;
-        c.sideWindows = {{0.75f, -0.22f}, {-0.3f, -1.35f}};
+                     {0.1f, 1.41f, 0.97f},
+                     {-1.15f, 1.40f, 0.99f},
+                     {-1.32f, 1.36f, 1.0f},
+                     {-1.79f, 1.03f, 1.02f, false, true},
+                     {-1.875f, 1.0f, 1.0f}};
+        c.cowlZ = 0.95f, c.roofFrontZ = 0.1f, c.roofRearZ = -1.2f, c.deckZ = -1.79f;
+        c.sideWindows = {{0.75f, -0.22f}, {-0.3f, -1.05f}};
         c.rim = 2;
         c.spoilerZ = -1.47f;
         c.head = {0.08f, 0.38f, 0.78f, 0.09f};
@@ -81,13 +84,10 @@ std::vector<CarDef> Cars() {
         b.halfWidth = 0.87f;
         b.wheelbase = 2.7f, b.wheelR = 0.33f, b.wheelW = 0.225f;
         b.sill = 0.30f, b.tumble = 0.16f;
-        b.profile = {{2.25f, 0.72f, 0.72f},
-                     {1.65f, 0.85f, 0.85f},
-                     {1.05f, 0.92f, 0.92f, false, true},
-                     {0.2f, 1.40f, 0.95f},
-                     {-0.95f, 1.41f, 0.98f},
-                     {-1.65f, 1.03f, 1.02f, false, true},
-                     {-2.35f, 0.99f, 0.99f}};
+        b.profile = {
+            {2.25f, 0.72f, 0.72f}, {1.65f, 0.85f, 0.85f},  {1.05f, 0.92f, 0.92f, false, true},
+            {0.2f, 1.40f, 0.95f},  {-0.95f, 1.41f, 0.98f}, {-1.65f, 1.03f, 1.02f, false, true},
+            {-2.35f, 0.99f, 0.99f}};
         c.cowlZ = 1.05f, c.roofFrontZ = 0.2f, c.roofRearZ = -0.95f, c.deckZ = -1.65f;
         c.sideWindows = {{0.85f, -0.12f}, {-0.2f, -1.2f}};
         c.rim = 0;
@@ -104,13 +104,10 @@ std::vector<CarDef> Cars() {
         b.halfWidth = 0.89f, b.bulge = 0.035f;
         b.wheelbase = 2.6f, b.wheelR = 0.34f, b.wheelW = 0.25f;
         b.sill = 0.27f, b.tumble = 0.2f, b.roofRound = 0.1f, b.frontRound = 0.08f;
-        b.profile = {{2.25f, 0.62f, 0.62f},
-                     {1.6f, 0.77f, 0.77f},
-                     {0.85f, 0.86f, 0.86f, false, true},
-                     {-0.2f, 1.25f, 0.89f},
-                     {-0.7f, 1.25f, 0.91f},
-                     {-1.8f, 0.97f, 0.96f, false, true},
-                     {-2.15f, 0.95f, 0.95f}};
+        b.profile = {
+            {2.25f, 0.62f, 0.62f}, {1.6f, 0.77f, 0.77f},  {0.85f, 0.86f, 0.86f, false, true},
+            {-0.2f, 1.25f, 0.89f}, {-0.7f, 1.25f, 0.91f}, {-1.8f, 0.97f, 0.96f, false, true},
+            {-2.15f, 0.95f, 0.95f}};
         c.cowlZ = 0.85f, c.roofFrontZ = -0.2f, c.roofRearZ = -0.7f, c.deckZ = -1.8f;
         c.sideWindows = {{0.6f, -1.2f}};
         c.rim = 5;
@@ -125,22 +122,17 @@ std::vector<CarDef> Cars() {
         c.name = "Pickup";
         auto& b = c.body;
         b.halfWidth = 0.93f, b.bulge = 0.02f;
-        b.wheelbase = 3.1f, b.wheelR = 0.38f, b.wheelW = 0.27f;
+        b.wheelbase = 3.1f, b.wheelR = 0.37f, b.wheelW = 0.27f;
         b.sill = 0.46f, b.tumble = 0.1f, b.ledge = 0.02f, b.roofRound = 0.07f;
         b.frontRound = 0.07f, b.rearRound = 0.04f, b.taperFront = 0.04f, b.taperRear = 0.0f;
-        b.profile = {{2.5f, 1.02f, 1.02f},
-                     {1.85f, 1.1f, 1.1f},
-                     {1.15f, 1.14f, 1.14f, false, true},
-                     {0.5f, 1.76f, 1.17f},
-                     {-0.55f, 1.78f, 1.18f},
-                     {-0.62f, 1.2f, 1.18f, false, true},
-                     {-0.70f, 1.18f, 1.18f},
-                     {-0.70f, 0.74f, 1.18f, true},
-                     {-2.50f, 0.74f, 1.18f, true},
-                     {-2.50f, 1.18f, 1.18f},
-                     {-2.6f, 1.18f, 1.18f}};
+        b.profile = {
+            {2.5f, 1.02f, 1.02f}, {1.85f, 1.1f, 1.1f},         {1.15f, 1.14f, 1.14f, false, true},
+            {0.5f, 1.76f, 1.17f}, {-0.55f, 1.78f, 1.18f},      {-0.62f, 1.22f, 1.2f, false, true},
+            {-0.70f, 1.2f, 1.2f}, {-0.70f, 0.83f, 1.2f, true}, {-2.50f, 0.83f, 1.2f, true},
+            {-2.50f, 1.2f, 1.2f}, {-2.6f, 1.2f, 1.2f}};
         c.cowlZ = 1.15f, c.roofFrontZ = 0.5f, c.roofRearZ = -0.55f, c.deckZ = -0.62f;
         c.sideWindows = {{0.95f, -0.05f}, {-0.13f, -0.5f}};
+        c.rearGlass = {{-0.556f, -0.592f}};
         c.rim = 1;
         c.scoopZ = 1.75f;
         c.head = {0.07f, 0.42f, 0.86f, 0.11f};
@@ -156,13 +148,10 @@ std::vector<CarDef> Cars() {
         b.wheelbase = 2.8f, b.wheelR = 0.36f, b.wheelW = 0.27f;
         b.sill = 0.30f, b.tumble = 0.2f, b.ledge = 0.05f, b.roofRound = 0.06f, b.crown = 0.02f;
         b.frontRound = 0.06f, b.rearRound = 0.06f, b.taperFront = 0.03f, b.taperRear = 0.02f;
-        b.profile = {{2.45f, 0.84f, 0.84f},
-                     {2.3f, 0.88f, 0.88f},
-                     {0.55f, 0.94f, 0.94f, false, true},
-                     {-0.25f, 1.33f, 0.97f},
-                     {-0.95f, 1.33f, 0.98f},
-                     {-1.55f, 1.0f, 0.99f, false, true},
-                     {-2.35f, 0.98f, 0.98f}};
+        b.profile = {
+            {2.45f, 0.84f, 0.84f},  {2.3f, 0.88f, 0.88f},   {0.55f, 0.94f, 0.94f, false, true},
+            {-0.25f, 1.33f, 0.97f}, {-0.95f, 1.33f, 0.98f}, {-1.55f, 1.0f, 0.99f, false, true},
+            {-2.35f, 0.98f, 0.98f}};
         c.cowlZ = 0.55f, c.roofFrontZ = -0.25f, c.roofRearZ = -0.95f, c.deckZ = -1.55f;
         c.sideWindows = {{0.35f, -1.0f}};
         c.rim = 4;
@@ -222,7 +211,8 @@ std::vector<glm::vec2> HalfOutline(const Body& body, float y, bool front, float 
     if (front) std::reverse(near.begin(), near.end());
     for (const auto& s : near) {
         const float x = XAt(body.Ring(s), y);
-        if (x > 0 && (p.empty() || glm::length(p.back() - glm::vec2(x, s.z)) > 1e-3f)) p.push_back({x, s.z});
+        if (x > 0 && (p.empty() || glm::length(p.back() - glm::vec2(x, s.z)) > 1e-3f))
+            p.push_back({x, s.z});
     }
     const float xl = p.back().x;
     for (float f : {0.75f, 0.5f, 0.25f, 0.0f}) p.push_back({xl * f, zEnd});
@@ -244,7 +234,8 @@ std::vector<glm::vec3> Mirrored(const std::vector<glm::vec2>& half, float y) {
 }
 
 // The stretch of a half outline between arc lengths s0 and s1 measured from the centre line.
-std::vector<glm::vec3> Stretch(std::vector<glm::vec2> half, float s0, float s1, float y, float side) {
+std::vector<glm::vec3> Stretch(std::vector<glm::vec2> half, float s0, float s1, float y,
+                               float side) {
     std::reverse(half.begin(), half.end());
     std::vector<glm::vec3> out;
     float s = 0;
@@ -253,7 +244,8 @@ std::vector<glm::vec3> Stretch(std::vector<glm::vec2> half, float s0, float s1, 
         const float len = glm::length(half[i + 1] - half[i]);
         const float a = s, b = s + len;
         if (b > s0 && a < s1 && len > 0) {
-            if (out.empty()) emit(glm::mix(half[i], half[i + 1], std::clamp((s0 - a) / len, 0.f, 1.f)));
+            if (out.empty())
+                emit(glm::mix(half[i], half[i + 1], std::clamp((s0 - a) / len, 0.f, 1.f)));
             if (b < s1)
                 emit(half[i + 1]);
             else
@@ -294,14 +286,16 @@ Built BuildCar(const CarDef& c) {
     // Trim: bumpers wrapping round the corners, sills, grille, mirrors.
     Mesh trim;
     const float bumperY = b.sill + 0.1f;
-    const auto bumperSec = RoundedRect(0.075f, 0.17f, 0.03f, 2);
+    const auto bumperSec = RoundedRect(0.075f, 0.17f, 0.03f, 1);
     for (bool front : {true, false}) {
-        const float reach =
-            (front ? body.front() - body.axleZ(0) : body.axleZ(1) - body.rear()) - body.archR() - 0.04f;
-        trim.Append(Sweep(Mirrored(HalfOutline(body, bumperY, front, reach, 0.02f), bumperY), bumperSec, {}, up));
+        const float reach = (front ? body.front() - body.axleZ(0) : body.axleZ(1) - body.rear()) -
+                            body.archR() - 0.04f;
+        trim.Append(Sweep(Mirrored(HalfOutline(body, bumperY, front, reach, 0.02f), bumperY),
+                          bumperSec, {}, up));
     }
     for (float side : {1.f, -1.f}) {
-        const float z0 = body.axleZ(0) - body.archR() - 0.01f, z1 = body.axleZ(1) + body.archR() + 0.01f;
+        const float z0 = body.axleZ(0) - body.archR() - 0.01f,
+                    z1 = body.axleZ(1) + body.archR() + 0.01f;
         std::vector<glm::vec3> path;
         for (int k = 0; k <= 4; ++k) {
             const float z = z0 + (z1 - z0) * float(k) / 4;
@@ -315,7 +309,8 @@ Built BuildCar(const CarDef& c) {
         const float gw = 2 * (c.head.s0 - 0.03f);
         if (gy1 - gy0 > 0.04f && gw > 0.1f) {
             Mesh g = BevelPlate(RoundedRect(gw, gy1 - gy0, 0.02f, 2), 0.012f, 0.006f);
-            g.Transform(glm::translate(glm::mat4(1), {0, 0.5f * (gy0 + gy1), body.front() - 0.004f}));
+            g.Transform(
+                glm::translate(glm::mat4(1), {0, 0.5f * (gy0 + gy1), body.front() - 0.004f}));
             trim.Append(g);
         }
     }
@@ -324,11 +319,11 @@ Built BuildCar(const CarDef& c) {
     const float shoulderX = XAt(body.Ring(ms), ms.belt - 0.04f);
     for (float side : {1.f, -1.f}) {
         Mesh housing = BevelPlate(RoundedRect(0.17f, 0.1f, 0.04f, 3), 0.07f, 0.02f);
-        housing.Transform(
-            glm::translate(glm::mat4(1), {side * (shoulderX + 0.11f), ms.belt + 0.1f, mirrorZ - 0.035f}));
+        housing.Transform(glm::translate(
+            glm::mat4(1), {side * (shoulderX + 0.085f), ms.belt + 0.1f, mirrorZ - 0.035f}));
         trim.Append(housing);
         trim.Append(Sweep({{side * (shoulderX - 0.01f), ms.belt + 0.05f, mirrorZ},
-                           {side * (shoulderX + 0.04f), ms.belt + 0.08f, mirrorZ}},
+                           {side * (shoulderX + 0.03f), ms.belt + 0.08f, mirrorZ}},
                           RoundedRect(0.03f, 0.03f, 0.01f, 1), {}, glm::vec3(0, 0, 1)));
     }
     s.AddNode("Trim", root, {}, {}, s.AddMesh(trim, "Trim"));
@@ -342,26 +337,31 @@ Built BuildCar(const CarDef& c) {
     }
     const float vt0 = kRoofEdge1 + 0.4f, vt1 = kRing - kRoofEdge1 - 0.4f;
     glass.Append(body.Pane(c.cowlZ - 0.04f, c.roofFrontZ + 0.06f, vt0, vt1));
-    if (c.rearScreen) glass.Append(body.Pane(c.roofRearZ - 0.03f, c.deckZ + 0.03f, vt0, vt1));
+    if (c.rearScreen) {
+        const auto [g0, g1] = c.rearGlass.value_or(std::pair{c.roofRearZ - 0.03f, c.deckZ + 0.03f});
+        glass.Append(body.Pane(g0, g1, vt0, vt1));
+    }
     const float rearTop = b.profile.back().top - b.rearRound;
     const float rearHalf = body.HalfWidthAt(body.rear(), b.rearRound);
     const glm::mat4 back = glm::rotate(glm::mat4(1), kPi, up);
     if (c.flatRear)
         for (float side : {1.f, -1.f}) {
             Mesh w = BevelPlate(RoundedRect(rearHalf - 0.2f, 0.5f, 0.04f, 2), 0.01f, 0.004f);
-            w.Transform(glm::translate(glm::mat4(1), {side * (0.5f * rearHalf + 0.03f), rearTop - 0.33f,
-                                                      body.rear() - 0.004f}) *
+            w.Transform(glm::translate(glm::mat4(1), {side * (0.5f * rearHalf + 0.03f),
+                                                      rearTop - 0.33f, body.rear() - 0.004f}) *
                         back);
             glass.Append(w);
         }
     s.AddNode("Glass", root, {}, {}, s.AddMesh(glass, "Glass"));
 
-    s.AddNode("HeadLights", root, {}, {}, s.AddMesh(LampPair(body, true, c.head, capTop), "HeadLight"));
+    s.AddNode("HeadLights", root, {}, {},
+              s.AddMesh(LampPair(body, true, c.head, capTop), "HeadLight"));
     Mesh tail;
     if (c.flatRear) {
         for (float side : {1.f, -1.f}) {
             Mesh l = BevelPlate(RoundedRect(0.1f, 0.36f, 0.02f, 2), 0.015f, 0.005f);
-            l.Transform(glm::translate(glm::mat4(1), {side * (rearHalf - 0.09f), b.sill + 0.5f, body.rear() - 0.004f}) *
+            l.Transform(glm::translate(glm::mat4(1), {side * (rearHalf - 0.09f), b.sill + 0.5f,
+                                                      body.rear() - 0.004f}) *
                         back);
             tail.Append(l);
         }
@@ -379,8 +379,8 @@ Built BuildCar(const CarDef& c) {
         const float z = body.axleZ(w / 2);
         const float x = body.HalfWidthAt(z) - 0.015f - b.wheelW / 2;
         const bool right = w % 2 == 1;
-        const int n =
-            s.AddNode(names[w], root, {right ? -x : x, b.wheelR, z}, right ? turn : glm::quat(1, 0, 0, 0));
+        const int n = s.AddNode(names[w], root, {right ? -x : x, b.wheelR, z},
+                                right ? turn : glm::quat(1, 0, 0, 0));
         s.AddNode("Tyre", n, {}, {}, tyre);
         s.AddNode("Rim", n, {}, {}, rim);
     }
@@ -389,7 +389,8 @@ Built BuildCar(const CarDef& c) {
     const int pipe = s.AddMesh(Pipe(0.038f, 0.34f), "Chrome");
     for (int e = 0; e < c.exhausts; ++e) {
         const float x = c.exhausts == 2 ? (e == 0 ? 0.42f : -0.42f) : -0.45f;
-        const int n = s.AddNode("Exhaust" + std::to_string(e), root, {x, b.sill - 0.04f, body.rear() + 0.03f}, turn);
+        const int n = s.AddNode("Exhaust" + std::to_string(e), root,
+                                {x, b.sill - 0.04f, body.rear() + 0.03f}, turn);
         s.AddNode("Pipe", n, {}, {}, pipe);
     }
 
@@ -412,7 +413,8 @@ Built BuildCar(const CarDef& c) {
 
 SceneDef BuildRims() {
     SceneDef s;
-    for (int d = 0; d < kRimDesigns; ++d) s.AddNode("Rim" + std::to_string(d), -1, {}, {}, s.AddMesh(Rim(d), "Rim"));
+    for (int d = 0; d < kRimDesigns; ++d)
+        s.AddNode("Rim" + std::to_string(d), -1, {}, {}, s.AddMesh(Rim(d), "Rim"));
     return s;
 }
 
@@ -458,34 +460,41 @@ SceneDef BuildSpoilers() {
     for (int i = 0; i < 3; ++i) {
         const W& w = ws[i];
         Mesh trim;
-        for (float side : {1.f, -1.f}) trim.Append(Post(side * w.span * 0.32f, w.height, w.z, w.postChord));
+        for (float side : {1.f, -1.f})
+            trim.Append(Post(side * w.span * 0.32f, w.height, w.z, w.postChord));
         if (w.plates)
             for (float side : {1.f, -1.f}) {
-                Mesh p = BevelPlate(RoundedRect(w.chord * 1.35f, 0.11f + 0.04f * float(i), 0.025f, 2), 0.012f, 0.004f);
-                p.Transform(glm::rotate(glm::translate(glm::mat4(1), {side * (w.span / 2 + 0.006f), w.height, w.z}),
-                                        side * kPi / 2, glm::vec3(0, 1, 0)));
+                Mesh p =
+                    BevelPlate(RoundedRect(w.chord * 1.35f, 0.11f + 0.04f * float(i), 0.025f, 2),
+                               0.012f, 0.004f);
+                p.Transform(glm::rotate(
+                    glm::translate(glm::mat4(1), {side * (w.span / 2 + 0.006f), w.height, w.z}),
+                    side * kPi / 2, glm::vec3(0, 1, 0)));
                 trim.Append(p);
             }
-        const int n = s.AddNode("Spoiler" + std::to_string(i + 1), -1, {}, {},
-                                s.AddMesh(Wing(w.span, w.chord, w.thick, w.height, w.z, w.pitch), "Paint"));
+        const int n =
+            s.AddNode("Spoiler" + std::to_string(i + 1), -1, {}, {},
+                      s.AddMesh(Wing(w.span, w.chord, w.thick, w.height, w.z, w.pitch), "Paint"));
         s.AddNode("Trim", n, {}, {}, s.AddMesh(trim, "Trim"));
     }
     return s;
 }
 
 // A bonnet scoop: a hump rising from the rear toward an open front, its mouth dark.
-void Scoop(SceneDef& s, const std::string& name, float length, float width, float height, int mouths) {
+void Scoop(SceneDef& s, const std::string& name, float length, float width, float height,
+           int mouths) {
     Grid g;
     const int N = 10, M = 12;
     for (int i = 0; i <= N; ++i) {
         const float t = float(i) / float(N);  // 0 front, 1 rear
         const float z = length * (0.5f - t);
-        const float h = height * (t < 0.15f ? 1.0f : std::pow(1 - (t - 0.15f) / 0.85f, 0.7f)) + 0.005f;
+        const float h =
+            height * (t < 0.15f ? 1.0f : std::pow(1 - (t - 0.15f) / 0.85f, 0.7f)) + 0.005f;
         const float w = width * (0.5f - 0.08f * t);
         std::vector<glm::vec3> row;
         for (int j = 0; j <= M; ++j) {
             const float a = kPi * float(j) / float(M);  // from +X over the top to -X
-            const float cx = std::cos(a), sy = std::sin(a);
+            const float cx = std::cos(a), sy = std::max(0.0f, std::sin(a));
             const float k = std::sqrt(std::abs(cx)) * (cx < 0 ? -1.f : 1.f);
             row.push_back({w * k, -0.01f + h * std::pow(sy, 0.35f), z});
         }
@@ -502,8 +511,8 @@ void Scoop(SceneDef& s, const std::string& name, float length, float width, floa
     const float mw = (width - 0.06f) / float(mouths);
     for (int k = 0; k < mouths; ++k) {
         Mesh p = BevelPlate(RoundedRect(mw - 0.02f, height * 0.75f, 0.015f, 2), 0.006f, 0.003f);
-        p.Transform(glm::translate(glm::mat4(1),
-                                   {-width / 2 + 0.03f + mw * (float(k) + 0.5f), height * 0.45f, length / 2 + 0.001f}));
+        p.Transform(glm::translate(glm::mat4(1), {-width / 2 + 0.03f + mw * (float(k) + 0.5f),
+                                                  height * 0.45f, length / 2 + 0.001f}));
         mouth.Append(p);
     }
     const int n = s.AddNode(name, -1, {}, {}, s.AddMesh(hump, "Paint"));
@@ -535,7 +544,8 @@ bool WritePng(const Image& img, const std::filesystem::path& path) {
 }
 
 // One row per car: front three-quarter, side (orthographic), rear three-quarter.
-bool Preview(const std::filesystem::path& models, const std::filesystem::path& dir, const std::vector<CarDef>& cars) {
+bool Preview(const std::filesystem::path& models, const std::filesystem::path& dir,
+             const std::vector<CarDef>& cars) {
     const int W = 420, H = 250;
     const glm::vec3 bg(0.86f, 0.88f, 0.9f);
     Image sheet(W * 3, H * int(cars.size()), bg);
@@ -546,11 +556,18 @@ bool Preview(const std::filesystem::path& models, const std::filesystem::path& d
         const glm::vec3 target(0, 0.65f, 0);
         Image a(W, H, bg), b(W, H, bg), c(W, H, bg);
         Render(a, tris, {4.6f, 2.0f, 5.6f}, target, 34);
-        Render(b, tris, {12, 0.85f, 0}, {0, 0.85f, 0}, 0, 1.35f);
+        Render(b, tris, {12, 0.85f, 0}, {0, 0.85f, 0}, 0, 1.55f);
         Render(c, tris, {-4.4f, 2.3f, -5.4f}, target, 34);
         sheet.Blit(a, 0, int(i) * H);
         sheet.Blit(b, W, int(i) * H);
         sheet.Blit(c, 2 * W, int(i) * H);
+        // A larger front view of each car, for a closer look.
+        Image big(900, 560, bg);
+        Render(big, tris, {4.6f, 2.0f, 5.6f}, target, 34);
+        if (!WritePng(big, dir / (cars[i].name + ".png"))) return false;
+        Image bigRear(900, 560, bg);
+        Render(bigRear, tris, {-4.4f, 2.3f, -5.4f}, target, 34);
+        if (!WritePng(bigRear, dir / (cars[i].name + "_rear.png"))) return false;
     }
     std::filesystem::create_directories(dir);
     if (!WritePng(sheet, dir / "car_models.png")) return false;
@@ -607,11 +624,13 @@ int main(int argc, char** argv) {
         }
         const auto bytes = std::filesystem::file_size(path);
         total += bytes;
-        std::printf("%-12s %6zu triangles %8ju bytes\n", (c.name + ".glb").c_str(), b.triangles, bytes);
+        std::printf("%-12s %6zu triangles %8ju bytes\n", (c.name + ".glb").c_str(), b.triangles,
+                    bytes);
     }
     std::printf("cars together %ju bytes\n", total);
-    const std::pair<const char*, SceneDef> items[] = {
-        {"Rims.glb", BuildRims()}, {"Spoilers.glb", BuildSpoilers()}, {"Scoops.glb", BuildScoops()}};
+    const std::pair<const char*, SceneDef> items[] = {{"Rims.glb", BuildRims()},
+                                                      {"Spoilers.glb", BuildSpoilers()},
+                                                      {"Scoops.glb", BuildScoops()}};
     for (const auto& [file, scene] : items) {
         const auto path = (out / file).string();
         if (!WriteGlb(scene, path)) {

@@ -22,9 +22,9 @@ struct ProfilePt {
 struct BodySpec {
     float halfWidth = 0.85f;  // flank half-width (the bulge comes on top)
     float bulge = 0.025f;
-    float sill = 0.30f;       // height of the body's lower edge
-    float tumble = 0.14f;     // the roof is this much narrower than the flanks on each side
-    float ledge = 0.03f;      // shoulder width outside the glass
+    float sill = 0.30f;    // height of the body's lower edge
+    float tumble = 0.14f;  // the roof is this much narrower than the flanks on each side
+    float ledge = 0.03f;   // shoulder width outside the glass
     float roofRound = 0.08f;
     float crown = 0.03f;
     float frontRound = 0.10f, rearRound = 0.08f;  // rounding of the nose and tail
@@ -39,10 +39,13 @@ struct Station {
 };
 
 // Ring indices of the section, +X side (the car's left); the -X mirror of k is kRing - k.
-constexpr int kBottom = 0, kWellIn = 1, kWellTop = 2, kSillIn = 3, kSillOut = 4, kFlank1 = 5, kFlank2 = 6, kShoulderLo = 7, kShoulderHi = 8, kGlassBase = 9, kGlassMid = 10, kRoofEdge0 = 11, kRoofEdge1 = 12, kRoofEdge2 = 13, kRoofMid = 14, kTop = 15, kRing = 30;
+constexpr int kBottom = 0, kWellIn = 1, kWellTop = 2, kSillIn = 3, kSillOut = 4, kFlank1 = 5,
+              kFlank2 = 6, kShoulderLo = 7, kShoulderHi = 8, kGlassBase = 9, kGlassMid = 10,
+              kRoofEdge0 = 11, kRoofEdge1 = 12, kRoofEdge2 = 13, kRoofMid = 14, kTop = 15,
+              kRing = 30;
 
 class Body {
-public:
+  public:
     explicit Body(BodySpec spec) : s_(std::move(spec)) { BuildStations(); }
 
     const BodySpec& spec() const { return s_; }
@@ -86,7 +89,7 @@ public:
     std::vector<glm::vec3> Ring(const Station& st) const {
         const float d = st.inset, z = st.z;
         const float W = HalfWidthAt(z, d), bulge = s_.bulge;
-        const float top = st.top - d, belt = std::min(st.belt, st.top - d);
+        const float top = st.top - d, belt = st.bed ? st.belt - d : std::min(st.belt, st.top - d);
         const float floor = s_.sill + d;
         const float yA = std::max(floor, ArchTop(z));
         const float wellIn = W - (s_.wheelW + 0.08f);
@@ -118,7 +121,8 @@ public:
             const float gh = top - belt;
             const float Wr = std::min(xg0, W - s_.tumble - d * 0.5f), rr = s_.roofRound;
             const float rv = std::min(rr, gh);
-            h[kGlassMid] = {0.5f * (xg0 + Wr) + 0.01f * std::min(1.0f, gh / 0.3f), belt + 0.5f * (gh - rv)};
+            h[kGlassMid] = {0.5f * (xg0 + Wr) + 0.01f * std::min(1.0f, gh / 0.3f),
+                            belt + 0.5f * (gh - rv)};
             h[kRoofEdge0] = {Wr, top - rv};
             h[kRoofEdge1] = {Wr - rr * 0.29f, top - rv * 0.29f};
             h[kRoofEdge2] = {Wr - rr, top};
@@ -167,7 +171,8 @@ public:
             return glm::vec2((front() - p.z) / len, 1 - p.y / 2);
         };
         for (auto [r0, r1] : Runs(rings.size(), rows))
-            for (auto [c0, c1] : Runs(kRing + 1, cols)) AddGrid(m, SubGrid(rings, r0, r1, c0, c1), false, false, uv);
+            for (auto [c0, c1] : Runs(kRing + 1, cols))
+                AddGrid(m, SubGrid(rings, r0, r1, c0, c1), false, false, uv);
         auto cap = [&](const Station& st, bool isFront) {
             auto r = Ring(st);
             if (!isFront) std::reverse(r.begin(), r.end());
@@ -183,7 +188,8 @@ public:
     Mesh Pane(float za, float zb, float va, float vb, float lift = 0.006f) const {
         std::vector<float> zs{za};
         for (const auto& st : st_)
-            if (st.z < za - 0.01f && st.z > zb + 0.01f && (zs.empty() || std::abs(zs.back() - st.z) > 0.01f))
+            if (st.z < za - 0.01f && st.z > zb + 0.01f &&
+                (zs.empty() || std::abs(zs.back() - st.z) > 0.01f))
                 zs.push_back(st.z);
         zs.push_back(zb);
         std::vector<float> vs{va};
@@ -207,7 +213,7 @@ public:
     // The crowned centre line's height at z (for mount points on the bonnet or the boot).
     float SurfaceTop(float z) const { return Ring(At(z))[kTop].y; }
 
-private:
+  private:
     void BuildStations() {
         const auto& p = s_.profile;
         std::vector<float> extra;
@@ -256,8 +262,10 @@ private:
         st_.push_back({last.z, last.top, last.belt, 0, last.bed, false});
         // Round the ends: replace the stations within the rounding radius by a quarter circle.
         auto round = [&](bool isFront) {
-            const float r = isFront ? rf : rr, zEnd = isFront ? front() : rear(), dir = isFront ? -1.f : 1.f;
-            std::erase_if(st_, [&](const Station& st) { return std::abs(st.z - zEnd) < r - 1e-4f; });
+            const float r = isFront ? rf : rr, zEnd = isFront ? front() : rear(),
+                        dir = isFront ? -1.f : 1.f;
+            std::erase_if(st_,
+                          [&](const Station& st) { return std::abs(st.z - zEnd) < r - 1e-4f; });
             std::vector<Station> add;
             for (int k = 0; k <= 4; ++k) {
                 const float a = kPi / 2 * float(k) / 4;

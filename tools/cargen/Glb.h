@@ -110,7 +110,8 @@ inline tinygltf::Model ToModel(const SceneDef& scene) {
             if (m.name == name) def = &m;
         tinygltf::Material mat;
         mat.name = name;
-        mat.pbrMetallicRoughness.baseColorFactor = {def->base.r, def->base.g, def->base.b, def->base.a};
+        mat.pbrMetallicRoughness.baseColorFactor = {def->base.r, def->base.g, def->base.b,
+                                                    def->base.a};
         mat.pbrMetallicRoughness.metallicFactor = def->metallic;
         mat.pbrMetallicRoughness.roughnessFactor = def->roughness;
         mat.emissiveFactor = {def->emissive.r, def->emissive.g, def->emissive.b};
@@ -125,7 +126,8 @@ inline tinygltf::Model ToModel(const SceneDef& scene) {
         prim.material = material;
         prim.attributes["POSITION"] = detail::PushAccessor(
             model, detail::PushView(model, mesh.pos.data(), n * 12, TINYGLTF_TARGET_ARRAY_BUFFER),
-            TINYGLTF_COMPONENT_TYPE_FLOAT, n, TINYGLTF_TYPE_VEC3, {lo.x, lo.y, lo.z}, {hi.x, hi.y, hi.z});
+            TINYGLTF_COMPONENT_TYPE_FLOAT, n, TINYGLTF_TYPE_VEC3, {lo.x, lo.y, lo.z},
+            {hi.x, hi.y, hi.z});
         prim.attributes["NORMAL"] = detail::PushAccessor(
             model, detail::PushView(model, mesh.nrm.data(), n * 12, TINYGLTF_TARGET_ARRAY_BUFFER),
             TINYGLTF_COMPONENT_TYPE_FLOAT, n, TINYGLTF_TYPE_VEC3);
@@ -136,7 +138,8 @@ inline tinygltf::Model ToModel(const SceneDef& scene) {
             std::vector<uint16_t> i16(mesh.idx.begin(), mesh.idx.end());
             prim.indices = detail::PushAccessor(
                 model,
-                detail::PushView(model, i16.data(), i16.size() * 2, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
+                detail::PushView(model, i16.data(), i16.size() * 2,
+                                 TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
                 TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, i16.size(), TINYGLTF_TYPE_SCALAR);
         } else {
             prim.indices = detail::PushAccessor(

@@ -3,14 +3,13 @@
 // patches, so a crease between two patches reads as a hard edge and the inside of one as smooth.
 #pragma once
 
-#include <glm/glm.hpp>
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <numbers>
 #include <vector>
 
@@ -127,7 +126,8 @@ inline void AddFan(Mesh& m, const std::vector<glm::vec3>& loop, const UvFn& uvFn
 }
 
 // Splits a sequence of columns into smooth runs at the crease indices (inclusive both ends).
-inline std::vector<std::pair<size_t, size_t>> Runs(size_t count, const std::vector<size_t>& creases) {
+inline std::vector<std::pair<size_t, size_t>> Runs(size_t count,
+                                                   const std::vector<size_t>& creases) {
     std::vector<size_t> cuts{0};
     for (size_t c : creases)
         if (c > 0 && c + 1 < count) cuts.push_back(c);
@@ -157,7 +157,8 @@ inline Mesh Lathe(const std::vector<glm::vec2>& profile, const std::vector<size_
             const float t = phase + 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
             std::vector<glm::vec3> row;
             for (size_t i = a; i <= b; ++i)
-                row.emplace_back(profile[i].y, profile[i].x * std::cos(t), profile[i].x * std::sin(t));
+                row.emplace_back(profile[i].y, profile[i].x * std::cos(t),
+                                 profile[i].x * std::sin(t));
             g.push_back(row);
         }
         AddGrid(m, g, true, false);
@@ -173,8 +174,8 @@ inline Mesh Sweep(const std::vector<glm::vec3>& path, const std::vector<glm::vec
     Mesh m;
     Grid rings;
     for (size_t i = 0; i < path.size(); ++i) {
-        const glm::vec3 t = glm::normalize(path[std::min(i + 1, path.size() - 1)] -
-                                           path[i > 0 ? i - 1 : 0]);
+        const glm::vec3 t =
+            glm::normalize(path[std::min(i + 1, path.size() - 1)] - path[i > 0 ? i - 1 : 0]);
         const glm::vec3 side = glm::normalize(glm::cross(t, up));
         const glm::vec3 u = glm::cross(side, t);
         const float s = scale ? scale(i) : 1.0f;
@@ -246,11 +247,15 @@ inline Mesh BevelPlate(const std::vector<glm::vec2>& outline, float thickness, f
 // A rounded rectangle outline centred at the origin, counter-clockwise.
 inline std::vector<glm::vec2> RoundedRect(float w, float h, float r, int steps = 3) {
     std::vector<glm::vec2> out;
-    const glm::vec2 corners[4] = {{w / 2 - r, h / 2 - r}, {-w / 2 + r, h / 2 - r},
-                                  {-w / 2 + r, -h / 2 + r}, {w / 2 - r, -h / 2 + r}};
+    const glm::vec2 corners[4] = {{w / 2 - r, h / 2 - r},
+                                  {-w / 2 + r, h / 2 - r},
+                                  {-w / 2 + r, -h / 2 + r},
+                                  {w / 2 - r, -h / 2 + r}};
     for (int q = 0; q < 4; ++q)
         for (int s = 0; s <= steps; ++s) {
-            const float a = (static_cast<float>(q) + static_cast<float>(s) / static_cast<float>(steps)) * kPi / 2;
+            const float a =
+                (static_cast<float>(q) + static_cast<float>(s) / static_cast<float>(steps)) * kPi /
+                2;
             out.push_back(corners[q] + r * glm::vec2(std::cos(a), std::sin(a)));
         }
     return out;

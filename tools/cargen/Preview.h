@@ -16,16 +16,19 @@ struct Image {
     int w = 0, h = 0;
     std::vector<unsigned char> rgb;
     std::vector<float> depth;
-    Image(int width, int height, glm::vec3 bg) : w(width), h(height), rgb(size_t(width * height) * 3) {
+    Image(int width, int height, glm::vec3 bg)
+        : w(width), h(height), rgb(size_t(width * height) * 3) {
         depth.assign(size_t(w * h), std::numeric_limits<float>::infinity());
         for (int i = 0; i < w * h; ++i)
-            for (int c = 0; c < 3; ++c) rgb[size_t(i * 3 + c)] = static_cast<unsigned char>(bg[c] * 255);
+            for (int c = 0; c < 3; ++c)
+                rgb[size_t(i * 3 + c)] = static_cast<unsigned char>(bg[c] * 255);
     }
     void Blit(const Image& src, int x0, int y0) {
         for (int y = 0; y < src.h; ++y)
             for (int x = 0; x < src.w; ++x)
                 for (int c = 0; c < 3; ++c)
-                    rgb[size_t(((y0 + y) * w + x0 + x) * 3 + c)] = src.rgb[size_t((y * src.w + x) * 3 + c)];
+                    rgb[size_t(((y0 + y) * w + x0 + x) * 3 + c)] =
+                        src.rgb[size_t((y * src.w + x) * 3 + c)];
     }
 };
 
@@ -40,8 +43,8 @@ inline glm::mat4 NodeMatrix(const tinygltf::Node& n) {
     if (n.translation.size() == 3)
         m = glm::translate(m, glm::vec3(n.translation[0], n.translation[1], n.translation[2]));
     if (n.rotation.size() == 4)
-        m *= glm::mat4_cast(glm::quat(float(n.rotation[3]), float(n.rotation[0]), float(n.rotation[1]),
-                                      float(n.rotation[2])));
+        m *= glm::mat4_cast(glm::quat(float(n.rotation[3]), float(n.rotation[0]),
+                                      float(n.rotation[1]), float(n.rotation[2])));
     if (n.scale.size() == 3) m = glm::scale(m, glm::vec3(n.scale[0], n.scale[1], n.scale[2]));
     return m;
 }
@@ -50,12 +53,14 @@ template <typename T>
 const T* AccessorData(const tinygltf::Model& m, int accessor) {
     const auto& a = m.accessors[size_t(accessor)];
     const auto& v = m.bufferViews[size_t(a.bufferView)];
-    return reinterpret_cast<const T*>(m.buffers[size_t(v.buffer)].data.data() + v.byteOffset + a.byteOffset);
+    return reinterpret_cast<const T*>(m.buffers[size_t(v.buffer)].data.data() + v.byteOffset +
+                                      a.byteOffset);
 }
 
 inline uint32_t Index(const tinygltf::Model& m, int accessor, size_t i) {
     const auto& a = m.accessors[size_t(accessor)];
-    if (a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT) return AccessorData<uint16_t>(m, accessor)[i];
+    if (a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT)
+        return AccessorData<uint16_t>(m, accessor)[i];
     return AccessorData<uint32_t>(m, accessor)[i];
 }
 
@@ -72,7 +77,8 @@ inline std::vector<Triangle> Flatten(const tinygltf::Model& model, glm::vec3 pai
                 const auto& bc = mat.pbrMetallicRoughness.baseColorFactor;
                 glm::vec3 color(bc[0], bc[1], bc[2]);
                 if (mat.name == "Paint") color = paint;
-                const glm::vec3 em(mat.emissiveFactor[0], mat.emissiveFactor[1], mat.emissiveFactor[2]);
+                const glm::vec3 em(mat.emissiveFactor[0], mat.emissiveFactor[1],
+                                   mat.emissiveFactor[2]);
                 const auto* pos = AccessorData<glm::vec3>(model, prim.attributes.at("POSITION"));
                 const auto* nrm = AccessorData<glm::vec3>(model, prim.attributes.at("NORMAL"));
                 const size_t count = model.accessors[size_t(prim.indices)].count;
@@ -102,8 +108,8 @@ inline void Render(Image& img, const std::vector<Triangle>& tris, glm::vec3 eye,
     const float aspect = float(img.w) / float(img.h);
     const glm::mat4 view = glm::lookAt(eye, target, glm::vec3(0, 1, 0));
     const glm::mat4 proj = fovDeg > 0 ? glm::perspective(glm::radians(fovDeg), aspect, 0.1f, 100.0f)
-                                      : glm::ortho(-orthoHalf * aspect, orthoHalf * aspect, -orthoHalf,
-                                                   orthoHalf, 0.1f, 100.0f);
+                                      : glm::ortho(-orthoHalf * aspect, orthoHalf * aspect,
+                                                   -orthoHalf, orthoHalf, 0.1f, 100.0f);
     const glm::mat4 vp = proj * view;
     const glm::vec3 light = glm::normalize(glm::vec3(0.4f, 0.8f, 0.45f));
     const glm::vec3 fill = glm::normalize(glm::vec3(-0.6f, 0.3f, -0.5f));
@@ -113,11 +119,12 @@ inline void Render(Image& img, const std::vector<Triangle>& tris, glm::vec3 eye,
         for (int k = 0; k < 3; ++k) {
             const glm::vec4 c = vp * glm::vec4(t.p[k], 1);
             if (c.w <= 0.01f) behind = true;
-            s[k] = glm::vec3((c.x / c.w * 0.5f + 0.5f) * float(img.w), (0.5f - c.y / c.w * 0.5f) * float(img.h),
-                             c.z / c.w);
+            s[k] = glm::vec3((c.x / c.w * 0.5f + 0.5f) * float(img.w),
+                             (0.5f - c.y / c.w * 0.5f) * float(img.h), c.z / c.w);
         }
         if (behind) continue;
-        const float area = (s[1].x - s[0].x) * (s[2].y - s[0].y) - (s[2].x - s[0].x) * (s[1].y - s[0].y);
+        const float area =
+            (s[1].x - s[0].x) * (s[2].y - s[0].y) - (s[2].x - s[0].x) * (s[1].y - s[0].y);
         if (area >= 0) continue;  // back face (screen y points down)
         const int x0 = std::max(0, int(std::floor(std::min({s[0].x, s[1].x, s[2].x}))));
         const int x1 = std::min(img.w - 1, int(std::ceil(std::max({s[0].x, s[1].x, s[2].x}))));
@@ -141,13 +148,15 @@ inline void Render(Image& img, const std::vector<Triangle>& tris, glm::vec3 eye,
                 const glm::vec3 v = glm::normalize(eye - wp);
                 const float diff = std::max(0.0f, glm::dot(n, light));
                 const float back = std::max(0.0f, glm::dot(n, fill));
-                const float spec = std::pow(std::max(0.0f, glm::dot(glm::reflect(-light, n), v)), 24.0f);
+                const float spec =
+                    std::pow(std::max(0.0f, glm::dot(glm::reflect(-light, n), v)), 24.0f);
                 const float sky = 0.5f + 0.5f * n.y;
                 glm::vec3 c = t.color * (0.22f + 0.18f * sky + 0.7f * diff + 0.2f * back) +
                               glm::vec3(0.35f + 0.5f * t.metallic) * spec + t.emissive * 0.8f;
                 c = glm::clamp(c, 0.0f, 1.0f);
                 for (int k = 0; k < 3; ++k)
-                    img.rgb[size_t((y * img.w + x) * 3 + k)] = static_cast<unsigned char>(std::pow(c[k], 1 / 1.6f) * 255);
+                    img.rgb[size_t((y * img.w + x) * 3 + k)] =
+                        static_cast<unsigned char>(std::pow(c[k], 1 / 1.6f) * 255);
             }
     }
 }
