@@ -10,7 +10,7 @@
 // wheel centres, each with Tyre and Rim sharing one mesh across the four; right wheels turned
 // 180 degrees about Y so the rim faces out), Exhaust0[/1] (at the pipe tip, local +Z pointing out
 // of the pipe), PlateFront/PlateRear (plate centres, face along local +Z), and SpoilerMount /
-// ScoopMount on the cars that take those parts.
+// ScoopMount on the cars that take those parts (on the panel's surface, local +Y its normal).
 #include <stb_image_write.h>
 
 #include <cstdio>
@@ -33,6 +33,7 @@ struct Lamp {
     float below;   // centre below the top of the end face
     float s0, s1;  // span along the outline from the centre line
     float height;
+    float gap = 0;  // splits the span into two lamps a side
 };
 
 struct CarDef {
@@ -71,7 +72,7 @@ std::vector<CarDef> Cars() {
         c.cowlZ = 0.95f, c.roofFrontZ = 0.1f, c.roofRearZ = -1.2f, c.deckZ = -1.79f;
         c.sideWindows = {{0.75f, -0.22f}, {-0.3f, -1.05f}};
         c.rim = 2;
-        c.spoilerZ = -1.47f;
+        c.spoilerZ = -1.28f;
         c.head = {0.08f, 0.38f, 0.78f, 0.09f};
         c.tail = {0.10f, 0.5f, 0.86f, 0.10f};
         c.previewPaint = {0.85f, 0.55f, 0.08f};
@@ -148,6 +149,7 @@ std::vector<CarDef> Cars() {
         b.wheelbase = 2.8f, b.wheelR = 0.36f, b.wheelW = 0.27f;
         b.sill = 0.30f, b.tumble = 0.2f, b.ledge = 0.05f, b.roofRound = 0.06f, b.crown = 0.02f;
         b.frontRound = 0.06f, b.rearRound = 0.06f, b.taperFront = 0.03f, b.taperRear = 0.02f;
+        b.hips = 0.035f;
         b.profile = {
             {2.45f, 0.84f, 0.84f},  {2.3f, 0.88f, 0.88f},   {0.55f, 0.94f, 0.94f, false, true},
             {-0.25f, 1.33f, 0.97f}, {-0.95f, 1.33f, 0.98f}, {-1.55f, 1.0f, 0.99f, false, true},
@@ -157,9 +159,9 @@ std::vector<CarDef> Cars() {
         c.rim = 4;
         c.exhausts = 2;
         c.spoilerZ = -2.2f, c.scoopZ = 1.35f;
-        c.head = {0.08f, 0.3f, 0.72f, 0.1f};
+        c.head = {0.09f, 0.3f, 0.72f, 0.11f, 0.04f};
         c.tail = {0.09f, 0.12f, 0.82f, 0.08f};
-        c.previewPaint = {0.1f, 0.1f, 0.12f};
+        c.previewPaint = {0.55f, 0.05f, 0.05f};
         cars.push_back(c);
     }
     {
@@ -261,11 +263,19 @@ Mesh LampPair(const Body& body, bool front, const Lamp& l, float topY) {
     Mesh m;
     const float y = topY - l.below;
     const auto half = HalfOutline(body, y, front, 0.5f, 0.004f);
-    for (float side : {1.f, -1.f}) {
-        auto path = Stretch(half, l.s0, l.s1, y, side);
-        if (path.size() < 2) continue;
-        m.Append(Sweep(path, RoundedRect(0.024f, l.height, 0.01f, 2), {}, glm::vec3(0, 1, 0)));
+    std::vector<std::pair<float, float>> spans = {{l.s0, l.s1}};
+    if (l.gap > 0) {
+        const float mid = 0.5f * (l.s0 + l.s1);
+        spans = {{l.s0, mid - l.gap / 2}, {mid + l.gap / 2, l.s1}};
     }
+    for (auto [s0, s1] : spans)
+        for (float side : {1.f, -1.f}) {
+            auto path = Stretch(half, s0, s1, y, side);
+            if (path.size() < 2) continue;
+            m.Append(Sweep(path,
+                           RoundedRect(0.024f, l.height, std::min(0.03f, l.height * 0.45f), 2), {},
+                           glm::vec3(0, 1, 0)));
+        }
     return m;
 }
 
@@ -320,10 +330,10 @@ Built BuildCar(const CarDef& c) {
     for (float side : {1.f, -1.f}) {
         Mesh housing = BevelPlate(RoundedRect(0.17f, 0.1f, 0.04f, 3), 0.07f, 0.02f);
         housing.Transform(glm::translate(
-            glm::mat4(1), {side * (shoulderX + 0.085f), ms.belt + 0.1f, mirrorZ - 0.035f}));
+            glm::mat4(1), {side * (shoulderX + 0.05f), ms.belt + 0.075f, mirrorZ - 0.035f}));
         trim.Append(housing);
-        trim.Append(Sweep({{side * (shoulderX - 0.01f), ms.belt + 0.05f, mirrorZ},
-                           {side * (shoulderX + 0.03f), ms.belt + 0.08f, mirrorZ}},
+        trim.Append(Sweep({{side * (shoulderX - 0.06f), ms.belt - 0.01f, mirrorZ},
+                           {side * (shoulderX - 0.03f), ms.belt + 0.05f, mirrorZ}},
                           RoundedRect(0.03f, 0.03f, 0.01f, 1), {}, glm::vec3(0, 0, 1)));
     }
     s.AddNode("Trim", root, {}, {}, s.AddMesh(trim, "Trim"));
@@ -400,8 +410,15 @@ Built BuildCar(const CarDef& c) {
     s.AddNode("PlateFront", root, {0, bumperY, body.front() + plateOut}, {}, plate);
     s.AddNode("PlateRear", root, {0, bumperY, body.rear() - plateOut}, turn, plate);
 
-    if (c.spoilerZ) s.AddNode("SpoilerMount", root, {0, body.SurfaceTop(*c.spoilerZ), *c.spoilerZ});
-    if (c.scoopZ) s.AddNode("ScoopMount", root, {0, body.SurfaceTop(*c.scoopZ), *c.scoopZ});
+    // Mounts sit on the centre line of the panel, pitched with it so a part placed there sits
+    // flush.
+    auto mount = [&](const char* name, float z) {
+        const float h = 0.1f, dy = body.SurfaceTop(z + h) - body.SurfaceTop(z - h);
+        const glm::quat pitch = glm::angleAxis(-std::atan2(dy, 2 * h), glm::vec3(1, 0, 0));
+        s.AddNode(name, root, {0, body.SurfaceTop(z), z}, pitch);
+    };
+    if (c.spoilerZ) mount("SpoilerMount", *c.spoilerZ);
+    if (c.scoopZ) mount("ScoopMount", *c.scoopZ);
 
     Built out;
     out.scene = std::move(s);
@@ -587,13 +604,49 @@ bool Preview(const std::filesystem::path& models, const std::filesystem::path& d
             if (f == 0)
                 Render(panel, tris, {1.2f, 0.35f, 0.5f}, {0, 0, 0}, 30);
             else if (f == 1)
-                Render(panel, tris, {2.2f, 1.3f, -2.6f}, {0, 0.15f, 0}, 34);
+                Render(panel, tris, {1.3f, 0.9f, -1.6f}, {0, 0.15f, 0}, 40);
             else
                 Render(panel, tris, {1.1f, 0.8f, 1.4f}, {0, 0.05f, 0}, 34);
             items.Blit(panel, int(r) * IW, f * IH);
         }
     }
-    return WritePng(items, dir / "item_models.png");
+    if (!WritePng(items, dir / "item_models.png")) return false;
+
+    // Items fitted at the cars' mount points, to check that they sit on the surface.
+    tinygltf::Model spoilers, scoops;
+    if (!Load((models / "Spoilers.glb").string(), spoilers) ||
+        !Load((models / "Scoops.glb").string(), scoops))
+        return false;
+    auto fitted = [&](const tinygltf::Model& car, const char* mount, const tinygltf::Model& parts,
+                      size_t item, std::vector<Triangle>& tris) {
+        for (const auto& n : car.nodes) {
+            if (n.name != mount) continue;
+            tinygltf::Model one = parts;
+            one.scenes[0].nodes = {parts.scenes[0].nodes[item]};
+            const glm::mat4 at = NodeMatrix(n);  // mounts are children of an unmoved root
+            for (auto t : Flatten(one, {0.2f, 0.2f, 0.22f})) {
+                for (int k = 0; k < 3; ++k) {
+                    t.p[k] = glm::vec3(at * glm::vec4(t.p[k], 1));
+                    t.n[k] = glm::normalize(glm::mat3(at) * t.n[k]);
+                }
+                tris.push_back(t);
+            }
+        }
+    };
+    Image fit(W * 2, H * int(cars.size()), bg);
+    for (size_t i = 0; i < cars.size(); ++i) {
+        tinygltf::Model model;
+        if (!Load((models / (cars[i].name + ".glb")).string(), model)) return false;
+        auto tris = Flatten(model, cars[i].previewPaint);
+        fitted(model, "SpoilerMount", spoilers, (i % 4), tris);
+        fitted(model, "ScoopMount", scoops, (i % 3), tris);
+        Image a(W, H, bg), b(W, H, bg);
+        Render(a, tris, {4.6f, 2.0f, 5.6f}, {0, 0.65f, 0}, 34);
+        Render(b, tris, {12, 0.85f, 0}, {0, 0.85f, 0}, 0, 1.55f);
+        fit.Blit(a, 0, int(i) * H);
+        fit.Blit(b, W, int(i) * H);
+    }
+    return WritePng(fit, dir / "fitted_items.png");
 }
 
 }  // namespace

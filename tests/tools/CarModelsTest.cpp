@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <tiny_gltf.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -76,6 +78,27 @@ std::vector<glm::vec3> WorldPositions(const tinygltf::Model& m, int mesh, const 
         const auto* p = Data<glm::vec3>(m, acc);
         for (size_t i = 0; i < m.accessors[size_t(acc)].count; ++i)
             out.push_back(glm::vec3(world * glm::vec4(p[i], 1)));
+    }
+    return out;
+}
+
+// One mesh's triangles placed by a world matrix.
+std::vector<std::array<glm::vec3, 3>> WorldTriangles(const tinygltf::Model& m, int mesh,
+                                                     const glm::mat4& world) {
+    std::vector<std::array<glm::vec3, 3>> out;
+    for (const auto& prim : m.meshes[size_t(mesh)].primitives) {
+        const auto* p = Data<glm::vec3>(m, prim.attributes.at("POSITION"));
+        const auto& ia = m.accessors[size_t(prim.indices)];
+        for (size_t i = 0; i + 2 < ia.count; i += 3) {
+            std::array<glm::vec3, 3> t;
+            for (size_t k = 0; k < 3; ++k) {
+                const size_t v = ia.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT
+                                     ? Data<uint16_t>(m, prim.indices)[i + k]
+                                     : Data<uint32_t>(m, prim.indices)[i + k];
+                t[k] = glm::vec3(world * glm::vec4(p[v], 1));
+            }
+            out.push_back(t);
+        }
     }
     return out;
 }
@@ -233,11 +256,30 @@ TEST_P(CarModel, KeepsTheNodeContract) {
     }
     EXPECT_GT(forward("PlateFront").z, 0.999f);
     EXPECT_LT(forward("PlateRear").z, -0.999f);
-    if (c.spoiler) {
-        EXPECT_LT(child["SpoilerMount"]->translation.at(2), 0) << "on the rear half";
-    }
-    if (c.scoop) {
-        EXPECT_GT(child["ScoopMount"]->translation.at(2), 0) << "on the bonnet";
+    // Mounts lie on the body's top surface (the highest paint straight above or below them),
+    // spoilers at the back, scoops on the bonnet.
+    const auto shell = WorldTriangles(m, child["Body"]->mesh, Local(root));
+    auto surfaceAt = [&](float x, float z) {
+        float top = -1;
+        for (const auto& t : shell) {
+            const glm::vec2 a(t[0].x, t[0].z), b(t[1].x, t[1].z), d(t[2].x, t[2].z), p(x, z);
+            const float area = (b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y);
+            if (std::abs(area) < 1e-12f) continue;
+            const float u = ((b.x - p.x) * (d.y - p.y) - (d.x - p.x) * (b.y - p.y)) / area;
+            const float v = ((d.x - p.x) * (a.y - p.y) - (a.x - p.x) * (d.y - p.y)) / area;
+            if (u < 0 || v < 0 || u + v > 1) continue;
+            top = std::max(top, u * t[0].y + v * t[1].y + (1 - u - v) * t[2].y);
+        }
+        return top;
+    };
+    for (auto [name, wanted, rear] :
+         {std::tuple{"SpoilerMount", c.spoiler, true}, std::tuple{"ScoopMount", c.scoop, false}}) {
+        if (!wanted) continue;
+        const glm::vec3 at(Local(root) * Local(*child[name])[3]);
+        EXPECT_EQ(at.z < 0, rear) << name;
+        EXPECT_NEAR(at.y, surfaceAt(0.01f, at.z), 0.01f) << name << " is off the surface";
+        const glm::vec3 up = glm::mat3(Local(root) * Local(*child[name])) * glm::vec3(0, 1, 0);
+        EXPECT_GT(up.y, 0.9f) << name;
     }
 }
 

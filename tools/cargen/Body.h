@@ -29,6 +29,7 @@ struct BodySpec {
     float crown = 0.03f;
     float frontRound = 0.10f, rearRound = 0.08f;  // rounding of the nose and tail
     float taperFront = 0.07f, taperRear = 0.04f;  // plan-view narrowing at the ends
+    float hips = 0;  // extra half-width swelling over the rear wheels
     float wheelbase = 2.6f, wheelR = 0.33f, wheelW = 0.22f;
     std::vector<ProfilePt> profile;  // z descending: nose first
 };
@@ -58,7 +59,8 @@ class Body {
     float HalfWidthAt(float z, float inset = 0) const {
         const float f = std::max(0.0f, 1 - (front() - z) / 0.9f);
         const float r = std::max(0.0f, 1 - (z - rear()) / 0.9f);
-        return s_.halfWidth - s_.taperFront * f * f - s_.taperRear * r * r - inset;
+        const float h = (z - axleZ(1)) / 0.8f;
+        return s_.halfWidth - s_.taperFront * f * f - s_.taperRear * r * r + s_.hips * std::exp(-h * h) - inset;
     }
 
     float ArchTop(float z) const {
@@ -218,8 +220,8 @@ class Body {
         const auto& p = s_.profile;
         std::vector<float> extra;
         for (int a = 0; a < 2; ++a) {
-            for (int i = 0; i <= 12; ++i)
-                extra.push_back(axleZ(a) + archR() * std::cos(kPi * float(i) / 12.0f));
+            for (int i = 0; i <= 10; ++i)
+                extra.push_back(axleZ(a) + archR() * std::cos(kPi * float(i) / 10.0f));
             extra.push_back(axleZ(a) + archR() + 0.015f);
             extra.push_back(axleZ(a) - archR() - 0.015f);
         }
@@ -246,7 +248,7 @@ class Body {
             std::vector<float> zs;
             for (float z : extra)
                 if (z < a.z - 0.02f && z > b.z + 0.02f) zs.push_back(z);
-            const int fill = int(std::ceil((a.z - b.z) / 0.3f));
+            const int fill = int(std::ceil((a.z - b.z) / 0.4f));
             for (int k = 1; k < fill; ++k) zs.push_back(a.z - (a.z - b.z) * float(k) / float(fill));
             std::sort(zs.begin(), zs.end(), std::greater<float>());
             std::vector<float> kept;
