@@ -117,7 +117,9 @@ inline tinygltf::Model ToModel(const SceneDef& scene) {
         mat.emissiveFactor = {def->emissive.r, def->emissive.g, def->emissive.b};
         model.materials.push_back(mat);
     }
-    for (const auto& [mesh, material] : scene.meshes) {
+    for (const auto& [source, material] : scene.meshes) {
+        Mesh mesh = source;
+        mesh.Compact();
         glm::vec3 lo(1e9f), hi(-1e9f);
         for (const auto& p : mesh.pos) lo = glm::min(lo, p), hi = glm::max(hi, p);
         const size_t n = mesh.pos.size();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <map>
 #include <numbers>
 #include <vector>
 
@@ -38,6 +39,29 @@ struct Mesh {
         for (auto& v : nrm) v = glm::normalize(n * v);
         if (glm::determinant(glm::mat3(m)) < 0) FlipWinding();
         return *this;
+    }
+
+    // Drops vertices no triangle uses and merges exact duplicates (same position, normal and
+    // texture coordinate), as collapsed parts of lofts leave behind.
+    void Compact() {
+        std::map<std::array<float, 8>, uint32_t> seen;
+        std::vector<uint32_t> remap(pos.size(), UINT32_MAX);
+        Mesh out;
+        for (uint32_t& i : idx) {
+            if (remap[i] == UINT32_MAX) {
+                const std::array<float, 8> key = {pos[i].x, pos[i].y, pos[i].z, nrm[i].x,
+                                                  nrm[i].y, nrm[i].z, uv[i].x,  uv[i].y};
+                auto [it, added] = seen.try_emplace(key, uint32_t(out.pos.size()));
+                if (added) {
+                    out.pos.push_back(pos[i]);
+                    out.nrm.push_back(nrm[i]);
+                    out.uv.push_back(uv[i]);
+                }
+                remap[i] = it->second;
+            }
+            out.idx.push_back(remap[i]);
+        }
+        *this = std::move(out);
     }
 
     void FlipWinding() {
