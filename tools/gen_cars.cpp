@@ -114,7 +114,7 @@ std::vector<CarDef> Cars() {
         c.rim = 5;
         c.spoilerZ = -1.98f, c.scoopZ = 1.35f;
         c.head = {0.05f, 0.45f, 0.86f, 0.07f};
-        c.tail = {0.07f, 0.2f, 0.9f, 0.06f};
+        c.tail = {0.07f, 0.2f, 0.8f, 0.06f};
         c.previewPaint = {0.9f, 0.85f, 0.1f};
         cars.push_back(c);
     }
@@ -272,9 +272,7 @@ Mesh LampPair(const Body& body, bool front, const Lamp& l, float topY) {
         for (float side : {1.f, -1.f}) {
             auto path = Stretch(half, s0, s1, y, side);
             if (path.size() < 2) continue;
-            m.Append(Sweep(path,
-                           RoundedRect(0.024f, l.height, std::min(0.03f, l.height * 0.45f), 2), {},
-                           glm::vec3(0, 1, 0)));
+            m.Append(Sweep(path, RoundedRect(0.024f, l.height, 0.01f, 2), {}, glm::vec3(0, 1, 0)));
         }
     return m;
 }
@@ -440,7 +438,8 @@ Mesh Wing(float span, float chord, float thick, float y, float z, float pitch) {
     std::vector<glm::vec3> path;
     const int N = 8;
     for (int i = 0; i <= N; ++i) path.push_back({-span / 2 + span * float(i) / float(N), 0, 0});
-    Mesh m = Sweep(path, Airfoil(chord, thick), {0}, glm::vec3(0, 1, 0),
+    const auto foil = Airfoil(chord, thick);  // trailing edge last: a hard edge there
+    Mesh m = Sweep(path, foil, {foil.size() - 1}, glm::vec3(0, 1, 0),
                    [&](size_t i) { return (i == 0 || i == size_t(N)) ? 0.92f : 1.0f; });
     m.Transform(glm::rotate(glm::translate(glm::mat4(1), {0, y, z}), pitch, glm::vec3(1, 0, 0)));
     return m;

@@ -124,9 +124,21 @@ void CheckMeshes(const tinygltf::Model& m, const std::string& file, size_t* tria
                                      : Data<uint32_t>(m, prim.indices)[i];
                 bad += v >= verts;
             }
-            EXPECT_EQ(bad, 0u) << "indices out of range";
+            ASSERT_EQ(bad, 0u) << "indices out of range";
             const auto* n = Data<glm::vec3>(m, prim.attributes.at("NORMAL"));
             const auto* p = Data<glm::vec3>(m, prim.attributes.at("POSITION"));
+            // Winding and normals agree, or a renderer culling back faces would drop the triangle.
+            size_t inverted = 0;
+            for (size_t i = 0; i + 2 < ia.count; i += 3) {
+                size_t v[3];
+                for (size_t k = 0; k < 3; ++k)
+                    v[k] = ia.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT
+                               ? Data<uint16_t>(m, prim.indices)[i + k]
+                               : Data<uint32_t>(m, prim.indices)[i + k];
+                const glm::vec3 face = glm::cross(p[v[1]] - p[v[0]], p[v[2]] - p[v[0]]);
+                inverted += glm::dot(face, n[v[0]] + n[v[1]] + n[v[2]]) < 0;
+            }
+            EXPECT_EQ(inverted, 0u) << "triangles wound against their normals";
             size_t badNormals = 0, badPositions = 0;
             for (size_t i = 0; i < verts; ++i) {
                 badNormals += std::abs(glm::length(n[i]) - 1) > 1e-3f;

@@ -29,7 +29,7 @@ struct BodySpec {
     float crown = 0.03f;
     float frontRound = 0.10f, rearRound = 0.08f;  // rounding of the nose and tail
     float taperFront = 0.07f, taperRear = 0.04f;  // plan-view narrowing at the ends
-    float hips = 0;  // extra half-width swelling over the rear wheels
+    float hips = 0;                               // extra half-width swelling over the rear wheels
     float wheelbase = 2.6f, wheelR = 0.33f, wheelW = 0.22f;
     std::vector<ProfilePt> profile;  // z descending: nose first
 };
@@ -60,7 +60,8 @@ class Body {
         const float f = std::max(0.0f, 1 - (front() - z) / 0.9f);
         const float r = std::max(0.0f, 1 - (z - rear()) / 0.9f);
         const float h = (z - axleZ(1)) / 0.8f;
-        return s_.halfWidth - s_.taperFront * f * f - s_.taperRear * r * r + s_.hips * std::exp(-h * h) - inset;
+        return s_.halfWidth - s_.taperFront * f * f - s_.taperRear * r * r +
+               s_.hips * std::exp(-h * h) - inset;
     }
 
     float ArchTop(float z) const {

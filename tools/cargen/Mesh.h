@@ -192,9 +192,13 @@ inline Mesh Lathe(const std::vector<glm::vec2>& profile, const std::vector<size_
 
 // A closed cross-section (x sideways, y up in the section plane, counter-clockwise) swept along
 // a path; `up` gives the section's y direction. Ends are closed with flat caps.
-inline Mesh Sweep(const std::vector<glm::vec3>& path, const std::vector<glm::vec2>& section,
+inline Mesh Sweep(const std::vector<glm::vec3>& rawPath, const std::vector<glm::vec2>& section,
                   const std::vector<size_t>& creases, glm::vec3 up,
                   const std::function<float(size_t)>& scale = nullptr, bool caps = true) {
+    // Points a hair apart would give slivers of no definite facing.
+    std::vector<glm::vec3> path;
+    for (const auto& p : rawPath)
+        if (path.empty() || glm::length(p - path.back()) > 0.002f) path.push_back(p);
     Mesh m;
     Grid rings;
     for (size_t i = 0; i < path.size(); ++i) {

@@ -102,7 +102,10 @@ inline Mesh Rim(int design) {
                             0.004f * std::sin(kPi * float(j) / float(Rn));
             g[size_t(i)][size_t(j)] = {x, r * std::cos(a), r * std::sin(a)};
         }
-    const Grid n = GridNormals(g, true, false);
+    Grid n = GridNormals(g, true, false);
+    if (n[0][size_t(Rn / 2)].x < 0)  // the grid runs clockwise seen from the face
+        for (auto& row : n)
+            for (auto& v : row) v = -v;
     auto solid = [&](int i, int j) {
         if (j < 0 || j >= Rn) return true;
         return D.solid(((i % A) + A) % A, (float(j) + 0.5f) / float(Rn));
@@ -141,19 +144,27 @@ inline Mesh Rim(int design) {
                          glm::vec3(1, 0, 0)) < 0)
                 std::swap(b, d);
             m.idx.insert(m.idx.end(), {a, b, c, a, c, d});
-            const glm::vec3 centre = 0.25f * (g[i0][j0] + g[i1][j0] + g[i1][j1] + g[i0][j1]);
-            auto wall = [&](const glm::vec3& p, const glm::vec3& q) {
-                glm::vec3 out = 0.5f * (p + q) - centre;
-                out.x = 0;
-                const glm::vec3 wn = glm::normalize(out);
+            // Walls along a spoke's side face across it; walls round an opening's ends face
+            // toward or away from the axis, smooth along the arc. Exact normals let the vertices
+            // of neighbouring walls merge.
+            auto tangent = [&](size_t k) {
+                const float ang = 2 * kPi * float(k) / float(A);
+                return glm::vec3(0, -std::sin(ang), std::cos(ang));
+            };
+            auto radial = [](const glm::vec3& p) { return glm::normalize(glm::vec3(0, p.y, p.z)); };
+            auto side = [&](const glm::vec3& p, const glm::vec3& q, const glm::vec3& wn) {
                 quad(p, q, q + back, p + back, wn, wn, wn, wn, wn);
             };
-            if (!solid(i - 1, j)) wall(g[i0][j0], g[i0][j1]);
-            if (!solid(i + 1, j)) wall(g[i1][j0], g[i1][j1]);
-            if (!solid(i, j - 1)) wall(g[i0][j0], g[i1][j0]);
-            if (!solid(i, j + 1)) wall(g[i0][j1], g[i1][j1]);
+            auto end = [&](const glm::vec3& p, const glm::vec3& q, float sign) {
+                const glm::vec3 np = sign * radial(p), nq = sign * radial(q);
+                quad(p, q, q + back, p + back, np, nq, nq, np, np + nq);
+            };
+            if (!solid(i - 1, j)) side(g[i0][j0], g[i0][j1], -tangent(i0));
+            if (!solid(i + 1, j)) side(g[i1][j0], g[i1][j1], tangent(i1));
+            if (!solid(i, j - 1)) end(g[i0][j0], g[i1][j0], -1);
+            if (!solid(i, j + 1)) end(g[i0][j1], g[i1][j1], 1);
         }
-    // Hub with a domed cap and five nuts.
+    // Hub with a domed cap.
     const float hx = faceX + D.dish;
     m.Append(Lathe({{r0, hx - 0.002f},
                     {r0 * 0.8f, hx + 0.012f},
