@@ -8,6 +8,7 @@
 #include "platform/script/ScriptCommands.h"
 #include "profile/WalletWatch.h"
 #include "program/Game.h"
+#include "services/RatingManager.h"
 #include "services/SSTools.h"
 
 namespace sc {
@@ -85,6 +86,7 @@ std::shared_ptr<const MonkeyRules> BuildMonkeyRules() {
     auto rules = std::make_shared<MonkeyRules>();
     AddPlatformMonkeyInvariants(*rules);
     AddAdsMonkeyHands(*rules);
+    rules->AllowError(RatingManager::kNoStorePage);
     rules->AddInvariant("the wallet changes only through its operations", [](Engine& e) {
         auto watch = std::make_shared<WalletWatch>(e);
         return [watch](Engine& engine) { return watch->Check(engine); };

@@ -53,7 +53,7 @@ void RatingManager::SendButton() {
     if (openStore) {
         int code = device ? device->PlatformCode() : 0;
         if (code == 0)
-            Log::Error("Rating: no store page on a desktop run; verify the app identifiers");
+            Log::Error(kNoStorePage);
         else if (device && code == 11)
             device->OpenURL(kAndroidStorePage + MyEscapeURL(googleBundleID));
         else if (device)

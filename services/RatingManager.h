@@ -12,6 +12,10 @@ namespace sc {
 // e-mail; either way it is never offered again.
 class RatingManager : public Component {
   public:
+    // Logged when a high rating meets a desktop run, where there is no store page to open.
+    static constexpr const char* kNoStorePage =
+        "Rating: no store page on a desktop run; verify the app identifiers";
+
     std::string googleBundleID;
     std::string iOSAppID;
     std::string emailID;
