@@ -1,0 +1,108 @@
+#include "platform/store/Checkpointer.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace sc {
+
+std::unique_ptr<Checkpointer> Checkpointer::Start(const std::filesystem::path& file,
+                                                  std::string* error) {
+    sqlite3* db = nullptr;
+    const int rc =
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        *error = (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) +
+                 std::string(" (code ") + std::to_string(rc) + ")";
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    // A connection that has read nothing does not know the file is in WAL mode, and a checkpoint
+    // on it does nothing.
+    const int readRc =
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    if (readRc != SQLITE_OK) {
+        *error = sqlite3_errmsg(db) + std::string(" (code ") + std::to_string(readRc) + ")";
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    // The game's connection is the one that folds the log and removes it at the end.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return std::unique_ptr<Checkpointer>(new Checkpointer(db, file));
+}
+
+Checkpointer::Checkpointer(sqlite3* db, std::filesystem::path file)
+    : db_(db), file_(std::move(file)), thread_([this] { Run(); }) {}
+
+Checkpointer::~Checkpointer() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+    sqlite3_close_v2(db_);
+}
+
+void Checkpointer::Committed(int logPages) {
+    changed_.store(true, std::memory_order_relaxed);
+    // The hint keeps the lock off the write path: it is taken once per long log, not per commit.
+    if (logPages < kPages || wantedHint_.load(std::memory_order_relaxed)) return;
+    wantedHint_.store(true, std::memory_order_relaxed);
+    {
+        std::lock_guard lock(mutex_);
+        wanted_ = true;
+    }
+    wake_.notify_one();
+}
+
+std::vector<Checkpointer::News> Checkpointer::TakeNews() {
+    std::lock_guard lock(mutex_);
+    hasNews_.store(false, std::memory_order_relaxed);
+    return std::exchange(news_, {});
+}
+
+void Checkpointer::Run() {
+    std::unique_lock lock(mutex_);
+    while (!stop_) {
+        wake_.wait_for(lock, kInterval, [this] { return stop_ || wanted_; });
+        if (stop_) break;
+        wanted_ = false;
+        if (!changed_.exchange(false, std::memory_order_relaxed)) continue;
+        lock.unlock();
+        Checkpoint();
+        wantedHint_.store(false, std::memory_order_relaxed);
+        lock.lock();
+        // A failing checkpoint (a full disk) is tried again after the interval, not in a loop.
+        if (failing_) wake_.wait_for(lock, kInterval, [this] { return stop_; });
+    }
+}
+
+void Checkpointer::Checkpoint() {
+    int logPages = 0, folded = 0;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &folded);
+    runs_.fetch_add(1);
+    const int primary = rc & 0xff;
+    // Busy: another checkpoint is running; it will do the work.
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return;
+    std::string line;
+    if (rc != SQLITE_OK && !failing_) {
+        line = "save store: cannot fold the log of " + file_.string() + " into the file (" +
+               sqlite3_errmsg(db_) + ", code " + std::to_string(rc) +
+               "); writes still reach the log, which grows until this works";
+        failing_ = true;
+    } else if (rc == SQLITE_OK && failing_) {
+        line = "save store: folding the log of " + file_.string() + " into the file works again";
+        failing_ = false;
+    }
+    // Pages the log still holds (a reader was behind) are folded on the next round.
+    if (rc == SQLITE_OK && folded < logPages) changed_.store(true, std::memory_order_relaxed);
+    if (line.empty()) return;
+    std::lock_guard lock(mutex_);
+    news_.push_back({failing_, std::move(line)});
+    hasNews_.store(true, std::memory_order_relaxed);
+}
+
+}  // namespace sc
