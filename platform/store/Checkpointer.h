@@ -19,6 +19,10 @@ namespace sc {
 class Checkpointer {
   public:
     static constexpr int kPages = 500;  // a log this long is folded at once
+    // The log can only start over when a write begins with all of it folded; writes that come
+    // faster than folds (a flood, never the game's pace) would grow it without end, so past this
+    // length the writer folds it itself.
+    static constexpr int kWriterPages = 20000;
     static constexpr std::chrono::milliseconds kInterval{2000};  // else this often, if it changed
 
     // Opens its connection and starts; null (and `error` set) when the file cannot be opened.

@@ -627,8 +627,11 @@ void SaveStore::Impl::StartCheckpointer() {
     }
     sqlite3_wal_hook(
         db.get(),
-        [](void* worker, sqlite3*, const char*, int pages) {
+        [](void* worker, sqlite3* game, const char*, int pages) {
             static_cast<Checkpointer*>(worker)->Committed(pages);
+            if (pages >= Checkpointer::kWriterPages)
+                sqlite3_wal_checkpoint_v2(game, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                          nullptr);
             return SQLITE_OK;
         },
         checkpointer.get());
