@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <string>
 #include <utility>
 
 namespace sc {
@@ -46,6 +47,7 @@ Checkpointer::~Checkpointer() {
 }
 
 void Checkpointer::Committed(int logPages) {
+    commits_.fetch_add(1, std::memory_order_relaxed);
     changed_.store(true, std::memory_order_relaxed);
     // The hint keeps the lock off the write path: it is taken once per long log, not per commit.
     if (logPages < kPages || wantedHint_.load(std::memory_order_relaxed)) return;
@@ -79,8 +81,35 @@ void Checkpointer::Run() {
     }
 }
 
+// A log all folded starts over with the next write, which writes the new log's header and syncs
+// it (so a power loss cannot mix two logs). That write is made here, with the same value the file
+// already holds, so the sync is the worker's and not the next game write's. If the game is writing
+// just now the worker does not wait: the game's write starts the log over itself.
+void Checkpointer::StartLogOver(uint64_t commitsBefore) {
+    // Only a log with nothing after the fold starts over; a write that came meanwhile has added
+    // to it, and taking the lock would only delay the writes that follow.
+    if (commits_.load(std::memory_order_relaxed) != commitsBefore) return;
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    if (commits_.load(std::memory_order_relaxed) != commitsBefore) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+    }
+    int version = 0;
+    sqlite3_stmt* read = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &read, nullptr) == SQLITE_OK &&
+        sqlite3_step(read) == SQLITE_ROW)
+        version = sqlite3_column_int(read, 0);
+    sqlite3_finalize(read);
+    const std::string same = "PRAGMA user_version = " + std::to_string(version);
+    if (sqlite3_exec(db_, same.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return;
+    if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 void Checkpointer::Checkpoint() {
     int logPages = 0, folded = 0;
+    const uint64_t commitsBefore = commits_.load(std::memory_order_relaxed);
     const int rc =
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &folded);
     runs_.fetch_add(1);
@@ -97,8 +126,9 @@ void Checkpointer::Checkpoint() {
         line = "save store: folding the log of " + file_.string() + " into the file works again";
         failing_ = false;
     }
-    // Pages the log still holds (a reader was behind) are folded on the next round.
+    // Pages the log still holds (a writer was ahead) are folded on the next round.
     if (rc == SQLITE_OK && folded < logPages) changed_.store(true, std::memory_order_relaxed);
+    if (rc == SQLITE_OK && logPages > 0 && folded == logPages) StartLogOver(commitsBefore);
     if (line.empty()) return;
     std::lock_guard lock(mutex_);
     news_.push_back({failing_, std::move(line)});

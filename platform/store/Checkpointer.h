@@ -2,6 +2,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -49,6 +50,7 @@ class Checkpointer {
     Checkpointer(sqlite3* db, std::filesystem::path file);
     void Run();
     void Checkpoint();
+    void StartLogOver(uint64_t commitsBefore);
 
     sqlite3* db_;
     std::filesystem::path file_;
@@ -58,6 +60,7 @@ class Checkpointer {
     bool wanted_ = false;  // under mutex_: the log passed kPages
     std::atomic<bool> wantedHint_{false};
     std::atomic<bool> changed_{false};  // commits since the last checkpoint
+    std::atomic<uint64_t> commits_{0};
     std::atomic<bool> hasNews_{false};
     std::atomic<int> runs_{0};
     std::vector<News> news_;  // under mutex_

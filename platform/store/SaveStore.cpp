@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -625,6 +626,18 @@ void SaveStore::Impl::StartCheckpointer() {
         sqlite3_wal_autocheckpoint(db.get(), 1000);
         return;
     }
+    // The worker holds the write lock only to start the log over (one small write and its sync);
+    // a write meeting it waits in small steps, not SQLite's default of a millisecond and more.
+    sqlite3_busy_handler(
+        db.get(),
+        [](void*, int tries) {
+            if (tries < 200)
+                std::this_thread::yield();
+            else
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            return tries < 20000 ? 1 : 0;
+        },
+        nullptr);
     sqlite3_wal_hook(
         db.get(),
         [](void* worker, sqlite3* game, const char*, int pages) {
