@@ -112,7 +112,6 @@ void Checkpointer::Checkpoint() {
     const uint64_t commitsBefore = commits_.load(std::memory_order_relaxed);
     const int rc =
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &folded);
-    runs_.fetch_add(1);
     const int primary = rc & 0xff;
     // Busy: another checkpoint is running; it will do the work.
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return;

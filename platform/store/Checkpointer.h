@@ -43,8 +43,6 @@ class Checkpointer {
     };
     bool HasNews() const { return hasNews_.load(std::memory_order_relaxed); }
     std::vector<News> TakeNews();
-    // Checkpoints run so far (tests).
-    int runs() const { return runs_.load(); }
 
   private:
     Checkpointer(sqlite3* db, std::filesystem::path file);
@@ -62,7 +60,6 @@ class Checkpointer {
     std::atomic<bool> changed_{false};  // commits since the last checkpoint
     std::atomic<uint64_t> commits_{0};
     std::atomic<bool> hasNews_{false};
-    std::atomic<int> runs_{0};
     std::vector<News> news_;  // under mutex_
     bool failing_ = false;    // worker thread only
     std::thread thread_;
