@@ -77,6 +77,7 @@ Game::Game(const RunOptions& o)
       physics(engine),
       ui(engine) {
     engine.services().store = store.get();
+    engine.AddSystem(store.get());  // retries waiting writes after frames
     engine.services().device = &device;
     engine.services().cloud = &cloud;
     engine.services().analytics = &analytics;
