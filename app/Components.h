@@ -3,6 +3,7 @@
 #include "app/DotsCounter.h"
 #include "app/LoadingManager.h"
 #include "app/Placeholder.h"
+#include "app/SaveFailureNotice.h"
 #include "app/Splash.h"
 #include "app/SplashScene.h"
 #include "platform/core/Registry.h"
@@ -16,6 +17,7 @@ inline void RegisterAppComponents(Registry& r) {
     r.Add<Placeholder>();
     r.Add<LoadingManager>();
     r.Add<DotsCounter>();
+    r.Add<SaveFailureNotice>();
 }
 
 }  // namespace sc

@@ -15,6 +15,8 @@ inline constexpr std::string_view RatingCompleted = "RatingCompleted";
 inline constexpr std::string_view RewardClaimDatetime = "Reward_Claim_Datetime";
 inline constexpr std::string_view NextRewardDatetime = "NextReward_Datetime";
 inline constexpr std::string_view NextRewardIndex = "Next_Reward_Index";
+// The anonymous sign-in's installation id (a UUID), made once.
+inline constexpr std::string_view InstallationId = "InstallationId";
 
 inline constexpr std::string_view CarPrefix = "Car";
 inline constexpr std::string_view StuntsLevelUnlockedPrefix = "StuntsLevelUnlocked_";

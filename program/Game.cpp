@@ -6,6 +6,7 @@
 #include "menu/Components.h"
 #include "platform/ads/Components.h"
 #include "platform/audio/Components.h"
+#include "platform/core/Log.h"
 #include "platform/physics/Components.h"
 #include "platform/render/Components.h"
 #include "platform/ui/Components.h"
@@ -47,6 +48,19 @@ std::unique_ptr<SaveStore> OpenStore(const RunOptions& o) {
     return SaveStore::Open(o.saveDir ? *o.saveDir / "save.db" : SaveStore::DefaultPath());
 }
 
+// The folder beside the save file: the remote configuration's cache and the analytics log.
+std::filesystem::path StateDir(const RunOptions& o) {
+    return o.saveDir ? *o.saveDir : SaveStore::DefaultPath().parent_path();
+}
+
+cloud::ServicesSettings LoadSettings(const RunOptions& o) {
+    cloud::ServicesSettings s;
+    std::string error;
+    if (!cloud::LoadServicesSettings(o.assets / "services.json", s, &error))
+        Log::Error(error + "; using the built-in settings");
+    return s;
+}
+
 }  // namespace
 
 Game::Game(const RunOptions& o)
@@ -55,12 +69,20 @@ Game::Game(const RunOptions& o)
       store(OpenStore(o)),
       // Scripted and screenshot runs record the addresses they would open.
       device(!o.headless && !o.script && !o.screenshot),
+      cloud(LoadSettings(o), o.assets, StateDir(o)),
+      analytics(StateDir(o), cloud.settings().analyticsCollector, cloud.settings().timeoutSeconds,
+                cloud.settings().batchSize),
       engine(registry, EngineOptions(o)),
       audio(engine, audio::AudioBackend::CreateDefault(o.headless, o.assets)),
       physics(engine),
       ui(engine) {
     engine.services().store = store.get();
+    engine.AddSystem(store.get());  // retries waiting writes after frames
     engine.services().device = &device;
+    engine.services().cloud = &cloud;
+    engine.services().analytics = &analytics;
+    // Automated runs see a network unless their script takes it away, whatever this machine has.
+    if (o.headless || o.script || o.screenshot) device.SetNetwork(true);
 }
 
 }  // namespace sc

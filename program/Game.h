@@ -1,7 +1,9 @@
 #pragma once
 #include <memory>
 
+#include "platform/analytics/Analytics.h"
 #include "platform/audio/Audio.h"
+#include "platform/cloud/CloudServices.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
 #include "platform/device/Device.h"
@@ -31,6 +33,8 @@ class Game {
     ScriptCommands scriptCommands;
     std::unique_ptr<SaveStore> store;
     Device device;
+    CloudServices cloud;
+    Analytics analytics;
     Engine engine;
     Audio audio;
     Physics physics;

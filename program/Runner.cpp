@@ -97,6 +97,21 @@ int Validate(const RunOptions& o) {
         return 1;
     }
     int checked = 0;
+    BuildSettings build;
+    if (!ReadBuildSettings(o.assets, build, message)) {
+        std::fprintf(stderr, "stuntcity: %s\n", message.c_str());
+        return 1;
+    }
+    // Scenes are checked as the game loads them: with the long-lived objects already there, so
+    // a reference to one of them (the ads front end) resolves.
+    if (!build.persistent.empty()) {
+        Scene& boot = engine.CreateScene("Boot");
+        if (!engine.Instantiate(build.persistent, boot, &message)) {
+            std::fprintf(stderr, "stuntcity: invalid scene data: %s\n", message.c_str());
+            return 1;
+        }
+        engine.Tick(0);
+    }
     if (!engine.loader().ValidateAll(message, &checked)) {
         std::fprintf(stderr, "stuntcity: invalid scene data: %s\n", message.c_str());
         return 1;

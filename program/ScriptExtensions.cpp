@@ -2,14 +2,83 @@
 
 #include "platform/ads/AdsMonkey.h"
 #include "platform/ads/AdsScriptCommands.h"
+#include "platform/core/Engine.h"
+#include "platform/device/Device.h"
 #include "platform/script/MonkeyRules.h"
 #include "platform/script/ScriptCommands.h"
 #include "profile/WalletWatch.h"
 #include "program/Game.h"
+#include "services/RatingManager.h"
+#include "services/SSTools.h"
 
 namespace sc {
 
 namespace {
+
+// `network online|offline|machine`: what the device reports about the network from now on.
+void RegisterDeviceScriptCommands(ScriptCommands& commands) {
+    commands.Add(
+        "network",
+        {[](const Registry&, const Script::Command& c) -> std::string {
+             const auto& w = c.words;
+             if (w.size() == 2 && (w[1] == "online" || w[1] == "offline" || w[1] == "machine"))
+                 return {};
+             return "usage: network online|offline|machine";
+         },
+         [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
+             Device* device = e.device();
+             if (!device) return "this run has no device";
+             const std::string& w = c.words[1];
+             device->SetNetwork(w == "machine" ? std::nullopt : std::optional<bool>(w == "online"));
+             return {};
+         }});
+
+    // `clock set UNIX-SECONDS | clock advance SECONDS | clock machine`: the wall clock the game
+    // reads (daily rewards); a set clock runs on in real time from the value given.
+    commands.Add(
+        "clock",
+        {[](const Registry&, const Script::Command& c) -> std::string {
+             const auto& w = c.words;
+             if (w.size() == 2 && w[1] == "machine") return {};
+             if (w.size() == 3 && (w[1] == "set" || w[1] == "advance") && IsNumber(w[2], false))
+                 return {};
+             return "usage: clock set UNIX-SECONDS | clock advance SECONDS | clock machine";
+         },
+         [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
+             Device* device = e.device();
+             if (!device) return "this run has no device";
+             const auto& w = c.words;
+             if (w[1] == "machine")
+                 device->UseMachineClock();
+             else if (w[1] == "set")
+                 device->SetClock(std::stod(w[2]));
+             else
+                 device->AdvanceClock(std::stod(w[2]));
+             return {};
+         }});
+}
+
+// `toast "TEXT" top|bottom SECONDS`: shows a toast the way the game's screens do.
+void RegisterToastScriptCommand(ScriptCommands& commands) {
+    commands.Add("toast", {[](const Registry&, const Script::Command& c) -> std::string {
+                               const auto& w = c.words;
+                               if (w.size() == 4 && (w[2] == "top" || w[2] == "bottom") &&
+                                   (w[3] == "1" || w[3] == "2" || w[3] == "3"))
+                                   return {};
+                               return "usage: toast \"TEXT\" top|bottom 1|2|3";
+                           },
+                           [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
+                               const auto& w = c.words;
+                               auto time = w[3] == "1"   ? SSTools::Time::oneSecond
+                                           : w[3] == "2" ? SSTools::Time::twoSecond
+                                                         : SSTools::Time::threeSecond;
+                               auto where = w[2] == "top" ? SSTools::Position::top
+                                                          : SSTools::Position::bottom;
+                               return SSTools::ShowMessage(e, w[1], where, time)
+                                          ? ""
+                                          : "the toast could not be shown (see the log)";
+                           }});
+}
 
 // What the monkey checks and answers: the platform's invariants, then each game folder's, one
 // line each.
@@ -17,6 +86,7 @@ std::shared_ptr<const MonkeyRules> BuildMonkeyRules() {
     auto rules = std::make_shared<MonkeyRules>();
     AddPlatformMonkeyInvariants(*rules);
     AddAdsMonkeyHands(*rules);
+    rules->AllowError(RatingManager::kNoStorePage);
     rules->AddInvariant("the wallet changes only through its operations", [](Engine& e) {
         auto watch = std::make_shared<WalletWatch>(e);
         return [watch](Engine& engine) { return watch->Check(engine); };
@@ -31,6 +101,8 @@ ScriptCommands BuildScriptCommands() {
     ScriptCommands commands;
     RegisterInputScriptCommands(commands);
     RegisterAdsScriptCommands(commands);
+    RegisterDeviceScriptCommands(commands);
+    RegisterToastScriptCommand(commands);
     RegisterMonkeyScriptCommands(commands, BuildMonkeyRules());
     return commands;
 }

@@ -1,6 +1,9 @@
 #include "services/AdsManager.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/store/SaveStore.h"
+#include "profile/SaveKeys.h"
 
 namespace sc {
 
@@ -89,6 +92,15 @@ Routine AdsManager::NoticeThenPresent(FullScreenAd* ad) {
     if (FullScreenAd* a = target.get()) a->Present();
     co_await WaitForSecondsRealtime(1);
     if (GameObject* bg = adLoadingBG.get()) bg->SetActive(false);
+}
+
+void AdsManager::ShowRatingScreen() {
+    SaveStore* store = engine().store();
+    if (!store || store->ReadInt(keys::RatingCompleted, 0) != 0) return;
+    // This front end outlives scenes; a popup of the scene on screen stands in for an unset one.
+    RatingManager* rating = _ratingManager.get();
+    if (!rating) rating = static_cast<RatingManager*>(engine().FindComponent("RatingManager"));
+    if (rating) rating->ShowRatePopup();
 }
 
 }  // namespace sc

@@ -6,6 +6,7 @@
 #include "platform/ads/RewardedAd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
+#include "services/RatingManager.h"
 
 namespace sc {
 
@@ -41,6 +42,7 @@ class AdsManager : public Component {
     Ref<InterstitialAd> _interstitialAdObject;
     Ref<RewardedAd> _rewardedAdObject;
     Ref<GameObject> adLoadingBG;
+    Ref<RatingManager> _ratingManager;
 
     void Start() override;
 
@@ -55,6 +57,8 @@ class AdsManager : public Component {
     // `OnReward` may outlive its caller's scene (it stays registered until the next rewarded
     // request), so it should hold Refs, not raw pointers.
     void ShowRewardedAd(std::function<void()> OnReward);
+    // Offers the rating popup until the player has rated; not gated by `disableAds`.
+    void ShowRatingScreen();
 
     Routine InterstitialAdShowRoutine();
     Routine RewardedInterstitialAdShowRoutine();
@@ -67,6 +71,7 @@ class AdsManager : public Component {
             .SC_FIELD(_interstitialAdObject)
             .SC_FIELD(_rewardedAdObject)
             .SC_FIELD(adLoadingBG)
+            .SC_FIELD(_ratingManager)
             .SC_OP(ShowBannerAd)
             .SC_OP(HideBanner)
             .SC_OP(ShowAdaptiveBannerAd)
@@ -74,7 +79,8 @@ class AdsManager : public Component {
             .SC_OP(ShowCustomBannerAd)
             .SC_OP(HideCustomBanner)
             .SC_OP(ShowInterstitialAd)
-            .SC_OP(ShowRewardedInterstitialAd);
+            .SC_OP(ShowRewardedInterstitialAd)
+            .SC_OP(ShowRatingScreen);
     }
 
   private:

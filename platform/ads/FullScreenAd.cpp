@@ -63,6 +63,7 @@ void FullScreenAd::Present() {
     ++shown_;
     provider().NoteShown(kind());
     Log::Info(std::string("ads: ") + kindName() + " ad shown");
+    onAdShown.Invoke();
 }
 
 void FullScreenAd::FinishCountdown() {
@@ -102,6 +103,7 @@ void FullScreenAd::Update() {
         if (loadLeft_ <= 1e-9) {
             loading_ = false;
             loaded_ = provider().Fills(provider().kind(kind()).fillRate);
+            if (loaded_) onAdLoaded.Invoke();
             if (!loaded_) {
                 Log::Info(std::string("ads: ") + kindName() + " load came back without an ad");
                 if (autoLoad) retryLeft_ = provider().settings().retrySeconds;

@@ -5,6 +5,7 @@
 
 #include "platform/ads/AdsProvider.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/UiDrawable.h"
 
@@ -25,6 +26,8 @@ class FullScreenAd : public Component, public UiDrawable {
     float loadSeconds = -1;
     float showSeconds = -1;
     bool autoLoad = true;  // load on enabling and again after every showing or empty fill
+    Event onAdLoaded;      // a load came back with an ad
+    Event onAdShown;       // a showing began
 
     virtual AdKind kind() const = 0;
     const char* kindName() const;
@@ -58,6 +61,8 @@ class FullScreenAd : public Component, public UiDrawable {
         t.SC_FIELD(loadSeconds)
             .SC_FIELD(showSeconds)
             .SC_FIELD(autoLoad)
+            .SC_FIELD(onAdLoaded)
+            .SC_FIELD(onAdShown)
             .SC_OP(Load)
             .SC_OP(Present)
             .SC_OP(Close);

@@ -22,6 +22,8 @@ class Audio;
 class UiSystem;
 class Device;
 class ModelLibrary;
+class CloudServices;
+class Analytics;
 
 // The platform services the program built for this engine. Each one attaches itself when it is made
 // and detaches when it goes, so what a component reaches is alive; tests attach only what they use.
@@ -32,6 +34,8 @@ struct Services {
     UiSystem* ui = nullptr;
     Device* device = nullptr;
     ModelLibrary* models = nullptr;  // the engine's own (a registry engine service) unless replaced
+    CloudServices* cloud = nullptr;
+    Analytics* analytics = nullptr;
 };
 
 // Progress of an asynchronous scene load. Progress holds at 0.9 until the new scene is activated,
@@ -81,6 +85,8 @@ class Engine {
     UiSystem* ui() const { return services_.ui; }
     Device* device() const { return services_.device; }
     ModelLibrary* models() const { return services_.models; }
+    CloudServices* cloud() const { return services_.cloud; }
+    Analytics* analytics() const { return services_.analytics; }
 
     // One frame of `realSeconds` (the runner's fixed step headless, the measured one in a window).
     void Tick(double realSeconds);

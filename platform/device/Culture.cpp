@@ -1,5 +1,6 @@
 #include "platform/device/Culture.h"
 
+#include <unicode/datefmt.h>
 #include <unicode/dcfmtsym.h>
 #include <unicode/decimfmt.h>
 #include <unicode/locid.h>
@@ -26,6 +27,7 @@ struct Formatter {
     std::string requested;  // empty: follow the environment
     std::string locale;
     std::unique_ptr<icu::DecimalFormat> format;
+    std::unique_ptr<icu::DateFormat> dateTime;
     bool ready = false;
 };
 
@@ -60,6 +62,9 @@ Formatter& Ready() {
         f.format = Make(loc);
     }
     f.locale = loc.getName();
+    f.dateTime.reset(icu::DateFormat::createDateTimeInstance(icu::DateFormat::kShort,
+                                                             icu::DateFormat::kMedium, loc));
+    if (f.dateTime) f.dateTime->setLenient(false);
     return f;
 }
 
@@ -88,6 +93,7 @@ void Culture::SetLocale(const std::string& name) {
     f.requested = name;
     f.ready = false;
     f.format.reset();
+    f.dateTime.reset();
 }
 
 std::string Culture::LocaleName() {
@@ -102,6 +108,27 @@ std::string Culture::FormatN0(int64_t value) {
     std::string out;
     s.toUTF8String(out);
     return out;
+}
+
+std::string Culture::FormatDateTime(int64_t unixSeconds) {
+    Formatter& f = Ready();
+    if (!f.dateTime) return std::to_string(unixSeconds);
+    icu::UnicodeString s;
+    f.dateTime->format(static_cast<UDate>(unixSeconds) * 1000.0, s);
+    std::string out;
+    s.toUTF8String(out);
+    return out;
+}
+
+std::optional<int64_t> Culture::ParseDateTime(const std::string& text) {
+    Formatter& f = Ready();
+    if (!f.dateTime || text.empty()) return std::nullopt;
+    icu::UnicodeString in = icu::UnicodeString::fromUTF8(text);
+    icu::ParsePosition pos(0);
+    UDate when = f.dateTime->parse(in, pos);
+    // The whole text must be the date: a prefix that happens to parse is not enough.
+    if (pos.getErrorIndex() >= 0 || pos.getIndex() != in.length()) return std::nullopt;
+    return static_cast<int64_t>(when / 1000.0);
 }
 
 }  // namespace sc

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace sc {
@@ -11,6 +12,13 @@ class Culture {
     // A whole number with the culture's thousands separators and no decimals ("N0"):
     // 12345 is "12,345" in en_US, "12.345" in de_DE.
     static std::string FormatN0(int64_t value);
+
+    // A local date and time to the second in the culture's general form: its short date, then
+    // the time of day with seconds ("12/23/26, 10:00:00 AM" in en_US, "23.12.26, 10:00:00" in
+    // de_DE). The time zone is the machine's.
+    static std::string FormatDateTime(int64_t unixSeconds);
+    // The inverse, strict: nothing when the text is not this culture's form.
+    static std::optional<int64_t> ParseDateTime(const std::string& text);
 
     // Overrides the environment ("de_DE", "fr_FR.UTF-8"); an empty name goes back to it.
     static void SetLocale(const std::string& name);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -37,6 +38,16 @@ bool Device::NetworkReachable() {
         if (dest == "00000000" && iface != "lo") return true;
     }
     return false;
+}
+
+double Device::Now() const {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count() + offset_;
+}
+
+void Device::SetClock(double unixSeconds) {
+    offset_ = 0;
+    offset_ = unixSeconds - Now();
 }
 
 bool Device::OpenURL(const std::string& url) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,21 @@ class Device {
     int platformCode = 0;
     // Whether the machine has a network route other than loopback.
     static bool NetworkReachable();
+    // What the game is told about the network: the machine's answer, or a fixed one (headless
+    // runs are online unless a script says otherwise, so they do not depend on the machine).
+    bool networkReachable() const { return network_ ? *network_ : NetworkReachable(); }
+    void SetNetwork(std::optional<bool> reachable) { network_ = reachable; }
 
     // `openForReal` hands addresses to the desktop; off (headless, scripted), they are only
     // recorded.
     explicit Device(bool openForReal = false) : openForReal_(openForReal) {}
+
+    // The wall clock, in Unix seconds: the machine's, or one set by a script or test that runs on
+    // from the time it was set.
+    double Now() const;
+    void SetClock(double unixSeconds);
+    void AdvanceClock(double seconds) { offset_ += seconds; }
+    void UseMachineClock() { offset_ = 0; }
 
     // Opens an http, https or mailto address with the desktop's handler. Other schemes are refused
     // (false).
@@ -28,6 +40,8 @@ class Device {
 
   private:
     bool openForReal_;
+    std::optional<bool> network_;
+    double offset_ = 0;  // added to the machine's clock
     std::vector<std::string> opened_;
 };
 

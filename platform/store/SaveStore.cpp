@@ -3,21 +3,25 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <map>
 #include <optional>
 #include <system_error>
-#include <unordered_set>
+#include <thread>
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/store/Checkpointer.h"
 
 namespace sc {
 namespace {
@@ -51,11 +55,30 @@ class StmtUse {
     sqlite3_stmt* s_;
 };
 
-enum class OpenResult { Ok, Damaged, Busy };
+constexpr auto kRetryInterval = std::chrono::seconds(1);
+
+// Unusable: the file may be sound but cannot be opened for writing (permissions, a full disk).
+enum class OpenResult { Ok, Damaged, Busy, Unusable };
 
 bool IsBusy(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Only what the file says about itself is damage; a refusal of the system (permissions, space,
+// a side file it cannot create) says nothing about the progress inside.
+bool IsDamage(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_OK:   // the content is not what this build wrote
+        case SQLITE_ROW:  // the integrity check's own report
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
+        case SQLITE_SCHEMA:
+            return true;
+        default:
+            return false;
+    }
 }
 
 std::string DbError(sqlite3* db, int rc) {
@@ -117,15 +140,99 @@ std::string Timestamp() {
     return buf;
 }
 
+bool Writable(const fs::path& path) {
+    return access(path.c_str(), W_OK) == 0;
+}
+
+fs::path Folder(const fs::path& file) {
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
+bool ReadOnlyStore(const fs::path& file) {
+    return (Exists(file) && !Writable(file)) || !Writable(Folder(file));
+}
+
+SaveProblem ReadOnlyProblem(const fs::path& file) {
+    if (Exists(file) && !Writable(file)) return SaveProblem::ReadOnlyFile;
+    for (const char* side : {"-wal", "-shm"}) {
+        const fs::path p = WithSuffix(file, side);
+        if (Exists(p) && !Writable(p)) return SaveProblem::ReadOnlyFile;
+    }
+    if (!Writable(Folder(file))) return SaveProblem::ReadOnlyFolder;
+    return SaveProblem::ReadOnlyFile;
+}
+
+// What a refusal means for the player. `sysErrno` is the system's own code where SQLite kept it.
+SaveProblem Classify(int rc, int sysErrno, const fs::path& file) {
+    if (sysErrno == ENOSPC || sysErrno == EDQUOT) return SaveProblem::DiskFull;
+    switch (rc & 0xff) {
+        case SQLITE_FULL:
+            return SaveProblem::DiskFull;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return ReadOnlyProblem(file);
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return SaveProblem::InUse;
+        case SQLITE_CANTOPEN:
+            return sysErrno == EACCES || sysErrno == EROFS || ReadOnlyStore(file)
+                       ? ReadOnlyProblem(file)
+                       : SaveProblem::CannotOpen;
+        default:
+            return SaveProblem::DiskError;
+    }
+}
+
+// A URI for a path, so SQLite's URI parameters can be added: everything but plain characters is
+// escaped (a '?' or '#' in a folder name would otherwise end the path).
+std::string FileUri(const fs::path& file) {
+    std::error_code ec;
+    fs::path abs = fs::absolute(file, ec);
+    if (ec) abs = file;
+    std::string out = "file://";
+    static const char* kHex = "0123456789ABCDEF";
+    for (const unsigned char c : abs.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+// A read-only run leaves its side files as read-only as the file was (SQLite gives them the file's
+// mode), and with them later runs cannot write even once the file is writable again.
+void RepairSideFileModes(const fs::path& file) {
+    struct stat st {};
+    if (stat(file.c_str(), &st) != 0 || !Writable(file) || !Writable(Folder(file))) return;
+    for (const char* side : {"-wal", "-shm"}) {
+        const fs::path p = WithSuffix(file, side);
+        if (!Exists(p) || Writable(p)) continue;
+        if (chmod(p.c_str(), st.st_mode & 0666) == 0)
+            Log::Warning("save store: " + p.string() +
+                         " was left read-only by an earlier run; made it writable again");
+        else
+            Log::Warning("save store: " + p.string() +
+                         " is read-only and cannot be made writable (" +
+                         std::generic_category().message(errno) + ")");
+    }
+}
+
 // Why opening stopped. `rc` tells a file another process holds from a damaged one.
 struct OpenError {
     int rc;
     std::string what;
+    int sysErrno = 0;
 };
 using OpenStep = std::optional<OpenError>;
 
 OpenStep DbFailure(sqlite3* db, int rc, std::string_view prefix = {}) {
-    return OpenError{rc, std::string(prefix) + DbError(db, rc)};
+    return OpenError{rc, std::string(prefix) + DbError(db, rc),
+                     db != nullptr ? sqlite3_system_errno(db) : 0};
 }
 
 // SQLite deletes the side files of a file it does not recognise, so such a file is never handed to
@@ -206,10 +313,12 @@ OpenStep CheckSchema(sqlite3* db, bool* fresh) {
 
 // WAL with synchronous=NORMAL: a commit is in the WAL file (the OS page cache) before the call
 // returns, so it survives the game being killed or crashing; only power loss can drop the last
-// commits, and it never corrupts the file. Syncing every commit would cost milliseconds.
+// commits, and it never corrupts the file. Syncing every commit would cost milliseconds. The
+// checkpoints, which sync, are the worker's (Checkpointer), never a write's.
 OpenStep SetPragmas(sqlite3* db) {
-    const int rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr,
-                                nullptr, nullptr);
+    const int rc = sqlite3_exec(
+        db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;",
+        nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return DbFailure(db, rc);
     return {};
 }
@@ -232,11 +341,18 @@ struct SaveStore::Impl {
     StmtPtr upsert;
     StmtPtr erase;
     Values values;  // only changed through Set/Remove
-    // Keys whose file row lags memory after a failed write; retried on the next good write.
-    std::unordered_set<std::string, KeyHash, std::equal_to<>> unsaved;
-    bool failing = false;
-    int failedWrites = 0;
+    // Whether writes go to the file: false for a file opened read-only or not at all.
+    bool saving = false;
+    SaveHealth health;
+    // Keys whose file row lags memory, by the order of their last change: the file always holds
+    // the state memory had at some moment, never a later value without an earlier one.
+    std::map<uint64_t, std::string> waitingOrder;
+    std::unordered_map<std::string, uint64_t, KeyHash, std::equal_to<>> waiting;
+    uint64_t nextChange = 0;
+    std::chrono::steady_clock::time_point lastAttempt{};
+    std::unique_ptr<Checkpointer> checkpointer;
 
+    ~Impl();
     const Value* Find(std::string_view key) const {
         const auto it = values.find(key);
         return it != values.end() ? &it->second : nullptr;
@@ -254,15 +370,24 @@ struct SaveStore::Impl {
         return true;
     }
     void Persist(std::string_view key);
+    bool Flush();
+    void Wait(std::string_view key);
+    void Fail(SaveProblem problem, std::string why);
+    // No file to write this run: the health says so from the start.
+    void SavingOff(SaveProblem problem, std::string why);
+    void LogWorkerNews();
+    void StartCheckpointer();
     // Opens `path` and loads it; on anything but Ok the handle is closed again.
-    OpenResult OpenFile(const fs::path& file, std::string* reason);
-    bool PersistRow(std::string_view key, std::string* error);
+    OpenResult OpenFile(const fs::path& file, std::string* reason, OpenError* failure);
+    // Loads a file it cannot write, without changing it or leaving anything beside it.
+    OpenStep LoadReadOnly(const fs::path& file);
+    bool PersistRow(std::string_view key, OpenError* error);
 
   private:
     OpenStep Connect(const fs::path& file);
     OpenStep LoadValues();
     OpenStep PrepareStatements();
-    OpenResult Abandon(OpenError error, std::string* reason);
+    OpenResult Abandon(OpenError error, std::string* reason, OpenError* failure);
 };
 
 OpenStep SaveStore::Impl::Connect(const fs::path& file) {
@@ -276,6 +401,9 @@ OpenStep SaveStore::Impl::Connect(const fs::path& file) {
     sqlite3_busy_timeout(db.get(), 1000);
     // Until the file proves sound, closing must not fold the WAL into it (nor delete the WAL).
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // SQLite falls back to reading a file it may not write; such a file is loaded read-only.
+    if (sqlite3_db_readonly(db.get(), "main") == 1)
+        return OpenError{SQLITE_READONLY, "the file is read-only", EACCES};
     return {};
 }
 
@@ -315,18 +443,23 @@ OpenStep SaveStore::Impl::PrepareStatements() {
     return {};
 }
 
-OpenResult SaveStore::Impl::Abandon(OpenError error, std::string* reason) {
-    *reason = std::move(error.what);
+OpenResult SaveStore::Impl::Abandon(OpenError error, std::string* reason, OpenError* failure) {
+    *reason = error.what;
     upsert.reset();
     erase.reset();
     db.reset();
     values.clear();
-    return IsBusy(error.rc) ? OpenResult::Busy : OpenResult::Damaged;
+    const int rc = error.rc;
+    *failure = std::move(error);
+    if (IsBusy(rc)) return OpenResult::Busy;
+    return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unusable;
 }
 
-OpenResult SaveStore::Impl::OpenFile(const fs::path& file, std::string* reason) {
+OpenResult SaveStore::Impl::OpenFile(const fs::path& file, std::string* reason,
+                                     OpenError* failure) {
     // Everything up to the journal switch only reads: a file found damaged is kept byte for byte.
     bool fresh = false;
+    RepairSideFileModes(file);
     OpenStep error = CheckHeader(file);
     if (!error) error = Connect(file);
     if (!error) error = CheckIntegrity(db.get());
@@ -335,14 +468,42 @@ OpenResult SaveStore::Impl::OpenFile(const fs::path& file, std::string* reason) 
     if (!error) error = SetPragmas(db.get());
     if (!error && fresh) error = CreateSchema(db.get());
     if (!error) error = PrepareStatements();
-    if (error) return Abandon(std::move(*error), reason);
+    if (error) return Abandon(std::move(*error), reason, failure);
 
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     path = file;
+    saving = true;
     return OpenResult::Ok;
 }
 
-bool SaveStore::Impl::PersistRow(std::string_view key, std::string* error) {
+OpenStep SaveStore::Impl::LoadReadOnly(const fs::path& file) {
+    // Without a log to replay the file is read as it stands, so SQLite creates no side files (it
+    // could not in a read-only folder, and would leave read-only ones in a writable one). With a
+    // log, its -shm is needed to read it.
+    std::error_code ec;
+    const fs::path wal = WithSuffix(file, "-wal");
+    const bool hasLog = Exists(wal) && fs::file_size(wal, ec) > 0;
+    const std::string uri = FileUri(file) + (hasLog ? "?mode=ro" : "?mode=ro&immutable=1");
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(
+        uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    db.reset(raw);
+    bool fresh = false;
+    OpenStep error;
+    if (rc != SQLITE_OK) error = DbFailure(db.get(), rc, "cannot open read-only: ");
+    if (!error) sqlite3_extended_result_codes(db.get(), 1);
+    if (!error) error = CheckHeader(file);
+    if (!error) error = CheckIntegrity(db.get());
+    if (!error) error = CheckSchema(db.get(), &fresh);
+    if (!error && !fresh) error = LoadValues();
+    // The values are in memory; the file is not read again.
+    db.reset();
+    if (error) values.clear();
+    path = file;
+    return error;
+}
+
+bool SaveStore::Impl::PersistRow(std::string_view key, OpenError* error) {
     const Value* value = Find(key);
     sqlite3_stmt* s = value == nullptr ? erase.get() : upsert.get();
     StmtUse use(s);
@@ -360,35 +521,150 @@ bool SaveStore::Impl::PersistRow(std::string_view key, std::string* error) {
     }
     if (rc == SQLITE_OK) rc = sqlite3_step(s);
     if (rc == SQLITE_DONE) return true;
-    *error = DbError(db.get(), rc);
+    *error = *DbFailure(db.get(), rc);
     return false;
 }
 
+void SaveStore::Impl::Wait(std::string_view key) {
+    if (const auto it = waiting.find(key); it != waiting.end()) {
+        waitingOrder.erase(it->second);
+        it->second = nextChange;
+    } else {
+        waiting.emplace(key, nextChange);
+    }
+    waitingOrder.emplace(nextChange++, std::string(key));
+    health.waiting = waiting.size();
+}
+
+void SaveStore::Impl::Fail(SaveProblem problem, std::string why) {
+    const bool wasWriting = health.writing();
+    health.problem = problem;
+    health.why = std::move(why);
+    if (!wasWriting) return;
+    health.since = std::chrono::system_clock::now();
+    // One line per change of state: a full disk must not flood the log on every write.
+    Log::Error("save store: cannot write to " + path.string() + ": " +
+               std::string(Describe(problem)) + " (" + health.why +
+               "); keeping progress in memory and trying again every second");
+}
+
+void SaveStore::Impl::SavingOff(SaveProblem problem, std::string why) {
+    saving = false;
+    health.problem = problem;
+    health.why = std::move(why);
+    health.since = std::chrono::system_clock::now();
+}
+
+bool SaveStore::Impl::Flush() {
+    if (waiting.empty()) return true;
+    if (!saving) return false;
+    lastAttempt = std::chrono::steady_clock::now();
+    // One transaction: the file takes all of them or none, in the order they changed.
+    OpenError error{SQLITE_OK, ""};
+    int rc = sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    bool ok = rc == SQLITE_OK;
+    if (!ok) error = *DbFailure(db.get(), rc);
+    for (auto it = waitingOrder.begin(); ok && it != waitingOrder.end(); ++it)
+        ok = PersistRow(it->second, &error);
+    if (ok) {
+        rc = sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr);
+        ok = rc == SQLITE_OK;
+        if (!ok) error = *DbFailure(db.get(), rc);
+    }
+    if (!ok) {
+        // SQLite may have rolled back by itself (a full disk does).
+        if (sqlite3_get_autocommit(db.get()) == 0)
+            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        Fail(Classify(error.rc, error.sysErrno, path), std::move(error.what));
+        return false;
+    }
+    const size_t written = waiting.size();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now() - health.since)
+                             .count();
+    waiting.clear();
+    waitingOrder.clear();
+    health = {};
+    Log::Info("save store: writes to " + path.string() + " work again after " +
+              std::to_string(seconds) + " s; wrote the " + std::to_string(written) +
+              " values that were waiting");
+    return true;
+}
+
 void SaveStore::Impl::Persist(std::string_view key) {
-    if (!db) return;
-    std::string error;
-    if (!PersistRow(key, &error)) {
-        unsaved.emplace(key);
-        ++failedWrites;
-        // One line per failure streak: a full disk must not flood the log on every write.
-        if (!failing)
-            Log::Error("save store: cannot write '" + std::string(key) + "' to " + path.string() +
-                       ": " + error + "; keeping the value in memory");
-        failing = true;
+    if (path.empty()) return;
+    if (checkpointer && checkpointer->HasNews()) LogWorkerNews();
+    if (waiting.empty() && saving) {
+        OpenError error{SQLITE_OK, ""};
+        if (PersistRow(key, &error)) return;
+        lastAttempt = std::chrono::steady_clock::now();
+        Wait(key);
+        Fail(Classify(error.rc, error.sysErrno, path), std::move(error.what));
         return;
     }
-    if (!unsaved.empty()) unsaved.erase(std::string(key));
-    for (auto it = unsaved.begin(); it != unsaved.end();) {
-        if (PersistRow(*it, &error))
-            it = unsaved.erase(it);
+    Wait(key);
+    if (saving && std::chrono::steady_clock::now() - lastAttempt >= kRetryInterval) Flush();
+}
+
+void SaveStore::Impl::LogWorkerNews() {
+    for (auto& news : checkpointer->TakeNews()) {
+        if (news.error)
+            Log::Error(news.text);
         else
-            ++it;
+            Log::Info(news.text);
     }
-    if (failing && unsaved.empty()) {
-        Log::Info("save store: writes to " + path.string() + " work again after " +
-                  std::to_string(failedWrites) + " failed");
-        failing = false;
-        failedWrites = 0;
+}
+
+// Called once the store is open: without its worker the game's own connection checkpoints, as
+// SQLite does by default, rather than letting the log grow.
+void SaveStore::Impl::StartCheckpointer() {
+    std::string error;
+    checkpointer = Checkpointer::Start(path, &error);
+    if (!checkpointer) {
+        Log::Warning("save store: no checkpoint worker for " + path.string() + " (" + error +
+                     "); writes fold the log themselves");
+        sqlite3_wal_autocheckpoint(db.get(), 1000);
+        return;
+    }
+    // The worker holds the write lock only to start the log over (one small write and its sync);
+    // a write meeting it waits in small steps, not SQLite's default of a millisecond and more.
+    sqlite3_busy_handler(
+        db.get(),
+        [](void*, int tries) {
+            if (tries < 200)
+                std::this_thread::yield();
+            else
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            return tries < 20000 ? 1 : 0;
+        },
+        nullptr);
+    sqlite3_wal_hook(
+        db.get(),
+        [](void* worker, sqlite3* game, const char*, int pages) {
+            static_cast<Checkpointer*>(worker)->Committed(pages);
+            if (pages >= Checkpointer::kWriterPages)
+                sqlite3_wal_checkpoint_v2(game, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                          nullptr);
+            return SQLITE_OK;
+        },
+        checkpointer.get());
+}
+
+SaveStore::Impl::~Impl() {
+    if (checkpointer) {
+        checkpointer.reset();
+        sqlite3_wal_hook(db.get(), nullptr, nullptr);
+    }
+    if (saving) Flush();
+    if (!waiting.empty())
+        Log::Error("save store: " + std::to_string(waiting.size()) +
+                   " changed values could not be saved to " + path.string() + " (" +
+                   std::string(Describe(health.problem)) + ")");
+    if (saving) {
+        upsert.reset();
+        erase.reset();
+        // A clean exit leaves only the file: the log folded into it and emptied.
+        sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     }
 }
 
@@ -435,6 +711,26 @@ bool MoveAside(const fs::path& path, const std::string& reason) {
 
 }  // namespace
 
+std::string_view Describe(SaveProblem problem) {
+    switch (problem) {
+        case SaveProblem::None:
+            return "writes reach the save file";
+        case SaveProblem::DiskFull:
+            return "the disk is full";
+        case SaveProblem::ReadOnlyFolder:
+            return "the save folder is read-only";
+        case SaveProblem::ReadOnlyFile:
+            return "the save file is read-only";
+        case SaveProblem::InUse:
+            return "the save file is in use by another program";
+        case SaveProblem::CannotOpen:
+            return "the save file cannot be opened";
+        case SaveProblem::DiskError:
+            return "the disk reported an error";
+    }
+    return "the save file cannot be written";
+}
+
 SaveStore::SaveStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SaveStore::~SaveStore() = default;
 
@@ -446,32 +742,63 @@ std::unique_ptr<SaveStore> SaveStore::Open(const fs::path& path) {
     auto impl = std::make_unique<Impl>();
     // Whatever happens below, the game gets a working store; without a file it lives in memory.
     const auto make = [&] { return std::unique_ptr<SaveStore>(new SaveStore(std::move(impl))); };
+    // The file stays untouched; the store keeps the values in memory and says why.
+    const auto off = [&](SaveProblem problem, const std::string& why) {
+        impl->path = path;
+        impl->SavingOff(problem, why);
+        return make();
+    };
 
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
 
     std::string reason;
-    OpenResult result = impl->OpenFile(path, &reason);
-    if (result == OpenResult::Ok) return make();
+    OpenError failure{SQLITE_OK, ""};
+    OpenResult result = impl->OpenFile(path, &reason, &failure);
+    if (result == OpenResult::Ok) {
+        impl->StartCheckpointer();
+        return make();
+    }
     if (result == OpenResult::Busy) {
         // Another process holds the file; renaming it aside would steal its progress.
         Log::Error("save store: " + path.string() + " is in use (" + reason +
                    "); progress this run will not be saved");
-        return make();
+        return off(SaveProblem::InUse, reason);
     }
 
     if (!Exists(path)) {
         Log::Error("save store: cannot create " + path.string() + " (" + reason +
                    "); progress this run will not be saved");
-        return make();
+        return off(ReadOnlyStore(path) ? SaveProblem::ReadOnlyFolder : SaveProblem::CannotOpen,
+                   reason);
     }
 
-    if (!MoveAside(path, reason)) return make();
+    if (result == OpenResult::Unusable) {
+        const SaveProblem problem = Classify(failure.rc, failure.sysErrno, path);
+        if (OpenStep readError = impl->LoadReadOnly(path)) {
+            Log::Error("save store: cannot open " + path.string() + " (" + reason +
+                       "), nor read it (" + readError->what +
+                       "); leaving it untouched, progress this run will not be saved");
+            return off(problem, reason);
+        }
+        Log::Warning("save store: cannot write to " + path.string() + ": " +
+                     std::string(Describe(problem)) + " (" + reason + "); loaded its " +
+                     std::to_string(impl->values.size()) +
+                     " values read-only, saving is off this run");
+        return off(problem, reason);
+    }
 
-    result = impl->OpenFile(path, &reason);
-    if (result != OpenResult::Ok)
+    if (!MoveAside(path, reason))
+        return off(ReadOnlyStore(path) ? SaveProblem::ReadOnlyFolder : SaveProblem::CannotOpen,
+                   reason);
+
+    result = impl->OpenFile(path, &reason, &failure);
+    if (result != OpenResult::Ok) {
         Log::Error("save store: cannot create a fresh store at " + path.string() + " (" + reason +
                    "); progress this run will not be saved");
+        return off(Classify(failure.rc, failure.sysErrno, path), reason);
+    }
+    impl->StartCheckpointer();
     return make();
 }
 
@@ -514,13 +841,29 @@ bool SaveStore::Contains(std::string_view key) const {
 }
 
 void SaveStore::Erase(std::string_view key) {
-    // A key absent from memory is absent from the file too, unless its erase failed earlier.
-    if (!impl_->Remove(key) && !impl_->unsaved.contains(key)) return;
+    // A key absent from memory is absent from the file too, unless its erase is still waiting.
+    if (!impl_->Remove(key) && !impl_->waiting.contains(key)) return;
     impl_->Persist(key);
 }
 
 const SaveStore::Values& SaveStore::All() const {
     return impl_->values;
+}
+
+const SaveHealth& SaveStore::health() const {
+    return impl_->health;
+}
+
+bool SaveStore::Retry() {
+    return impl_->Flush();
+}
+
+void SaveStore::AfterFrame() {
+    Impl& i = *impl_;
+    if (i.checkpointer && i.checkpointer->HasNews()) i.LogWorkerNews();
+    if (!i.waiting.empty() && i.saving &&
+        std::chrono::steady_clock::now() - i.lastAttempt >= kRetryInterval)
+        i.Flush();
 }
 
 }  // namespace sc

@@ -41,14 +41,19 @@ TEST(ModelReader, MirrorsXSoPosesAndFacesMatchTheFileSeenInAMirror) {
     // An arbitrary turn, so every component of the quaternion matters.
     const glm::quat turn = glm::angleAxis(0.7f, glm::normalize(glm::vec3(1, 2, 3)));
     int left = b.Node("Left", tri, {1, 2, 3}, {turn.x, turn.y, turn.z, turn.w}, {1, 2, 0.5f});
+    // A rotation left all zeros reads as none, as the rotation matrix formula has it.
+    int zeroed = b.Node("Zeroed", tri);
+    b.model().nodes[static_cast<size_t>(zeroed)].rotation = {0, 0, 0, 0};
     // The same pose given as a matrix instead.
     int matrix = b.Node("Matrix", tri);
     glm::mat4 m = glm::translate(glm::mat4(1), glm::vec3(1, 2, 3)) * glm::mat4_cast(turn) *
                   glm::scale(glm::mat4(1), glm::vec3(1, 2, 0.5f));
     for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) b.model().nodes[1].matrix.push_back(m[c][r]);
+        for (int r = 0; r < 4; ++r)
+            b.model().nodes[static_cast<size_t>(matrix)].matrix.push_back(m[c][r]);
     render::Model model = Read(b);
-    ASSERT_EQ(model.nodes.size(), 2u);
+    ASSERT_EQ(model.nodes.size(), 3u);
+    EXPECT_EQ(model.nodes[static_cast<size_t>(zeroed)].rotation, glm::quat(1, 0, 0, 0));
 
     const render::ModelNode& n = model.nodes[static_cast<size_t>(left)];
     EXPECT_EQ(n.translation, glm::vec3(-1, 2, 3));  // glTF +x (the model's left) is the game's -x
@@ -281,10 +286,6 @@ TEST_F(ModelScene, BadModelFilesNameTheFileAndTheFault) {
         {"missing material",
          edited([](tinygltf::Model& m) { m.meshes[0].primitives[0].material = 9; }),
          "material 9 does not exist"},
-        {"zero rotation", edited([](tinygltf::Model& m) {
-             m.nodes[1].rotation = {0, 0, 0, 0};
-         }),
-         "node 1 (Body): a rotation of zero length"},
         {"outside buffer", OutsideBuffer(), "secret.bin"},
     };
     for (const Case& c : cases) {
@@ -387,6 +388,7 @@ TEST(ModelValidate, BadModelsFailValidationNamingTheFile) {
     };
     CarFile().Build().Write(dir / "models/Car.glb");
     fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "build.json") << R"({"scenes": ["S"]})";
     std::ofstream(dir / "scenes/S.json")
         << R"({"objects":[{"name":"M","model":"models/Car.glb"}]})";
     auto [code, out] = run();

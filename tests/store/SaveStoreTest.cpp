@@ -2,9 +2,12 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -14,10 +17,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/store/SaveStore.h"
+#include "tests/store/FullDiskVfs.h"
 
 namespace sc {
 namespace {
@@ -50,6 +55,34 @@ void RawExec(const fs::path& p, const char* sql) {
     ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
+}
+
+// The rows of a store file as another program sees them, through SQLite's own file system (not
+// a test's shim). `mainFileOnly` reads the file itself, ignoring its log: what checkpoints folded.
+std::map<std::string, std::string> FileRows(const fs::path& p, bool mainFileOnly = false) {
+    std::map<std::string, std::string> rows;
+    sqlite3* db = nullptr;
+    const std::string name =
+        mainFileOnly ? "file:" + p.string() + "?mode=ro&immutable=1" : p.string();
+    if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, "unix") ==
+        SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, coalesce(ival, tval) FROM kv", -1, &s, nullptr) ==
+            SQLITE_OK) {
+            while (sqlite3_step(s) == SQLITE_ROW)
+                rows[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] =
+                    reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+size_t LogLinesWith(std::string_view text) {
+    return static_cast<size_t>(
+        std::count_if(Log::Lines().begin(), Log::Lines().end(),
+                      [&](const std::string& l) { return l.find(text) != std::string::npos; }));
 }
 
 class SaveStoreTest : public testing::Test {
@@ -517,6 +550,258 @@ TEST_F(SaveStoreTest, AcknowledgedWritesSurviveSigkill) {
     for (int32_t k = std::max(0, last - 49); k <= last; ++k) {
         EXPECT_GE(s->ReadInt("n" + std::to_string(k % 50), -1), k) << k;
     }
+}
+
+TEST_F(SaveStoreTest, FullDiskKeepsProgressAndWritesItInOrderOnceSpaceReturns) {
+    test::FullDiskVfs disk;
+    auto s = SaveStore::Open(file_);
+    s->WriteInt("CashValue", 100);
+    s->WriteText("name", "driver");
+    s->WriteInt("gone", 1);
+    const auto onDisk = FileRows(file_);
+    ASSERT_EQ(onDisk.size(), 3u);
+
+    const auto before = std::chrono::system_clock::now();
+    Log::SetEcho(false);
+    disk.Limit(6000);  // a write or so, then the disk is full
+    int32_t last = 0;
+    for (int32_t i = 0; i < 300; ++i) {
+        s->WriteInt("CashValue", i);
+        s->WriteInt("lap" + std::to_string(i % 20), i);
+        last = i;
+    }
+    s->Erase("gone");
+    s->WriteText("name", "racer");
+    Log::SetEcho(true);
+
+    const SaveHealth& h = s->health();
+    EXPECT_FALSE(h.writing());
+    EXPECT_EQ(h.problem, SaveProblem::DiskFull);
+    EXPECT_GE(h.since, before);
+    EXPECT_LE(h.since, std::chrono::system_clock::now());
+    EXPECT_NE(h.why.find("full"), std::string::npos) << h.why;
+    EXPECT_EQ(h.waiting, 23u);  // CashValue, 20 laps, gone, name
+    EXPECT_GT(disk.refused(), 0);
+    EXPECT_EQ(LogLinesWith("cannot write to " + file_.string()), 1u);
+    EXPECT_EQ(LogLinesWith("work again"), 0u);
+    // Memory answers with the latest values; the file keeps what it had.
+    EXPECT_EQ(s->ReadInt("CashValue"), last);
+    EXPECT_FALSE(s->Contains("gone"));
+    const auto whileFull = FileRows(file_);
+    for (const auto& [key, value] : onDisk) EXPECT_TRUE(whileFull.contains(key)) << key;
+
+    // Room for some of the waiting values, not all: the file takes none, still failing.
+    disk.Limit(4096);
+    EXPECT_FALSE(s->Retry());
+    EXPECT_EQ(FileRows(file_), whileFull);
+    EXPECT_EQ(LogLinesWith("cannot write to"), 1u);
+
+    disk.Lift();
+    EXPECT_TRUE(s->Retry());
+    EXPECT_TRUE(s->health().writing());
+    EXPECT_EQ(s->health().waiting, 0u);
+    EXPECT_EQ(LogLinesWith("work again"), 1u);
+    EXPECT_EQ(LogLinesWith("23 values"), 1u);
+    const auto after = FileRows(file_);
+    EXPECT_EQ(after.at("CashValue"), std::to_string(last));
+    EXPECT_EQ(after.at("name"), "racer");
+    EXPECT_EQ(after.at("lap19"), "299");
+    EXPECT_FALSE(after.contains("gone"));
+
+    // A second streak is a second pair of lines.
+    Log::SetEcho(false);
+    disk.Limit(0);
+    s->WriteInt("CashValue", 5);
+    disk.Lift();
+    s->WriteInt("CashValue", 6);  // within the second: waits for the retry
+    Log::SetEcho(true);
+    EXPECT_FALSE(s->health().writing());
+    EXPECT_TRUE(s->Retry());
+    EXPECT_EQ(LogLinesWith("cannot write to"), 2u);
+    EXPECT_EQ(LogLinesWith("work again"), 2u);
+
+    s.reset();
+    auto again = SaveStore::Open(file_);
+    EXPECT_EQ(again->ReadInt("CashValue"), 6);
+    EXPECT_EQ(again->ReadText("name"), "racer");
+    EXPECT_EQ(again->ReadInt("lap7"), 287);
+    EXPECT_FALSE(again->Contains("gone"));
+    EXPECT_TRUE(DamagedCopies().empty());
+}
+
+TEST_F(SaveStoreTest, FullDiskAtExitSaysWhatWasNotSaved) {
+    test::FullDiskVfs disk;
+    auto s = SaveStore::Open(file_);
+    s->WriteInt("CashValue", 100);
+    Log::SetEcho(false);
+    disk.Limit(0);
+    s->WriteInt("CashValue", 250);
+    s.reset();
+    Log::SetEcho(true);
+    disk.Lift();
+    EXPECT_EQ(LogLinesWith("1 changed values could not be saved"), 1u);
+    auto again = SaveStore::Open(file_);
+    EXPECT_EQ(again->ReadInt("CashValue"), 100);
+    EXPECT_TRUE(DamagedCopies().empty());
+}
+
+// The game thread never checkpoints: the worker folds the log into the file while writes go on,
+// and a clean exit leaves the file alone, without its log.
+TEST_F(SaveStoreTest, CheckpointWorkerFoldsTheLogWithoutLosingWrites) {
+    std::map<std::string, int32_t> model;
+    {
+        auto s = SaveStore::Open(file_);
+        for (int32_t i = 0; i < 3000; ++i) {
+            const std::string key = "k" + std::to_string((i * 7919) % 701);
+            s->WriteInt(key, i);
+            model[key] = i;
+        }
+        // Few writes, far below any log length that triggers a fold: the timer folds them.
+        s->WriteInt("late", 1);
+        model["late"] = 1;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (FileRows(file_, true).size() != model.size() &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto folded = FileRows(file_, true);
+        ASSERT_EQ(folded.size(), model.size());
+        EXPECT_EQ(folded.at("late"), "1");
+        EXPECT_TRUE(s->health().writing());
+    }
+    std::error_code ec;
+    EXPECT_FALSE(fs::exists(file_.string() + "-wal") &&
+                 fs::file_size(file_.string() + "-wal", ec) > 0);
+    auto s = SaveStore::Open(file_);
+    ASSERT_EQ(s->All().size(), model.size());
+    for (const auto& [key, value] : model) EXPECT_EQ(s->ReadInt(key, -1), value) << key;
+}
+
+// Runs `body` in a child process as an ordinary user (as root, permissions would not apply) and
+// returns its exit status.
+int RunAsUser(const std::function<int()>& body) {
+    return RunInChild([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 90;
+        return body();
+    });
+}
+
+// Gives the test's folders to the user RunAsUser runs as.
+void GiveAway(const fs::path& dir) {
+    if (geteuid() != 0) return;
+    for (fs::path p = dir; p.has_relative_path(); p = p.parent_path()) {
+        if (p == fs::path(testing::TempDir()).parent_path() || p == "/tmp") break;
+        EXPECT_EQ(chown(p.c_str(), 65534, 65534), 0) << p;
+    }
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        EXPECT_EQ(chown(e.path().c_str(), 65534, 65534), 0) << e.path();
+}
+
+// A sound file the store may not write is read, not called damaged: its progress loads, the
+// store says saving is off and why, and nothing in the folder changes.
+TEST_F(SaveStoreTest, ReadOnlyStoreLoadsProgressAndLeavesTheFileAlone) {
+    struct Case {
+        const char* name;
+        bool unfoldedLog;  // the last run was killed: the progress is still in the log
+        fs::perms folderMode;
+        fs::perms fileMode;  // the file and its side files
+        SaveProblem problem;
+    };
+    constexpr auto kReadOnly =
+        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    constexpr auto kWritable = kReadOnly | fs::perms::owner_write;
+    constexpr auto kFolder =
+        kReadOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    // (A read-only folder whose side files are writable is no obstacle: the log can be written.)
+    const Case cases[] = {
+        {"read-only folder", false, kFolder, kWritable, SaveProblem::ReadOnlyFolder},
+        {"read-only folder and files, unfolded log", true, kFolder, kReadOnly,
+         SaveProblem::ReadOnlyFile},
+        {"read-only file", false, kFolder | fs::perms::owner_write, kReadOnly,
+         SaveProblem::ReadOnlyFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        if (c.unfoldedLog) {
+            ASSERT_EQ(RunInChild([&] {
+                          auto s = SaveStore::Open(file_);
+                          s->WriteInt("CashValue", 5555);
+                          _exit(0);  // no clean close: the value stays in the log
+                          return 0;
+                      }),
+                      0);
+            ASSERT_GT(fs::file_size(file_.string() + "-wal"), 0u);
+        } else {
+            SaveStore::Open(file_)->WriteInt("CashValue", 5555);
+        }
+        GiveAway(dir_);
+        const fs::path folder = file_.parent_path();
+        for (const auto& e : fs::directory_iterator(folder)) fs::permissions(e.path(), c.fileMode);
+        fs::permissions(folder, c.folderMode);
+        std::map<std::string, std::string> listing;
+        for (const auto& e : fs::directory_iterator(folder))
+            listing[e.path().filename().string()] = ReadBytes(e.path());
+
+        const int code = RunAsUser([&] {
+            Log::Clear();
+            Log::SetEcho(false);
+            auto s = SaveStore::Open(file_);
+            if (s->ReadInt("CashValue") != 5555) return 1;
+            if (s->health().problem != c.problem) {
+                std::fprintf(stderr, "problem %d: %s\n", static_cast<int>(s->health().problem),
+                             s->health().why.c_str());
+                return 2;
+            }
+            if (!Log::Contains("saving is off")) return 3;
+            if (Log::Contains("damaged")) return 4;
+            s->WriteInt("CashValue", 6000);  // still answers from memory
+            if (s->ReadInt("CashValue") != 6000 || s->health().waiting != 1) return 5;
+            return 0;
+        });
+        EXPECT_EQ(code, 0);
+        std::map<std::string, std::string> now;
+        for (const auto& e : fs::directory_iterator(folder))
+            now[e.path().filename().string()] = ReadBytes(e.path());
+        EXPECT_TRUE(now == listing) << now.size() << " files, were " << listing.size();
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+    }
+}
+
+// A run that read the file read-only the way SQLite does by default leaves read-only side files;
+// once the file is writable again they must not stop saving.
+TEST_F(SaveStoreTest, StaleReadOnlySideFilesDoNotStopLaterWrites) {
+    SaveStore::Open(file_)->WriteInt("CashValue", 5555);
+    GiveAway(dir_);
+    ASSERT_EQ(chmod(file_.c_str(), 0444), 0);
+    ASSERT_EQ(
+        RunAsUser([&] {
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+                return 1;
+            const int rc = sqlite3_exec(db, "SELECT * FROM kv", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            return rc == SQLITE_OK ? 0 : 2;
+        }),
+        0);
+    const fs::path shm = file_.string() + "-shm";
+    ASSERT_TRUE(fs::exists(shm));
+    ASSERT_EQ(fs::status(shm).permissions() & fs::perms::owner_write, fs::perms::none);
+    ASSERT_EQ(chmod(file_.c_str(), 0644), 0);
+
+    EXPECT_EQ(RunAsUser([&] {
+                  Log::Clear();
+                  Log::SetEcho(false);
+                  {
+                      auto s = SaveStore::Open(file_);
+                      if (s->ReadInt("CashValue") != 5555) return 1;
+                      s->WriteInt("CashValue", 7000);
+                      if (!s->health().writing()) return 2;
+                      if (!Log::Contains("made it writable again")) return 3;
+                  }
+                  return SaveStore::Open(file_)->ReadInt("CashValue") == 7000 ? 0 : 4;
+              }),
+              0);
+    EXPECT_EQ(SaveStore::Open(file_)->ReadInt("CashValue"), 7000);
 }
 
 TEST_F(SaveStoreTest, DefaultPathFollowsXdgDataHome) {

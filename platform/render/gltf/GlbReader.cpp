@@ -484,10 +484,9 @@ class Converter {
             // The file gives (x, y, z, w); glm takes w first.
             glm::quat q(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
                         static_cast<float>(-n.rotation[1]), static_cast<float>(-n.rotation[2]));
-            if (glm::dot(q, q) < 1e-12f)
-                return "a rotation of zero length (rotations are unit quaternions; leave it out "
-                       "for none)";
-            node.rotation = glm::normalize(q);
+            // All zeros is no unit quaternion, but the rotation matrix formula turns it into no
+            // turn, which is what writers that leave it zeroed mean.
+            node.rotation = glm::dot(q, q) < 1e-12f ? glm::quat(1, 0, 0, 0) : glm::normalize(q);
         }
         if (!n.scale.empty()) {
             if (n.scale.size() != 3) return "a scale needs 3 values";

@@ -1,0 +1,34 @@
+#include "app/SaveFailureNotice.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/store/SaveStore.h"
+#include "platform/ui/Gui.h"
+
+namespace sc {
+
+void SaveFailureNotice::Update() {
+    const SaveStore* store = engine().store();
+    shown = store != nullptr && !store->health().writing();
+    if (!shown) {
+        message.clear();
+        return;
+    }
+    // Rebuilt only when the reason changes, not every frame.
+    const std::string_view reason = Describe(store->health().problem);
+    if (!message.ends_with(reason)) message = "Progress can't be saved: " + std::string(reason);
+}
+
+void SaveFailureNotice::OnGUI() {
+    if (!shown) return;
+    const glm::vec2 screen = engine().screenSize;
+    const float scale = screen.y / 720.0f;
+    const float width = std::min(screen.x - 40 * scale, 760 * scale);
+    const render::Rect strip{(screen.x - width) * 0.5f, 12 * scale, width, 48 * scale};
+    gui::Box(engine(), strip, Color{0.55f, 0.08f, 0.06f, 0.92f});
+    gui::Label(engine(), {strip.x, strip.y + 11 * scale, strip.w, strip.h - 11 * scale}, message,
+               static_cast<int>(22 * scale), Color{1, 1, 1, 1}, render::TextAlign::Center);
+}
+
+}  // namespace sc

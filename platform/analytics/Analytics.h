@@ -1,0 +1,64 @@
+#pragma once
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace sc {
+
+// Analytics events: each is appended at once as a JSON line to events.jsonl in the state folder
+// (so it survives a crash from then on), and, when a collector is configured, a sender thread
+// posts the lines not yet delivered in batches, retrying with a growing pause while the collector
+// is down. How far delivery got is kept in events.sent, so a restart sends each line once.
+class Analytics {
+  public:
+    Analytics(std::filesystem::path stateDir, std::string collectorUrl, double timeoutSeconds,
+              int batchSize);
+    ~Analytics();
+    Analytics(const Analytics&) = delete;
+    Analytics& operator=(const Analytics&) = delete;
+
+    void SetInstallationId(std::string id) { installationId_ = std::move(id); }
+    // Main thread. False when the event could not be appended (the reason goes to TakeProblems).
+    bool LogEvent(std::string_view name, const nlohmann::json& params = nlohmann::json::object());
+
+    // Whether the event log can be written: 0 when it can, else a nonzero status.
+    int CheckDependencies() const;
+
+    std::filesystem::path logPath() const { return dir_ / "events.jsonl"; }
+    std::filesystem::path sentPath() const { return dir_ / "events.sent"; }
+    // Bytes of the log delivered so far.
+    uint64_t sentBytes() const;
+    // Waits until every appended line is delivered, or `seconds` pass; true when delivered.
+    bool WaitUntilSent(double seconds) const;
+    // Problems met since the last call (by the sender too), for the main thread's log.
+    std::vector<std::string> TakeProblems();
+
+  private:
+    void Send();
+    bool PostBatch(uint64_t& offset, bool& failing);
+    void Problem(std::string text);
+
+    std::filesystem::path dir_;
+    std::string collector_;
+    double timeout_;
+    size_t batchSize_;
+    std::string installationId_;
+    std::FILE* log_ = nullptr;
+    bool logFailed_ = false;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable wake_;
+    uint64_t appendedBytes_ = 0;
+    uint64_t sentBytes_ = 0;
+    bool stop_ = false;
+    std::vector<std::string> problems_;
+    std::thread sender_;
+};
+
+}  // namespace sc

@@ -1,0 +1,137 @@
+#include "platform/store/Checkpointer.h"
+
+#include <sqlite3.h>
+
+#include <string>
+#include <utility>
+
+namespace sc {
+
+std::unique_ptr<Checkpointer> Checkpointer::Start(const std::filesystem::path& file,
+                                                  std::string* error) {
+    sqlite3* db = nullptr;
+    const int rc =
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        *error = (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) +
+                 std::string(" (code ") + std::to_string(rc) + ")";
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    // A connection that has read nothing does not know the file is in WAL mode, and a checkpoint
+    // on it does nothing.
+    const int readRc =
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    if (readRc != SQLITE_OK) {
+        *error = sqlite3_errmsg(db) + std::string(" (code ") + std::to_string(readRc) + ")";
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    // The game's connection is the one that folds the log and removes it at the end.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return std::unique_ptr<Checkpointer>(new Checkpointer(db, file));
+}
+
+Checkpointer::Checkpointer(sqlite3* db, std::filesystem::path file)
+    : db_(db), file_(std::move(file)), thread_([this] { Run(); }) {}
+
+Checkpointer::~Checkpointer() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+    sqlite3_close_v2(db_);
+}
+
+void Checkpointer::Committed(int logPages) {
+    commits_.fetch_add(1, std::memory_order_relaxed);
+    changed_.store(true, std::memory_order_relaxed);
+    // The hint keeps the lock off the write path: it is taken once per long log, not per commit.
+    if (logPages < kPages || wantedHint_.load(std::memory_order_relaxed)) return;
+    wantedHint_.store(true, std::memory_order_relaxed);
+    {
+        std::lock_guard lock(mutex_);
+        wanted_ = true;
+    }
+    wake_.notify_one();
+}
+
+std::vector<Checkpointer::News> Checkpointer::TakeNews() {
+    std::lock_guard lock(mutex_);
+    hasNews_.store(false, std::memory_order_relaxed);
+    return std::exchange(news_, {});
+}
+
+void Checkpointer::Run() {
+    std::unique_lock lock(mutex_);
+    while (!stop_) {
+        wake_.wait_for(lock, kInterval, [this] { return stop_ || wanted_; });
+        if (stop_) break;
+        wanted_ = false;
+        if (!changed_.exchange(false, std::memory_order_relaxed)) continue;
+        lock.unlock();
+        Checkpoint();
+        wantedHint_.store(false, std::memory_order_relaxed);
+        lock.lock();
+        // A failing checkpoint (a full disk) is tried again after the interval, not in a loop.
+        if (failing_) wake_.wait_for(lock, kInterval, [this] { return stop_; });
+    }
+}
+
+// A log all folded starts over with the next write, which writes the new log's header and syncs
+// it (so a power loss cannot mix two logs). That write is made here, with the same value the file
+// already holds, so the sync is the worker's and not the next game write's. If the game is writing
+// just now the worker does not wait: the game's write starts the log over itself.
+void Checkpointer::StartLogOver(uint64_t commitsBefore) {
+    // Only a log with nothing after the fold starts over; a write that came meanwhile has added
+    // to it, and taking the lock would only delay the writes that follow.
+    if (commits_.load(std::memory_order_relaxed) != commitsBefore) return;
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    if (commits_.load(std::memory_order_relaxed) != commitsBefore) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+    }
+    int version = 0;
+    sqlite3_stmt* read = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &read, nullptr) == SQLITE_OK &&
+        sqlite3_step(read) == SQLITE_ROW)
+        version = sqlite3_column_int(read, 0);
+    sqlite3_finalize(read);
+    const std::string same = "PRAGMA user_version = " + std::to_string(version);
+    if (sqlite3_exec(db_, same.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return;
+    if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Checkpointer::Checkpoint() {
+    int logPages = 0, folded = 0;
+    const uint64_t commitsBefore = commits_.load(std::memory_order_relaxed);
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &folded);
+    const int primary = rc & 0xff;
+    // Busy: another checkpoint is running; it will do the work.
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return;
+    std::string line;
+    if (rc != SQLITE_OK && !failing_) {
+        line = "save store: cannot fold the log of " + file_.string() + " into the file (" +
+               sqlite3_errmsg(db_) + ", code " + std::to_string(rc) +
+               "); writes still reach the log, which grows until this works";
+        failing_ = true;
+    } else if (rc == SQLITE_OK && failing_) {
+        line = "save store: folding the log of " + file_.string() + " into the file works again";
+        failing_ = false;
+    }
+    // Pages the log still holds (a writer was ahead) are folded on the next round.
+    if (rc == SQLITE_OK && folded < logPages) changed_.store(true, std::memory_order_relaxed);
+    if (rc == SQLITE_OK && logPages > 0 && folded == logPages) StartLogOver(commitsBefore);
+    if (line.empty()) return;
+    std::lock_guard lock(mutex_);
+    news_.push_back({failing_, std::move(line)});
+    hasNews_.store(true, std::memory_order_relaxed);
+}
+
+}  // namespace sc
