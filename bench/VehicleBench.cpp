@@ -14,9 +14,9 @@ void BM_VehicleStep(benchmark::State& state) {
     sc::Engine engine(bench::Registry(), bench::BenchOptions());
     sc::Physics physics(engine);
     sc::Scene& scene = bench::CityBlocks(engine, 200);
-    sc::GameObject* car = engine.Instantiate("Cars/DemoCar", scene);
+    sc::GameObject* car = engine.Instantiate("Cars/Hatchback", scene);
     if (!car) {
-        state.SkipWithError("no DemoCar prefab");
+        state.SkipWithError("no Hatchback prefab");
         return;
     }
     car->transform().localPosition = {0, 0.55f, 0};

@@ -63,6 +63,8 @@ struct SceneDef {
     // parent -1 makes a root.
     int AddNode(const std::string& name, int parent, glm::vec3 t = glm::vec3(0),
                 glm::quat r = glm::quat(1, 0, 0, 0), int mesh = -1) {
+        // `{}` at a call site is the zero quaternion, not the identity: both mean "not turned".
+        if (r == glm::quat(0, 0, 0, 0)) r = glm::quat(1, 0, 0, 0);
         nodes.push_back({name, t, r, mesh, {}});
         const int id = static_cast<int>(nodes.size() - 1);
         (parent < 0 ? roots : nodes[static_cast<size_t>(parent)].children).push_back(id);
