@@ -9,7 +9,7 @@
 
 namespace {
 
-// One 0.02 s engine step with the demo car driving in circles on a field among 300 static boxes.
+// One 0.02 s engine step with a model car (the hatchback) driving in circles on a field among 300 static boxes.
 void BM_VehicleStep(benchmark::State& state) {
     sc::Engine engine(bench::Registry(), bench::BenchOptions());
     sc::Physics physics(engine);
@@ -20,7 +20,8 @@ void BM_VehicleStep(benchmark::State& state) {
         return;
     }
     car->transform().localPosition = {0, 0.55f, 0};
-    // Capped, so the circle stays the same however long the benchmark runs.
+    engine.Tick(0.02);  // the car tunes itself before its first frame
+    // Capped after that, so the circle stays the same however long the benchmark runs.
     car->GetComponent<sc::CarController>()->maxSpeed = 60;
     engine.input.driving = {0.5f, 0, 0.6f, false, false};
     for (int i = 0; i < 100; ++i) engine.Tick(0.02);

@@ -146,7 +146,9 @@ int RunMain(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return error.empty() ? 0 : 2;
     }
-    if (o.benchRender) return RunRenderBenchMain(o);
+    // With a scene, the bench times the real game in that scene (below); without, a reference
+    // scene.
+    if (o.benchRender && o.scene.empty()) return RunRenderBenchMain(o);
     if (o.validate) return Validate(o);
 
     BuildSettings build;

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -16,6 +18,12 @@
 namespace sc {
 
 namespace {
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
+}
+
 render::gl::WindowOptions WindowOptionsFor(const RunOptions& o) {
     render::gl::WindowOptions w;
     w.width = o.width;
@@ -23,7 +31,7 @@ render::gl::WindowOptions WindowOptionsFor(const RunOptions& o) {
     w.fullscreen = o.fullscreen;
     w.assetsDir = o.assets.string();
     // Screenshots and scripts want every frame drawn, not paced by the display.
-    w.vsync = !o.screenshot && !o.script;
+    w.vsync = !o.screenshot && !o.script && !o.benchRender;
     return w;
 }
 }  // namespace
@@ -40,10 +48,13 @@ int RunWindowed(Game& game, const RunOptions& o, Script* script) {
     render::FrameData frame;
     // Scripted and screenshot runs step a fixed frame like headless ones, so they see the same
     // game.
-    const bool fixedStep = o.script || o.screenshot;
+    const bool fixedStep = o.script || o.screenshot || o.benchRender;
     const double step = 1.0 / o.fps;
     auto last = std::chrono::steady_clock::now();
-    for (;;) {
+    // --bench-render with a scene: whole game frames, unpaced, timed between renders.
+    constexpr int kBenchWarmup = 30, kBenchFrames = 300;
+    std::vector<double> times;
+    for (int frameIndex = 0;; ++frameIndex) {
         if (!window->PollEvents(engine.input)) return 0;
         window->AllowScreenSleep(!engine.screenNeverSleeps);
         engine.screenSize = glm::vec2(window->Size());
@@ -56,6 +67,21 @@ int RunWindowed(Game& game, const RunOptions& o, Script* script) {
 
         CollectFrame(engine, frame);
         window->Render(frame, [&](render::UiPainter& painter) { game.ui.Draw(painter); });
+        if (o.benchRender) {
+            if (frameIndex >= kBenchWarmup)
+                times.push_back(std::chrono::duration<double, std::milli>(
+                                    std::chrono::steady_clock::now() - now)
+                                    .count());
+            if (frameIndex >= kBenchWarmup + kBenchFrames) {
+                window->Present();
+                std::printf(
+                    "render: %s: median %.2f ms, p95 %.2f ms over %zu game frames at %dx%d\n",
+                    o.scene.c_str(), Percentile(times, 0.5), Percentile(times, 0.95), times.size(),
+                    window->Size().x, window->Size().y);
+                return 0;
+            }
+            continue;
+        }
         if (o.screenshot && engine.time.unscaledTime + 1e-9 >= o.screenshotAfter) {
             bool ok = window->SaveScreenshot(*o.screenshot);
             if (ok) Log::Info("screenshot saved to " + o.screenshot->string());
