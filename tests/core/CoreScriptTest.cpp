@@ -54,6 +54,11 @@ TEST_F(CoreScript, ParseErrorsNameTheFileAndLine) {
         {"expect\n", "T.txt:1: usage: expect scene|store|active|text|field|log"},
         {"expect store int k many\n", "T.txt:1: expect store int KEY takes an integer"},
         {"press \"Canvas/Play\n", "T.txt:1: unclosed quote"},
+        // Not UTF-8: a stray continuation byte, a cut-short sequence, an overlong '/', a surrogate.
+        {"frames 1\nexpect text A/Label \"t\xB2rue\"\n", "T.txt:2: not UTF-8 text"},
+        {"expect text A/Label \"\xC3\"\n", "T.txt:1: not UTF-8 text"},
+        {"press Canvas\xC0\xAFPlay\n", "T.txt:1: not UTF-8 text"},
+        {"expect text A/Label \"\xED\xA0\x80\"\n", "T.txt:1: not UTF-8 text"},
     };
     for (const Case& c : cases) {
         Script sc(test::TestRegistry(), test::TestScriptCommands());
@@ -64,6 +69,11 @@ TEST_F(CoreScript, ParseErrorsNameTheFileAndLine) {
     Script ok(test::TestRegistry(), test::TestScriptCommands());
     std::string err;
     EXPECT_TRUE(ok.Parse("# only comments\n\n   \nframes 0 # trailing\n", "T.txt", err)) << err;
+    EXPECT_TRUE(
+        ok.Parse("expect text A/Label \"\xC3\xA7"
+                 "a \xE2\x82\xAC \xF0\x9F\x9A\x97\"\n",
+                 "T.txt", err))
+        << err;
 }
 
 TEST_F(CoreScript, CommandsActAndAFailingExpectationSaysWhatItSaw) {
