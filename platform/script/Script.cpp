@@ -100,7 +100,8 @@ bool IsNumber(const std::string& s, bool integer) {
         double v = std::strtod(s.c_str(), &end);
         if (errno == ERANGE || !std::isfinite(v)) return false;
     }
-    return end && *end == '\0';
+    // The whole word: strtoll and strtod stop at an embedded NUL, and an empty parse is no number.
+    return end != s.c_str() && end == s.c_str() + s.size();
 }
 
 bool IsBool(std::string_view s) {

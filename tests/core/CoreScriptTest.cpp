@@ -238,6 +238,28 @@ TEST_F(CoreScript, AddedCommandsAreCheckedAtParseAndRunInTurn) {
     EXPECT_EQ(sc.failure(), "T.txt:5: saw 1\n    expect pings 2");
 }
 
+TEST(ScriptWords, ANumberIsTheWholeWord) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string word;
+        bool integer, real;
+    } cases[] = {
+        {"3", true, true},         {"-7", true, true},
+        {"2.5", false, true},      {"2147483648", false, true},
+        {"1e999", false, false},   {"", false, false},
+        {"3x", false, false},      {"\0"s, false, false},
+        {"3\0004"s, false, false},  // '3', NUL, '4'
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsNumber(c.word, true), c.integer) << c.word;
+        EXPECT_EQ(IsNumber(c.word, false), c.real) << c.word;
+        // What is not a number stays the word as written.
+        if (!c.real && !c.word.empty()) {
+            EXPECT_EQ(ScriptValue(c.word, false), c.word) << c.word;
+        }
+    }
+}
+
 TEST(FieldKind, EveryKindIsNamedAndFoundByItsName) {
     for (int i = 0; i <= static_cast<int>(FieldKind::Shape); ++i) {
         auto k = static_cast<FieldKind>(i);
