@@ -1,8 +1,10 @@
 #include "fuzz/support/FuzzSupport.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -42,12 +44,30 @@ void LinkEntries(const fs::path& from, const fs::path& to, bool keepWritable) {
     }
 }
 
+// libFuzzer often ends its processes with _Exit, past the atexit hook, so each new process also
+// clears the folders of earlier ones that are gone.
+void RemoveStaleScratch(const fs::path& base) {
+    constexpr std::string_view kPrefix = "stuntcity-fuzz-";
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(base, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(kPrefix, 0) != 0) continue;
+        const std::string pid = name.substr(kPrefix.size());
+        if (pid.empty() || pid.size() > 9 ||
+            pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (::kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH)
+            fs::remove_all(e.path(), ec);
+    }
+}
+
 }  // namespace
 
 const fs::path& ScratchDir() {
     static const fs::path dir = [] {
         const fs::path base =
             fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        RemoveStaleScratch(base);
         fs::path d = base / ("stuntcity-fuzz-" + std::to_string(::getpid()));
         std::error_code ec;
         fs::remove_all(d, ec);
