@@ -16,7 +16,7 @@ class Game;
 namespace sc::fuzz {
 
 // The process's own scratch folder (under /dev/shm when there is one, so store writes stay in
-// memory), removed when the process exits normally.
+// memory), removed at exit, or failing that by a later fuzz process once this one is gone.
 const std::filesystem::path& ScratchDir();
 
 // A folder that looks like the real assets: every real file and folder is linked in, but the
