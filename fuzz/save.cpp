@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fuzz/support/FuzzSupport.h"
+#include "platform/core/Log.h"
 #include "platform/store/SaveStore.h"
 
 namespace fs = std::filesystem;
@@ -59,7 +60,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     auto again = SaveStore::Open(file);
-    if (!again || again->All() != before) fuzz::Fail("reopening lost or changed values");
+    if (!again) fuzz::Fail("no store on reopening");
+    if (again->All() != before) {
+        std::string diff;
+        for (const auto& [key, value] : before) {
+            auto it = again->All().find(key);
+            if (it == again->All().end())
+                diff += " lost " + key;
+            else if (it->second != value)
+                diff += " changed " + key;
+        }
+        for (const auto& [key, value] : again->All())
+            if (!before.count(key)) diff += " gained " + key;
+        for (const std::string& line : Log::Lines()) diff += "\n  log: " + line;
+        fuzz::Fail("reopening lost or changed values:" + diff);
+    }
     if (KeptCopies(dir).size() != kept.size()) fuzz::Fail("reopening a sound store set it aside");
     return 0;
 }

@@ -145,9 +145,12 @@ OpenStep CheckHeader(const fs::path& file) {
     return {};
 }
 
+// The full check: quick_check passes a key index that has lost rows or order, and the first write
+// through it then fails as malformed, so nothing of the run would be saved. On a file this small
+// it costs no more.
 OpenStep CheckIntegrity(sqlite3* db) {
     int rc = SQLITE_OK;
-    StmtPtr check = Prepare(db, "PRAGMA quick_check", &rc);
+    StmtPtr check = Prepare(db, "PRAGMA integrity_check", &rc);
     if (rc != SQLITE_OK) return DbFailure(db, rc);
     rc = sqlite3_step(check.get());
     if (rc != SQLITE_ROW) return DbFailure(db, rc, "integrity check failed: ");
