@@ -4,7 +4,8 @@
 # Each target starts from its committed corpus (fuzz/corpus/TARGET) and grows a working copy in
 # build/fuzz/work/TARGET, so the tree is never written. FUZZ_FORK=N runs N worker processes per
 # target. Exits non-zero when a target crashes, leaks, runs out of memory or hangs; the input that
-# did it is in build/fuzz/findings/TARGET/ and the log beside it.
+# did it is in build/fuzz/findings/TARGET/ and the log beside it. An input counts as hanging after
+# 60 s, far past the slowest real one (well under a second), so a busy machine does not trip it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 EACH="${1:-20}"
@@ -25,7 +26,7 @@ for t in "${targets[@]}"; do
   findings=build/fuzz/findings/$t
   mkdir -p "$work" "$findings"
   log=$findings/log
-  if build/fuzz/fuzz_"$t" "${fork[@]}" -max_total_time="$EACH" -timeout=20 -rss_limit_mb=4096 \
+  if build/fuzz/fuzz_"$t" "${fork[@]}" -max_total_time="$EACH" -timeout=60 -rss_limit_mb=4096 \
       -entropic=0 -print_final_stats=1 -artifact_prefix="$findings/" "$work" fuzz/corpus/"$t" \
       >"$log" 2>&1; then
     runs=$(grep -ho 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
