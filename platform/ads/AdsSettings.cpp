@@ -1,8 +1,11 @@
 #include "platform/ads/AdsSettings.h"
 
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "platform/core/Json.h"
 
 namespace sc {
 
@@ -57,7 +60,7 @@ bool LoadAdsSettings(const std::filesystem::path& file, AdsSettings& out, std::s
     }
     json j;
     try {
-        j = json::parse(in);
+        j = ParseJson(std::string(std::istreambuf_iterator<char>(in), {}));
     } catch (const json::exception& e) {
         error = file.string() + ": invalid JSON: " + e.what();
         return false;

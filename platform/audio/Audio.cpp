@@ -1,9 +1,11 @@
 #include "platform/audio/Audio.h"
 
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 
 namespace sc {
@@ -29,7 +31,7 @@ bool Audio::LoadMixer(const fs::path& file, std::string* error) {
     if (!in) return fail("cannot open the mixer");
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(in);
+        j = ParseJson(std::string(std::istreambuf_iterator<char>(in), {}));
     } catch (const nlohmann::json::exception& e) {
         return fail(std::string("invalid JSON: ") + e.what());
     }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 
@@ -93,7 +94,7 @@ bool SceneLoader::ReadFile(const fs::path& path, nlohmann::json& out, LoadError&
     buf << in.rdbuf();
     std::string text = buf.str();
     try {
-        out = nlohmann::json::parse(text);
+        out = ParseJson(text);
     } catch (const nlohmann::json::parse_error& e) {
         // The parser counts bytes; turn that into a line and column.
         size_t byte = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());

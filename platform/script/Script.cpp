@@ -53,6 +53,39 @@ bool Split(const std::string& line, std::vector<std::string>& words, std::vector
     return true;
 }
 
+// Words become JSON text (values, messages), which must be UTF-8; a line that is not is refused
+// when the script loads rather than failing mid-run.
+bool IsUtf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        size_t extra = 0;
+        uint32_t cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1, cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2, cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3, cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (s.size() - i <= extra) return false;  // cut short
+        for (size_t k = 1; k <= extra; ++k) {
+            const auto d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        static constexpr uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool IsNumber(const std::string& s, bool integer) {
@@ -67,7 +100,8 @@ bool IsNumber(const std::string& s, bool integer) {
         double v = std::strtod(s.c_str(), &end);
         if (errno == ERANGE || !std::isfinite(v)) return false;
     }
-    return end && *end == '\0';
+    // The whole word: strtoll and strtod stop at an embedded NUL, and an empty parse is no number.
+    return end != s.c_str() && end == s.c_str() + s.size();
 }
 
 bool IsBool(std::string_view s) {
@@ -111,6 +145,10 @@ bool Script::Parse(const std::string& text, const std::string& name, std::string
         c.line = n;
         c.text = line;
         std::string err;
+        if (!IsUtf8(line)) {
+            error = name + ":" + std::to_string(n) + ": not UTF-8 text";
+            return false;
+        }
         if (!Split(line, c.words, c.quoted, err)) {
             error = name + ":" + std::to_string(n) + ": " + err;
             return false;

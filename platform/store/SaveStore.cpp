@@ -241,20 +241,26 @@ OpenStep CheckHeader(const fs::path& file) {
     std::error_code ec;
     const auto size = fs::file_size(file, ec);
     if (ec || size == 0) return {};
-    char magic[16] = {};
+    unsigned char head[20] = {};
     std::FILE* f = std::fopen(file.c_str(), "rb");
     if (f == nullptr) return {};
-    const size_t got = std::fread(magic, 1, sizeof magic, f);
+    const size_t got = std::fread(head, 1, sizeof head, f);
     std::fclose(f);
-    if (size < 100 || got != sizeof magic ||
-        std::memcmp(magic, "SQLite format 3", sizeof magic) != 0)
+    if (size < 100 || got != sizeof head || std::memcmp(head, "SQLite format 3", 16) != 0)
         return OpenError{SQLITE_NOTADB, "not a database file"};
+    // The file format's write and read versions: 1 (rollback journal) or 2 (WAL). SQLite opens a
+    // file with a higher write version read-only, so every write of the run would fail.
+    if (head[18] < 1 || head[18] > 2 || head[19] < 1 || head[19] > 2)
+        return OpenError{SQLITE_NOTADB, "unknown file format version"};
     return {};
 }
 
+// The full check: quick_check passes a key index that has lost rows or order, and the first write
+// through it then fails as malformed, so nothing of the run would be saved. On a file this small
+// it costs no more.
 OpenStep CheckIntegrity(sqlite3* db) {
     int rc = SQLITE_OK;
-    StmtPtr check = Prepare(db, "PRAGMA quick_check", &rc);
+    StmtPtr check = Prepare(db, "PRAGMA integrity_check", &rc);
     if (rc != SQLITE_OK) return DbFailure(db, rc);
     rc = sqlite3_step(check.get());
     if (rc != SQLITE_ROW) return DbFailure(db, rc, "integrity check failed: ");

@@ -137,6 +137,9 @@ TEST(AdsSettingsTest, MistakesNameTheFileAndThePlace) {
         const char* text;
         const char* message;
     };
+    // A bad value is quoted in the message; one this deep must not take the stack with it.
+    const std::string deep =
+        R"({"retrySeconds": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
     for (Case c :
          {Case{R"({"interstitial": {"fillRate": 1.5}})",
                "at /interstitial/fillRate: expected a number from 0 to 1"},
@@ -144,7 +147,8 @@ TEST(AdsSettingsTest, MistakesNameTheFileAndThePlace) {
                "at /rewarded/loadSecs: unknown key \"loadSecs\""},
           Case{R"({"frequencyCapSeconds": "often"})", "at /frequencyCapSeconds: expected a number"},
           Case{R"({"houseMessages": []})", "at /houseMessages: expected a non-empty list"},
-          Case{R"({"cap": 1,})", "invalid JSON"}}) {
+          Case{R"({"cap": 1,})", "invalid JSON"},
+          Case{deep.c_str(), "nested deeper than 512 levels"}}) {
         test::WriteAdsSettings(game.engine(), c.text);
         AdsSettings s;
         s.frequencyCapSeconds = 12;

@@ -58,6 +58,9 @@ TEST_F(CoreSceneData, BadFilesNameTheFileTheLocationAndWhatWasExpected) {
         {"invalid JSON on line 1", R"({"objects": [})", "line 1, column 14", "invalid JSON"},
         {"number beyond a double", R"({"objects": [{"name": "A", "layer": 1e999}]})", "",
          "number overflow"},
+        {"nested far too deep",
+         R"({"objects": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "line 1, column 524", "nested deeper than 512 levels"},
     };
     Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
     for (const Case& c : cases) {

@@ -59,6 +59,11 @@ TEST_F(CoreScript, ParseErrorsNameTheFileAndLine) {
         {"pointer nan 5\n", "T.txt:1: usage: pointer X Y"},
         {"axis \"Mouse X\" inf\n", "T.txt:1: usage: axis"},
         {"axis \"Mouse X\" 1e60\n", "T.txt:1: usage: axis"},
+        // Not UTF-8: a stray continuation byte, a cut-short sequence, an overlong '/', a surrogate.
+        {"frames 1\nexpect text A/Label \"t\xB2rue\"\n", "T.txt:2: not UTF-8 text"},
+        {"expect text A/Label \"\xC3\"\n", "T.txt:1: not UTF-8 text"},
+        {"press Canvas\xC0\xAFPlay\n", "T.txt:1: not UTF-8 text"},
+        {"expect text A/Label \"\xED\xA0\x80\"\n", "T.txt:1: not UTF-8 text"},
     };
     for (const Case& c : cases) {
         Script sc(test::TestRegistry(), test::TestScriptCommands());
@@ -69,6 +74,11 @@ TEST_F(CoreScript, ParseErrorsNameTheFileAndLine) {
     Script ok(test::TestRegistry(), test::TestScriptCommands());
     std::string err;
     EXPECT_TRUE(ok.Parse("# only comments\n\n   \nframes 0 # trailing\n", "T.txt", err)) << err;
+    EXPECT_TRUE(
+        ok.Parse("expect text A/Label \"\xC3\xA7"
+                 "a \xE2\x82\xAC \xF0\x9F\x9A\x97\"\n",
+                 "T.txt", err))
+        << err;
 }
 
 TEST_F(CoreScript, CommandsActAndAFailingExpectationSaysWhatItSaw) {
@@ -231,6 +241,28 @@ TEST_F(CoreScript, AddedCommandsAreCheckedAtParseAndRunInTurn) {
     EXPECT_EQ(Run(e, sc, st), 10);
     EXPECT_EQ(st, Script::Status::Failed);
     EXPECT_EQ(sc.failure(), "T.txt:5: saw 1\n    expect pings 2");
+}
+
+TEST(ScriptWords, ANumberIsTheWholeWord) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string word;
+        bool integer, real;
+    } cases[] = {
+        {"3", true, true},         {"-7", true, true},
+        {"2.5", false, true},      {"2147483648", false, true},
+        {"1e999", false, false},   {"", false, false},
+        {"3x", false, false},      {"\0"s, false, false},
+        {"3\0004"s, false, false},  // '3', NUL, '4'
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsNumber(c.word, true), c.integer) << c.word;
+        EXPECT_EQ(IsNumber(c.word, false), c.real) << c.word;
+        // What is not a number stays the word as written.
+        if (!c.real && !c.word.empty()) {
+            EXPECT_EQ(ScriptValue(c.word, false), c.word) << c.word;
+        }
+    }
 }
 
 TEST(FieldKind, EveryKindIsNamedAndFoundByItsName) {

@@ -228,7 +228,7 @@ void DeliverTriggerEvents(World& w, const StepContacts& step) {
         ColliderBody* b = w.FindCollider(ib);
         if (!a || !b) continue;
         TellBoth(w, *a, ib, "OnTriggerExit", &Component::OnTriggerExit,
-                 [&] { return w.FindCollider(ia) && w.FindCollider(ib); });
+                 [&w, ia = ia, ib = ib] { return w.FindCollider(ia) && w.FindCollider(ib); });
     }
     for (auto& [key, ids] : step.overlapping) {
         if (w.triggers.count(key)) continue;
