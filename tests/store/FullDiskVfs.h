@@ -93,47 +93,46 @@ class FullDiskVfs {
         return rc;
     }
 
-    static inline const sqlite3_io_methods kMethods = {
-        3,
-        [](sqlite3_file* f) { return R(f)->pMethods->xClose(R(f)); },
-        [](sqlite3_file* f, void* p, int n, sqlite3_int64 o) {
-            return R(f)->pMethods->xRead(R(f), p, n, o);
-        },
-        [](sqlite3_file* f, const void* p, int n, sqlite3_int64 o) {
-            if (!reinterpret_cast<File*>(f)->owner->Take(n)) return SQLITE_FULL;
-            return R(f)->pMethods->xWrite(R(f), p, n, o);
-        },
-        [](sqlite3_file* f, sqlite3_int64 size) { return R(f)->pMethods->xTruncate(R(f), size); },
-        [](sqlite3_file* f, int flags) { return R(f)->pMethods->xSync(R(f), flags); },
-        [](sqlite3_file* f, sqlite3_int64* size) { return R(f)->pMethods->xFileSize(R(f), size); },
-        [](sqlite3_file* f, int lock) { return R(f)->pMethods->xLock(R(f), lock); },
-        [](sqlite3_file* f, int lock) { return R(f)->pMethods->xUnlock(R(f), lock); },
-        [](sqlite3_file* f, int* out) { return R(f)->pMethods->xCheckReservedLock(R(f), out); },
-        [](sqlite3_file* f, int op, void* arg) {
-            return R(f)->pMethods->xFileControl(R(f), op, arg);
-        },
-        [](sqlite3_file* f) { return R(f)->pMethods->xSectorSize(R(f)); },
-        [](sqlite3_file* f) { return R(f)->pMethods->xDeviceCharacteristics(R(f)); },
-        [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
-            return R(f)->pMethods->xShmMap(R(f), page, size, extend, out);
-        },
-        [](sqlite3_file* f, int offset, int n, int flags) {
-            return R(f)->pMethods->xShmLock(R(f), offset, n, flags);
-        },
-        [](sqlite3_file* f) { R(f)->pMethods->xShmBarrier(R(f)); },
-        [](sqlite3_file* f, int deleteFlag) { return R(f)->pMethods->xShmUnmap(R(f), deleteFlag); },
-        [](sqlite3_file* f, sqlite3_int64 o, int n, void** out) {
-            return R(f)->pMethods->xFetch(R(f), o, n, out);
-        },
-        [](sqlite3_file* f, sqlite3_int64 o, void* p) {
-            return R(f)->pMethods->xUnfetch(R(f), o, p);
-        },
-    };
+    static const sqlite3_io_methods kMethods;
 
     sqlite3_vfs* real_;
     sqlite3_vfs vfs_;
     std::atomic<int64_t> budget_{kUnlimited};
     std::atomic<int64_t> refused_{0};
+};
+
+// Out of the class body: its lambdas reach members of the finished class.
+inline const sqlite3_io_methods FullDiskVfs::kMethods = {
+    3,
+    [](sqlite3_file* f) { return R(f)->pMethods->xClose(R(f)); },
+    [](sqlite3_file* f, void* p, int n, sqlite3_int64 o) {
+        return R(f)->pMethods->xRead(R(f), p, n, o);
+    },
+    [](sqlite3_file* f, const void* p, int n, sqlite3_int64 o) {
+        if (!reinterpret_cast<File*>(f)->owner->Take(n)) return SQLITE_FULL;
+        return R(f)->pMethods->xWrite(R(f), p, n, o);
+    },
+    [](sqlite3_file* f, sqlite3_int64 size) { return R(f)->pMethods->xTruncate(R(f), size); },
+    [](sqlite3_file* f, int flags) { return R(f)->pMethods->xSync(R(f), flags); },
+    [](sqlite3_file* f, sqlite3_int64* size) { return R(f)->pMethods->xFileSize(R(f), size); },
+    [](sqlite3_file* f, int lock) { return R(f)->pMethods->xLock(R(f), lock); },
+    [](sqlite3_file* f, int lock) { return R(f)->pMethods->xUnlock(R(f), lock); },
+    [](sqlite3_file* f, int* out) { return R(f)->pMethods->xCheckReservedLock(R(f), out); },
+    [](sqlite3_file* f, int op, void* arg) { return R(f)->pMethods->xFileControl(R(f), op, arg); },
+    [](sqlite3_file* f) { return R(f)->pMethods->xSectorSize(R(f)); },
+    [](sqlite3_file* f) { return R(f)->pMethods->xDeviceCharacteristics(R(f)); },
+    [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+        return R(f)->pMethods->xShmMap(R(f), page, size, extend, out);
+    },
+    [](sqlite3_file* f, int offset, int n, int flags) {
+        return R(f)->pMethods->xShmLock(R(f), offset, n, flags);
+    },
+    [](sqlite3_file* f) { R(f)->pMethods->xShmBarrier(R(f)); },
+    [](sqlite3_file* f, int deleteFlag) { return R(f)->pMethods->xShmUnmap(R(f), deleteFlag); },
+    [](sqlite3_file* f, sqlite3_int64 o, int n, void** out) {
+        return R(f)->pMethods->xFetch(R(f), o, n, out);
+    },
+    [](sqlite3_file* f, sqlite3_int64 o, void* p) { return R(f)->pMethods->xUnfetch(R(f), o, p); },
 };
 
 }  // namespace sc::test
