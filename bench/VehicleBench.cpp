@@ -9,7 +9,8 @@
 
 namespace {
 
-// One 0.02 s engine step with a model car (the hatchback) driving in circles on a field among 300 static boxes.
+// One 0.02 s engine step with a model car (the hatchback) driving in circles on a field among 300
+// static boxes.
 void BM_VehicleStep(benchmark::State& state) {
     sc::Engine engine(bench::Registry(), bench::BenchOptions());
     sc::Physics physics(engine);
