@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/cloud/Http.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/store/SaveStore.h"
 
@@ -127,7 +128,9 @@ std::optional<nlohmann::json> CloudServices::ReadCache() const {
     std::ifstream in(cachePath(), std::ios::binary);
     if (!in) return std::nullopt;
     try {
-        nlohmann::json j = nlohmann::json::parse(in);
+        std::stringstream text;
+        text << in.rdbuf();
+        nlohmann::json j = ParseJson(text.str());
         if (CheckRemoteConfig(j).empty()) return j;
     } catch (const nlohmann::json::exception&) {
     }
@@ -153,7 +156,7 @@ CloudServices::Fetch CloudServices::RunFetch() const {
     bool malformed = false;
     if (text) {
         try {
-            nlohmann::json j = nlohmann::json::parse(*text);
+            nlohmann::json j = ParseJson(*text);
             if (std::string why = CheckRemoteConfig(j); why.empty()) {
                 WriteCache(j.dump());
                 f.origin = kFetched;
@@ -165,6 +168,9 @@ CloudServices::Fetch CloudServices::RunFetch() const {
         } catch (const nlohmann::json::parse_error& e) {
             f.problem =
                 settings_.remoteConfigUrl + ": not JSON (byte " + std::to_string(e.byte) + ")";
+        } catch (const nlohmann::json::exception& e) {  // a number beyond a double, ...
+            f.problem =
+                settings_.remoteConfigUrl + ": not JSON the game can read (" + e.what() + ")";
         }
         malformed = true;
     }

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/Json.h"
+
 namespace sc::cloud {
 
 bool LoadServicesSettings(const std::filesystem::path& file, ServicesSettings& out,
@@ -18,9 +20,11 @@ bool LoadServicesSettings(const std::filesystem::path& file, ServicesSettings& o
     text << in.rdbuf();
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(text.str());
+        j = ParseJson(text.str());
     } catch (const nlohmann::json::parse_error& e) {
         return fail("byte " + std::to_string(e.byte), "not JSON");
+    } catch (const nlohmann::json::exception& e) {  // a number beyond a double, ...
+        return fail("/", std::string("not JSON the game can read: ") + e.what());
     }
     if (!j.is_object()) return fail("/", "expected an object");
     ServicesSettings s;
