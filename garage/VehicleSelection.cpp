@@ -137,7 +137,12 @@ void VehicleSelection::BuyBtn() {
     const std::string cashKey = wallet ? wallet->CashValue : std::string(keys::CashValue);
     if (store->ReadInt(cashKey) >= price) {
         store->WriteInt(keys::Car(carindex), 1);
-        store->WriteInt(cashKey, keys::AddToBalance(store->ReadInt(cashKey), -price));
+        // The balance moves through the wallet (the same read, subtract and write), so a spend
+        // is one of its own counted changes.
+        if (wallet)
+            wallet->AddCash(-price);
+        else
+            store->WriteInt(cashKey, keys::AddToBalance(store->ReadInt(cashKey), -price));
         IsUnlock = false;
         SetActive(buyBtn, false);
         SetActive(selectbtn, true);
