@@ -75,6 +75,9 @@ bool IsDamage(int rc) {
         case SQLITE_NOTADB:
         case SQLITE_FORMAT:
         case SQLITE_SCHEMA:
+        // A plain error is the file's schema speaking ("unsupported file format", a table that
+        // is not ours); the system's refusals have codes of their own.
+        case SQLITE_ERROR:
             return true;
         default:
             return false;
