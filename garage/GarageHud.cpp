@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/BalanceLabels.h"
 #include "app/LoadingManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -17,15 +18,7 @@ void GarageHud::Start() {
 }
 
 void GarageHud::Update() {
-    SaveStore* store = engine().store();
-    if (!store) return;
-    GameCenter* wallet = gameCenter.get();
-    const std::string cashKey = wallet ? wallet->CashValue : std::string(keys::CashValue);
-    const std::string diamondKey = wallet ? wallet->DiamondValue : std::string(keys::DiamondValue);
-    for (auto& label : CashText)
-        if (Text* t = label.get()) t->text = Culture::FormatN0(store->ReadInt(cashKey));
-    for (auto& label : DiamondText)
-        if (Text* t = label.get()) t->text = Culture::FormatN0(store->ReadInt(diamondKey));
+    ShowBalances(engine(), gameCenter.get(), CashText, DiamondText);
 }
 
 void GarageHud::BackToMainMenu() {

@@ -1,5 +1,6 @@
 #include "menu/MainMenuManager.h"
 
+#include "app/BalanceLabels.h"
 #include "app/LoadingManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -39,15 +40,7 @@ void MainMenuManager::Start() {
 }
 
 void MainMenuManager::Update() {
-    SaveStore* store = engine().store();
-    if (!store) return;
-    GameCenter* wallet = gameCenter.get();
-    const std::string cashKey = wallet ? wallet->CashValue : std::string(keys::CashValue);
-    const std::string diamondKey = wallet ? wallet->DiamondValue : std::string(keys::DiamondValue);
-    for (auto& label : CashText)
-        if (Text* t = label.get()) t->text = Culture::FormatN0(store->ReadInt(cashKey));
-    for (auto& label : DiamondText)
-        if (Text* t = label.get()) t->text = Culture::FormatN0(store->ReadInt(diamondKey));
+    ShowBalances(engine(), gameCenter.get(), CashText, DiamondText);
 }
 
 void MainMenuManager::GarageBtn() {
