@@ -38,7 +38,7 @@ struct Lamp {
 
 struct CarDef {
     std::string name;
-    BodySpec body;
+    BodyShape body;
     float cowlZ, roofFrontZ, roofRearZ, deckZ;
     std::optional<std::pair<float, float>>
         rearGlass;  // z range of the rear screen, if not the whole slope

@@ -19,7 +19,7 @@ struct ProfilePt {
     bool crease = false;  // hard edge across the car here
 };
 
-struct BodySpec {
+struct BodyShape {
     float halfWidth = 0.85f;  // flank half-width (the bulge comes on top)
     float bulge = 0.025f;
     float sill = 0.30f;    // height of the body's lower edge
@@ -47,9 +47,9 @@ constexpr int kBottom = 0, kWellIn = 1, kWellTop = 2, kSillIn = 3, kSillOut = 4,
 
 class Body {
   public:
-    explicit Body(BodySpec spec) : s_(std::move(spec)) { BuildStations(); }
+    explicit Body(BodyShape shape) : s_(std::move(shape)) { BuildStations(); }
 
-    const BodySpec& spec() const { return s_; }
+    const BodyShape& shape() const { return s_; }
     float front() const { return s_.profile.front().z; }
     float rear() const { return s_.profile.back().z; }
     float axleZ(int i) const { return i == 0 ? s_.wheelbase / 2 : -s_.wheelbase / 2; }
@@ -287,7 +287,7 @@ class Body {
         round(false);
     }
 
-    BodySpec s_;
+    BodyShape s_;
     std::vector<Station> st_;
 };
 

@@ -148,11 +148,11 @@ inline void Render(Image& img, const std::vector<Triangle>& tris, glm::vec3 eye,
                 const glm::vec3 v = glm::normalize(eye - wp);
                 const float diff = std::max(0.0f, glm::dot(n, light));
                 const float back = std::max(0.0f, glm::dot(n, fill));
-                const float spec =
+                const float shine =
                     std::pow(std::max(0.0f, glm::dot(glm::reflect(-light, n), v)), 24.0f);
                 const float sky = 0.5f + 0.5f * n.y;
                 glm::vec3 c = t.color * (0.22f + 0.18f * sky + 0.7f * diff + 0.2f * back) +
-                              glm::vec3(0.35f + 0.5f * t.metallic) * spec + t.emissive * 0.8f;
+                              glm::vec3(0.35f + 0.5f * t.metallic) * shine + t.emissive * 0.8f;
                 c = glm::clamp(c, 0.0f, 1.0f);
                 for (int k = 0; k < 3; ++k)
                     img.rgb[size_t((y * img.w + x) * 3 + k)] =
