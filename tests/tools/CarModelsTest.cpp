@@ -16,6 +16,8 @@
 #include <tuple>
 #include <vector>
 
+#include "tools/cargen/GltfRead.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -51,31 +53,12 @@ tinygltf::Model Load(const fs::path& path) {
     return model;
 }
 
-glm::mat4 Local(const tinygltf::Node& n) {
-    glm::mat4 m(1);
-    if (n.translation.size() == 3)
-        m = glm::translate(m, glm::vec3(n.translation[0], n.translation[1], n.translation[2]));
-    if (n.rotation.size() == 4)
-        m *= glm::mat4_cast(glm::quat(float(n.rotation[3]), float(n.rotation[0]),
-                                      float(n.rotation[1]), float(n.rotation[2])));
-    if (n.scale.size() == 3) m = glm::scale(m, glm::vec3(n.scale[0], n.scale[1], n.scale[2]));
-    return m;
-}
-
-template <typename T>
-const T* Data(const tinygltf::Model& m, int accessor) {
-    const auto& a = m.accessors[size_t(accessor)];
-    const auto& v = m.bufferViews[size_t(a.bufferView)];
-    return reinterpret_cast<const T*>(m.buffers[size_t(v.buffer)].data.data() + v.byteOffset +
-                                      a.byteOffset);
-}
-
 // One mesh's vertex positions placed by a world matrix.
 std::vector<glm::vec3> WorldPositions(const tinygltf::Model& m, int mesh, const glm::mat4& world) {
     std::vector<glm::vec3> out;
     for (const auto& prim : m.meshes[size_t(mesh)].primitives) {
         const int acc = prim.attributes.at("POSITION");
-        const auto* p = Data<glm::vec3>(m, acc);
+        const auto* p = cargen::AccessorData<glm::vec3>(m, acc);
         for (size_t i = 0; i < m.accessors[size_t(acc)].count; ++i)
             out.push_back(glm::vec3(world * glm::vec4(p[i], 1)));
     }
@@ -87,14 +70,14 @@ std::vector<std::array<glm::vec3, 3>> WorldTriangles(const tinygltf::Model& m, i
                                                      const glm::mat4& world) {
     std::vector<std::array<glm::vec3, 3>> out;
     for (const auto& prim : m.meshes[size_t(mesh)].primitives) {
-        const auto* p = Data<glm::vec3>(m, prim.attributes.at("POSITION"));
+        const auto* p = cargen::AccessorData<glm::vec3>(m, prim.attributes.at("POSITION"));
         const auto& ia = m.accessors[size_t(prim.indices)];
         for (size_t i = 0; i + 2 < ia.count; i += 3) {
             std::array<glm::vec3, 3> t;
             for (size_t k = 0; k < 3; ++k) {
                 const size_t v = ia.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT
-                                     ? Data<uint16_t>(m, prim.indices)[i + k]
-                                     : Data<uint32_t>(m, prim.indices)[i + k];
+                                     ? cargen::AccessorData<uint16_t>(m, prim.indices)[i + k]
+                                     : cargen::AccessorData<uint32_t>(m, prim.indices)[i + k];
                 t[k] = glm::vec3(world * glm::vec4(p[v], 1));
             }
             out.push_back(t);
@@ -120,21 +103,21 @@ void CheckMeshes(const tinygltf::Model& m, const std::string& file, size_t* tria
             size_t bad = 0;
             for (size_t i = 0; i < ia.count; ++i) {
                 const size_t v = ia.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT
-                                     ? Data<uint16_t>(m, prim.indices)[i]
-                                     : Data<uint32_t>(m, prim.indices)[i];
+                                     ? cargen::AccessorData<uint16_t>(m, prim.indices)[i]
+                                     : cargen::AccessorData<uint32_t>(m, prim.indices)[i];
                 bad += v >= verts;
             }
             ASSERT_EQ(bad, 0u) << "indices out of range";
-            const auto* n = Data<glm::vec3>(m, prim.attributes.at("NORMAL"));
-            const auto* p = Data<glm::vec3>(m, prim.attributes.at("POSITION"));
+            const auto* n = cargen::AccessorData<glm::vec3>(m, prim.attributes.at("NORMAL"));
+            const auto* p = cargen::AccessorData<glm::vec3>(m, prim.attributes.at("POSITION"));
             // Winding and normals agree, or a renderer culling back faces would drop the triangle.
             size_t inverted = 0;
             for (size_t i = 0; i + 2 < ia.count; i += 3) {
                 size_t v[3];
                 for (size_t k = 0; k < 3; ++k)
                     v[k] = ia.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT
-                               ? Data<uint16_t>(m, prim.indices)[i + k]
-                               : Data<uint32_t>(m, prim.indices)[i + k];
+                               ? cargen::AccessorData<uint16_t>(m, prim.indices)[i + k]
+                               : cargen::AccessorData<uint32_t>(m, prim.indices)[i + k];
                 const glm::vec3 face = glm::cross(p[v[1]] - p[v[0]], p[v[2]] - p[v[0]]);
                 inverted += glm::dot(face, n[v[0]] + n[v[1]] + n[v[2]]) < 0;
             }
@@ -208,7 +191,7 @@ TEST_P(CarModel, KeepsTheNodeContract) {
     EXPECT_LT(tail[1], 0.3);
 
     // Whole-car extent from the body shell.
-    const auto body = WorldPositions(m, child["Body"]->mesh, Local(root));
+    const auto body = WorldPositions(m, child["Body"]->mesh, cargen::NodeMatrix(root));
     glm::vec3 lo(1e9f), hi(-1e9f);
     for (const auto& p : body) lo = glm::min(lo, p), hi = glm::max(hi, p);
     EXPECT_GE(hi.z - lo.z, c.minLength);
@@ -234,7 +217,7 @@ TEST_P(CarModel, KeepsTheNodeContract) {
         EXPECT_EQ(MaterialOf(m, rimMesh).name, "Rim");
 
         const bool right = w[6] == 'R', front = w[5] == 'F';
-        const glm::mat4 world = Local(root) * Local(wheel);
+        const glm::mat4 world = cargen::NodeMatrix(root) * cargen::NodeMatrix(wheel);
         const glm::vec3 centre(world[3]);
         EXPECT_EQ(centre.x < 0, right);
         EXPECT_EQ(centre.z > 0, front);
@@ -259,7 +242,8 @@ TEST_P(CarModel, KeepsTheNodeContract) {
 
     // Exhausts and the rear plate face backwards, the front plate forwards.
     auto forward = [&](const char* n) {
-        return glm::mat3(Local(root) * Local(*child[n])) * glm::vec3(0, 0, 1);
+        return glm::mat3(cargen::NodeMatrix(root) * cargen::NodeMatrix(*child[n])) *
+               glm::vec3(0, 0, 1);
     };
     for (int e = 0; e < c.exhausts; ++e) {
         const std::string name = "Exhaust" + std::to_string(e);
@@ -270,7 +254,7 @@ TEST_P(CarModel, KeepsTheNodeContract) {
     EXPECT_LT(forward("PlateRear").z, -0.999f);
     // Mounts lie on the body's top surface (the highest paint straight above or below them),
     // spoilers at the back, scoops on the bonnet.
-    const auto shell = WorldTriangles(m, child["Body"]->mesh, Local(root));
+    const auto shell = WorldTriangles(m, child["Body"]->mesh, cargen::NodeMatrix(root));
     auto surfaceAt = [&](float x, float z) {
         float top = -1;
         for (const auto& t : shell) {
@@ -287,10 +271,12 @@ TEST_P(CarModel, KeepsTheNodeContract) {
     for (auto [name, wanted, rear] :
          {std::tuple{"SpoilerMount", c.spoiler, true}, std::tuple{"ScoopMount", c.scoop, false}}) {
         if (!wanted) continue;
-        const glm::vec3 at(Local(root) * Local(*child[name])[3]);
+        const glm::vec3 at(cargen::NodeMatrix(root) * cargen::NodeMatrix(*child[name])[3]);
         EXPECT_EQ(at.z < 0, rear) << name;
         EXPECT_NEAR(at.y, surfaceAt(0.01f, at.z), 0.01f) << name << " is off the surface";
-        const glm::vec3 up = glm::mat3(Local(root) * Local(*child[name])) * glm::vec3(0, 1, 0);
+        const glm::vec3 up =
+            glm::mat3(cargen::NodeMatrix(root) * cargen::NodeMatrix(*child[name])) *
+            glm::vec3(0, 1, 0);
         EXPECT_GT(up.y, 0.9f) << name;
     }
 }
