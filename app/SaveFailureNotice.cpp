@@ -25,10 +25,11 @@ void SaveFailureNotice::OnGUI() {
     const glm::vec2 screen = engine().screenSize;
     const float scale = screen.y / 720.0f;
     const float width = std::min(screen.x - 40 * scale, 760 * scale);
-    const render::Rect strip{(screen.x - width) * 0.5f, 12 * scale, width, 48 * scale};
+    // Just under the screens' top bars (balances, titles), clear of what a player reads there.
+    const render::Rect strip{(screen.x - width) * 0.5f, 82 * scale, width, 34 * scale};
     gui::Box(engine(), strip, Color{0.55f, 0.08f, 0.06f, 0.92f});
-    gui::Label(engine(), {strip.x, strip.y + 11 * scale, strip.w, strip.h - 11 * scale}, message,
-               static_cast<int>(22 * scale), Color{1, 1, 1, 1}, render::TextAlign::Center);
+    gui::Label(engine(), {strip.x, strip.y + 6 * scale, strip.w, strip.h - 6 * scale}, message,
+               static_cast<int>(20 * scale), Color{1, 1, 1, 1}, render::TextAlign::Center);
 }
 
 }  // namespace sc
