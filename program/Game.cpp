@@ -4,6 +4,7 @@
 #include "customization/Components.h"
 #include "garage/Components.h"
 #include "menu/Components.h"
+#include "modes/Components.h"
 #include "platform/ads/Components.h"
 #include "platform/audio/Components.h"
 #include "platform/core/Log.h"
@@ -29,6 +30,7 @@ Registry BuildRegistry() {
     RegisterProfileComponents(r);
     RegisterServicesComponents(r);
     RegisterMenuComponents(r);
+    RegisterModesComponents(r);
     RegisterCustomizationComponents(r);
     RegisterPropsComponents(r);
     RegisterGarageComponents(r);

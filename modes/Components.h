@@ -1,0 +1,12 @@
+#pragma once
+// This folder's component types, as scene data names them. A new type is one line here.
+#include "modes/GameplayManager.h"
+#include "platform/core/Registry.h"
+
+namespace sc {
+
+inline void RegisterModesComponents(Registry& r) {
+    r.Add<GameplayManager>();
+}
+
+}  // namespace sc

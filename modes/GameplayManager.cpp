@@ -1,0 +1,87 @@
+#include "modes/GameplayManager.h"
+
+#include <cmath>
+#include <string>
+
+#include "app/LoadingManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/store/SaveStore.h"
+#include "platform/vehicle/Dashboard.h"
+#include "platform/vehicle/FollowCamera.h"
+#include "profile/SaveKeys.h"
+#include "services/AdsManager.h"
+
+namespace sc {
+
+void GameplayManager::Awake() {
+    instance = this;
+    const int saved = engine().store() ? engine().store()->ReadInt(keys::SelectedCar) : 0;
+    int index = saved;
+    // The garage saves only valid indexes, but a damaged or older save must not leave the city
+    // without a car.
+    if (index < 0 || index >= static_cast<int>(Cars.size()) || !Cars[static_cast<size_t>(index)]) {
+        Log::Warning("GameplayManager: no car at SelectedCar " + std::to_string(saved) +
+                     ", driving car 0");
+        index = 0;
+    }
+    if (index >= static_cast<int>(Cars.size())) return;
+    PlayerCar = Cars[static_cast<size_t>(index)];
+    if (GameObject* car = PlayerCar.get()) {
+        car->SetActive(true);
+        if (FollowCamera* cam = followCamera.get()) cam->SetTarget(*car);
+    }
+}
+
+void GameplayManager::Start() {
+    if (AdsManager* ads = AdsManager::instance.get()) ads->ShowBannerAd(BannerPosition::TopCenter);
+}
+
+int GameplayManager::CalculateSpeed() const {
+    const Dashboard* d = dashboardInputs.get();
+    return d ? static_cast<int>(std::trunc(d->KMH)) : 0;
+}
+
+void GameplayManager::PauseBtn() {
+    if (GameObject* p = _pauseScreen.get()) p->SetActive(true);
+    Audio::SetPaused(engine(), true);
+    engine().time.timeScale = 0;
+    if (AdsManager* ads = AdsManager::instance.get()) {
+        ads->HideBanner();
+        ads->ShowCustomBannerAd(CustomBannerPosition::TopLeft);
+    }
+}
+
+void GameplayManager::ResumeBtn() {
+    if (GameObject* p = _pauseScreen.get()) p->SetActive(false);
+    Audio::SetPaused(engine(), false);
+    engine().time.timeScale = 1;
+    if (AdsManager* ads = AdsManager::instance.get()) {
+        ads->HideCustomBanner();
+        ads->ShowBannerAd(BannerPosition::TopCenter);
+        ads->ShowInterstitialAd(false);
+    }
+}
+
+namespace {
+
+void Leave(const char* scene) {
+    if (LoadingManager* loading = LoadingManager::instance.get())
+        loading->LoadScene(scene);
+    else
+        Log::Error(std::string("GameplayManager: no loading screen to open \"") + scene + "\"");
+    if (AdsManager* ads = AdsManager::instance.get()) ads->ShowInterstitialAd(false);
+}
+
+}  // namespace
+
+void GameplayManager::RestartBtn() {
+    Leave("CityGameplay");
+}
+
+void GameplayManager::HomeBtn() {
+    Leave("MainMenu");
+}
+
+}  // namespace sc
