@@ -1,7 +1,6 @@
 #pragma once
-#include <vector>
-
 #include <glm/vec4.hpp>
+#include <vector>
 
 #include "platform/core/Codec.h"
 #include "platform/core/Component.h"
