@@ -13,6 +13,7 @@
 #include "props/MovePlayer.h"
 #include "props/MovingPart.h"
 #include "props/Optimizer.h"
+#include "props/RoadRespawn.h"
 #include "props/RotatingFan.h"
 #include "props/RotatingPart.h"
 #include "props/VQ_Exhaust.h"
@@ -37,6 +38,7 @@ inline void RegisterPropsComponents(Registry& r) {
     r.Add<DisableOnAnimComplete>();
     r.Add<Animationtexture>();
     r.Add<BoxGizmo>();
+    r.Add<RoadRespawn>();
 }
 
 }  // namespace sc
