@@ -5,7 +5,7 @@
 // The layout (ground at y = 0, x east, z north, the world the square [-500, 500]):
 //   - roads 16 m wide on the centrelines x, z in {-400, -200, 0, 200, 400}, from -480 to 480,
 //     flat at y = 0 and free of obstacles within 8 m of each centreline, junctions included;
-//   - between them 6 x 6 blocks: a kerbed pavement slab (0.15 m) and a lot 4 m inside it;
+//   - between them 6 x 6 blocks: a kerbed pavement (0.15 m, 4 m wide) round a lot at its level;
 //   - four district groups by quadrant: Downtown (x > 0, z > 0), Houses (x < 0, z > 0),
 //     Harbour (x > 0, z < 0), Park (x < 0, z < 0, the stunt plaza in the block at (-300, -300));
 //   - the downtown plaza (300, 300) and the harbour yard (300, -300) paved and empty;
@@ -138,13 +138,13 @@ J Prefab(const std::string& prefab, const std::string& name, std::array<double, 
 
 // ---- the grid -----------------------------------------------------------------------------
 
-constexpr double kHalf = 500;     // the world's half size
-constexpr double kRoadHalf = 8;   // half a road's width
-constexpr double kRoadEnd = 480;  // roads run from -480 to 480
-constexpr double kPavement = 4;   // the pavement ring of a block
-constexpr double kSlab = 0.15;    // the kerb's height
-constexpr double kLotTop = 0.2;   // the lot's surface, a step above the pavement
-constexpr double kRoadY = 0.03;   // road markings sit just above the ground
+constexpr double kHalf = 500;      // the world's half size
+constexpr double kRoadHalf = 8;    // half a road's width
+constexpr double kRoadEnd = 480;   // roads run from -480 to 480
+constexpr double kPavement = 4;    // the pavement ring of a block
+constexpr double kSlab = 0.15;     // the kerb's height
+constexpr double kLotTop = kSlab;  // the lot is level with the pavement
+constexpr double kRoadY = 0.03;    // road markings sit just above the ground
 const double kLines[] = {-400, -200, 0, 200, 400};
 
 struct Block {
@@ -175,10 +175,18 @@ const Look kAsphalt{"plane", {58, 60, 64}};
 // its streets and lots, not a hole; the district keeps only what stands on them.
 J BlockBase(J& blocks, const std::string& name, const Block& b, const Look& lot) {
     J o = Object(name);
-    AddChild(o, Shape("Pavement", kPavementLook, {b.cx(), kSlab / 2, b.cz()}, {b.w(), kSlab, b.d()},
-                      0, true));
-    AddChild(o, Shape("Lot", lot, {b.cx(), kLotTop, b.cz()},
-                      {b.w() - 2 * kPavement, 1, b.d() - 2 * kPavement}));
+    // The kerbed pavement as a ring round the lot, so no pixel is drawn twice.
+    const double p = kPavement, y = kSlab / 2;
+    AddChild(o, Shape("PavementN", kPavementLook, {b.cx(), y, b.z1 - p / 2}, {b.w(), kSlab, p}, 0,
+                      true));
+    AddChild(o, Shape("PavementS", kPavementLook, {b.cx(), y, b.z0 + p / 2}, {b.w(), kSlab, p}, 0,
+                      true));
+    AddChild(o, Shape("PavementE", kPavementLook, {b.x1 - p / 2, y, b.cz()},
+                      {p, kSlab, b.d() - 2 * p}, 0, true));
+    AddChild(o, Shape("PavementW", kPavementLook, {b.x0 + p / 2, y, b.cz()},
+                      {p, kSlab, b.d() - 2 * p}, 0, true));
+    AddChild(o, Shape("Lot", lot, {b.cx(), kLotTop, b.cz()}, {b.w() - 2 * p, 1, b.d() - 2 * p}, 0,
+                      true));
     AddChild(blocks, std::move(o));
     return Object(name);
 }
