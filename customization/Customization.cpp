@@ -31,7 +31,8 @@ void SetActive(const Ref<GameObject>& o, bool active) {
 
 VehicleProprties* ShownCar() {
     const VehicleSelection* garage = VehicleSelection::instance.get();
-    if (!garage || garage->carindex < 0 || garage->carindex >= static_cast<int>(garage->Cars.size()))
+    if (!garage || garage->carindex < 0 ||
+        garage->carindex >= static_cast<int>(garage->Cars.size()))
         return nullptr;
     GameObject* car = garage->Cars[static_cast<size_t>(garage->carindex)].get();
     return car ? car->GetComponent<VehicleProprties>() : nullptr;
@@ -41,13 +42,20 @@ VehicleProprties* ShownCar() {
 
 ItemManager* Customization::Manager(ItemCategory category) {
     switch (category) {
-        case ItemCategory::BodyPaint: return PaintManager::instance.get();
-        case ItemCategory::Wheel: return WheelsManager::instance.get();
-        case ItemCategory::Rim: return RimsManager::instance.get();
-        case ItemCategory::Vinyl: return VinylManager::instance.get();
-        case ItemCategory::Spoiler: return SpoilersManager::instance.get();
-        case ItemCategory::Skooper: return SkoopersManager::instance.get();
-        case ItemCategory::Liscence: return NumberPlateManager::instance.get();
+        case ItemCategory::BodyPaint:
+            return PaintManager::instance.get();
+        case ItemCategory::Wheel:
+            return WheelsManager::instance.get();
+        case ItemCategory::Rim:
+            return RimsManager::instance.get();
+        case ItemCategory::Vinyl:
+            return VinylManager::instance.get();
+        case ItemCategory::Spoiler:
+            return SpoilersManager::instance.get();
+        case ItemCategory::Skooper:
+            return SkoopersManager::instance.get();
+        case ItemCategory::Liscence:
+            return NumberPlateManager::instance.get();
     }
     return nullptr;
 }
@@ -91,9 +99,9 @@ void Customization::Start() {
     instance = this;
     gameCenter = GameCenter::gameCenter;
     SetActive(CustomizationScreen, false);
-    for (GameObject* panel : {PaintScreen.get(), TyreScreen.get(), RimScreen.get(),
-                              SkinScreen.get(), SpoilerScreen.get(), SkooperScreen.get(),
-                              LiscenceScreen.get()})
+    for (GameObject* panel :
+         {PaintScreen.get(), TyreScreen.get(), RimScreen.get(), SkinScreen.get(),
+          SpoilerScreen.get(), SkooperScreen.get(), LiscenceScreen.get()})
         SetActive(panel, false);
     SetActive(CarSelectionScreen, true);
     if (AdsManager* ads = AdsManager::instance.get()) ads->ShowBannerAd(BannerPosition::TopRight);
@@ -165,13 +173,27 @@ void Customization::Preview(ItemCategory category, int index) {
     ShowSaveControl(category, m->Owned(index));
     if (Text* price = ControlsOf(category).price) price->text = m->PriceLabel(index);
     switch (category) {
-        case ItemCategory::BodyPaint: PaintManager::instance->SetPaint(index); break;
-        case ItemCategory::Wheel: WheelsManager::instance->SetWheel(index); break;
-        case ItemCategory::Rim: RimsManager::instance->SetRim(index); break;
-        case ItemCategory::Vinyl: VinylManager::instance->SetVinyl(index); break;
-        case ItemCategory::Spoiler: SpoilersManager::instance->SetSpoiler(index); break;
-        case ItemCategory::Skooper: SkoopersManager::instance->SetSkooper(index); break;
-        case ItemCategory::Liscence: NumberPlateManager::instance->SetNumberplate(index); break;
+        case ItemCategory::BodyPaint:
+            PaintManager::instance->SetPaint(index);
+            break;
+        case ItemCategory::Wheel:
+            WheelsManager::instance->SetWheel(index);
+            break;
+        case ItemCategory::Rim:
+            RimsManager::instance->SetRim(index);
+            break;
+        case ItemCategory::Vinyl:
+            VinylManager::instance->SetVinyl(index);
+            break;
+        case ItemCategory::Spoiler:
+            SpoilersManager::instance->SetSpoiler(index);
+            break;
+        case ItemCategory::Skooper:
+            SkoopersManager::instance->SetSkooper(index);
+            break;
+        case ItemCategory::Liscence:
+            NumberPlateManager::instance->SetNumberplate(index);
+            break;
     }
 }
 
@@ -182,27 +204,59 @@ void Customization::Save(ItemCategory category) {
     if (AdsManager* ads = AdsManager::instance.get()) ads->ShowRewardedInterstitialAd(true);
 }
 
-void Customization::PaintBtn() { Open(ItemCategory::BodyPaint, true); }
-void Customization::PaintBackBtn() { Close(ItemCategory::BodyPaint); }
-void Customization::TyreBtn() { Open(ItemCategory::Wheel, true); }
-void Customization::TyreBackBtn() { Close(ItemCategory::Wheel); }
-void Customization::RimBtn() { Open(ItemCategory::Rim, true); }
-void Customization::RimBackBtn() { Close(ItemCategory::Rim); }
-void Customization::SkinBtn() { Open(ItemCategory::Vinyl, true); }
-void Customization::SkinBackBtn() { Close(ItemCategory::Vinyl); }
-void Customization::SpoilerBtn() { Open(ItemCategory::Spoiler, true); }
-void Customization::SpoilerBackBtn() { Close(ItemCategory::Spoiler); }
-void Customization::SkooperBtn() { Open(ItemCategory::Skooper, true); }
-void Customization::SkooperBackBtn() { Close(ItemCategory::Skooper); }
+void Customization::PaintBtn() {
+    Open(ItemCategory::BodyPaint, true);
+}
+void Customization::PaintBackBtn() {
+    Close(ItemCategory::BodyPaint);
+}
+void Customization::TyreBtn() {
+    Open(ItemCategory::Wheel, true);
+}
+void Customization::TyreBackBtn() {
+    Close(ItemCategory::Wheel);
+}
+void Customization::RimBtn() {
+    Open(ItemCategory::Rim, true);
+}
+void Customization::RimBackBtn() {
+    Close(ItemCategory::Rim);
+}
+void Customization::SkinBtn() {
+    Open(ItemCategory::Vinyl, true);
+}
+void Customization::SkinBackBtn() {
+    Close(ItemCategory::Vinyl);
+}
+void Customization::SpoilerBtn() {
+    Open(ItemCategory::Spoiler, true);
+}
+void Customization::SpoilerBackBtn() {
+    Close(ItemCategory::Spoiler);
+}
+void Customization::SkooperBtn() {
+    Open(ItemCategory::Skooper, true);
+}
+void Customization::SkooperBackBtn() {
+    Close(ItemCategory::Skooper);
+}
 // The plate panel keeps whatever Save or Buy control its last preview showed.
-void Customization::LiscenceBtn() { Open(ItemCategory::Liscence, false); }
-void Customization::LiscenceBackBtn() { Close(ItemCategory::Liscence); }
+void Customization::LiscenceBtn() {
+    Open(ItemCategory::Liscence, false);
+}
+void Customization::LiscenceBackBtn() {
+    Close(ItemCategory::Liscence);
+}
 
 void Customization::ReadBodyPaintData() {
     if (PaintManager* m = PaintManager::instance.get()) m->ReadPaintData();
 }
-void Customization::SetBodyPaint(int index) { Preview(ItemCategory::BodyPaint, index); }
-void Customization::SaveBodyPaint() { Save(ItemCategory::BodyPaint); }
+void Customization::SetBodyPaint(int index) {
+    Preview(ItemCategory::BodyPaint, index);
+}
+void Customization::SaveBodyPaint() {
+    Save(ItemCategory::BodyPaint);
+}
 void Customization::BuyBodyPaint() {
     if (PaintManager* m = PaintManager::instance.get()) m->BuyPaint();
 }
@@ -210,8 +264,12 @@ void Customization::BuyBodyPaint() {
 void Customization::ReadWheelsData() {
     if (WheelsManager* m = WheelsManager::instance.get()) m->ReadWheelsData();
 }
-void Customization::SetWheel(int index) { Preview(ItemCategory::Wheel, index); }
-void Customization::SaveWheel() { Save(ItemCategory::Wheel); }
+void Customization::SetWheel(int index) {
+    Preview(ItemCategory::Wheel, index);
+}
+void Customization::SaveWheel() {
+    Save(ItemCategory::Wheel);
+}
 void Customization::BuyWheel() {
     if (WheelsManager* m = WheelsManager::instance.get()) m->BuyWheel();
 }
@@ -219,8 +277,12 @@ void Customization::BuyWheel() {
 void Customization::ReadRimData() {
     if (RimsManager* m = RimsManager::instance.get()) m->ReadRimData();
 }
-void Customization::SetRim(int index) { Preview(ItemCategory::Rim, index); }
-void Customization::SaveRim() { Save(ItemCategory::Rim); }
+void Customization::SetRim(int index) {
+    Preview(ItemCategory::Rim, index);
+}
+void Customization::SaveRim() {
+    Save(ItemCategory::Rim);
+}
 void Customization::BuyRim() {
     if (RimsManager* m = RimsManager::instance.get()) m->BuyRim();
 }
@@ -228,8 +290,12 @@ void Customization::BuyRim() {
 void Customization::ReadVinylsData() {
     if (VinylManager* m = VinylManager::instance.get()) m->ReadVinylData();
 }
-void Customization::SetVinyl(int index) { Preview(ItemCategory::Vinyl, index); }
-void Customization::SaveVinyl() { Save(ItemCategory::Vinyl); }
+void Customization::SetVinyl(int index) {
+    Preview(ItemCategory::Vinyl, index);
+}
+void Customization::SaveVinyl() {
+    Save(ItemCategory::Vinyl);
+}
 void Customization::BuyVinyl() {
     if (VinylManager* m = VinylManager::instance.get()) m->BuyVinyl();
 }
@@ -240,8 +306,12 @@ void Customization::RemoveVinyl() {
 void Customization::ReadSpoilersData() {
     if (SpoilersManager* m = SpoilersManager::instance.get()) m->ReadSpoilerData();
 }
-void Customization::SetSpoiler(int index) { Preview(ItemCategory::Spoiler, index); }
-void Customization::SaveSpoiler() { Save(ItemCategory::Spoiler); }
+void Customization::SetSpoiler(int index) {
+    Preview(ItemCategory::Spoiler, index);
+}
+void Customization::SaveSpoiler() {
+    Save(ItemCategory::Spoiler);
+}
 void Customization::BuySpoiler() {
     if (SpoilersManager* m = SpoilersManager::instance.get()) m->BuySpoiler();
 }
@@ -252,8 +322,12 @@ void Customization::RemoveSpoiler() {
 void Customization::ReadSkooperData() {
     if (SkoopersManager* m = SkoopersManager::instance.get()) m->ReadSkooperData();
 }
-void Customization::SetSkooper(int index) { Preview(ItemCategory::Skooper, index); }
-void Customization::SaveSkooper() { Save(ItemCategory::Skooper); }
+void Customization::SetSkooper(int index) {
+    Preview(ItemCategory::Skooper, index);
+}
+void Customization::SaveSkooper() {
+    Save(ItemCategory::Skooper);
+}
 void Customization::BuySkooper() {
     if (SkoopersManager* m = SkoopersManager::instance.get()) m->BuySkooper();
 }
@@ -264,8 +338,12 @@ void Customization::RemoveSkooper() {
 void Customization::ReadLiscenceData() {
     if (NumberPlateManager* m = NumberPlateManager::instance.get()) m->ReadNumberplateData();
 }
-void Customization::SetLiscence(int index) { Preview(ItemCategory::Liscence, index); }
-void Customization::SaveLiscence() { Save(ItemCategory::Liscence); }
+void Customization::SetLiscence(int index) {
+    Preview(ItemCategory::Liscence, index);
+}
+void Customization::SaveLiscence() {
+    Save(ItemCategory::Liscence);
+}
 void Customization::BuyLiscence() {
     if (NumberPlateManager* m = NumberPlateManager::instance.get()) m->BuyNumberplate();
 }

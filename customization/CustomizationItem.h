@@ -19,11 +19,8 @@ class CustomizationItem : public Component {
     void Update() override;
 
     SC_REFLECT(CustomizationItem) {
-        t.SC_FIELD(category)
-            .SC_FIELD(index)
-            .SC_FIELD(lockMark)
-            .SC_FIELD(ownedMark)
-            .SC_FIELD(priceText);
+        t.SC_FIELD(category).SC_FIELD(index).SC_FIELD(lockMark).SC_FIELD(ownedMark).SC_FIELD(
+            priceText);
     }
 };
 

@@ -25,13 +25,20 @@ struct Names {
 // The wallet's defaults, for a run without a wallet.
 Names DefaultNames(ItemCategory c) {
     switch (c) {
-        case ItemCategory::BodyPaint: return {"BodyPaint", "BodyPaintLockedIndex"};
-        case ItemCategory::Wheel: return {"WheelTextureValue", "WheelLockedIndex"};
-        case ItemCategory::Rim: return {"RimValue", "RimLockedIndex"};
-        case ItemCategory::Vinyl: return {"VinylTextureValue", "VinylLockedIndex"};
-        case ItemCategory::Spoiler: return {"SpoilerValue", "SpoilerLockedIndex"};
-        case ItemCategory::Skooper: return {"SkooperValue", "SkooperLockedIndex"};
-        case ItemCategory::Liscence: return {"LiscenceValue", "LiscenceLockedIndex"};
+        case ItemCategory::BodyPaint:
+            return {"BodyPaint", "BodyPaintLockedIndex"};
+        case ItemCategory::Wheel:
+            return {"WheelTextureValue", "WheelLockedIndex"};
+        case ItemCategory::Rim:
+            return {"RimValue", "RimLockedIndex"};
+        case ItemCategory::Vinyl:
+            return {"VinylTextureValue", "VinylLockedIndex"};
+        case ItemCategory::Spoiler:
+            return {"SpoilerValue", "SpoilerLockedIndex"};
+        case ItemCategory::Skooper:
+            return {"SkooperValue", "SkooperLockedIndex"};
+        case ItemCategory::Liscence:
+            return {"LiscenceValue", "LiscenceLockedIndex"};
     }
     return {"", ""};
 }
@@ -47,13 +54,20 @@ std::string ItemManager::NameOf(ItemCategory c, bool ownership) {
     const GameCenter* w = GameCenter::gameCenter.get();
     if (!w) return ownership ? DefaultNames(c).ownership : DefaultNames(c).value;
     switch (c) {
-        case ItemCategory::BodyPaint: return ownership ? w->BodyPaintLockedIndex : w->BodyPaintValue;
-        case ItemCategory::Wheel: return ownership ? w->WheelLockedIndex : w->WheelTextureValue;
-        case ItemCategory::Rim: return ownership ? w->RimLockedIndex : w->RimValue;
-        case ItemCategory::Vinyl: return ownership ? w->VinylLockedIndex : w->VinylTextureValue;
-        case ItemCategory::Spoiler: return ownership ? w->SpoilerLockedIndex : w->SpoilerValue;
-        case ItemCategory::Skooper: return ownership ? w->SkooperLockedIndex : w->SkooperValue;
-        case ItemCategory::Liscence: return ownership ? w->LiscenceLockedIndex : w->LiscenceValue;
+        case ItemCategory::BodyPaint:
+            return ownership ? w->BodyPaintLockedIndex : w->BodyPaintValue;
+        case ItemCategory::Wheel:
+            return ownership ? w->WheelLockedIndex : w->WheelTextureValue;
+        case ItemCategory::Rim:
+            return ownership ? w->RimLockedIndex : w->RimValue;
+        case ItemCategory::Vinyl:
+            return ownership ? w->VinylLockedIndex : w->VinylTextureValue;
+        case ItemCategory::Spoiler:
+            return ownership ? w->SpoilerLockedIndex : w->SpoilerValue;
+        case ItemCategory::Skooper:
+            return ownership ? w->SkooperLockedIndex : w->SkooperValue;
+        case ItemCategory::Liscence:
+            return ownership ? w->LiscenceLockedIndex : w->LiscenceValue;
     }
     return {};
 }

@@ -45,8 +45,8 @@ void PaintManager::ReadPaintData() {
     SaveStore* s = store();
     const std::string vinylKey = keys::IndexInFront(key, NameOf(ItemCategory::Vinyl, false));
     const VinylManager* vinyls = VinylManager::instance.get();
-    const bool vinyl = vinyls ? vinyls->HasVinyl(key)
-                              : s && !vinylKey.empty() && s->Contains(vinylKey);
+    const bool vinyl =
+        vinyls ? vinyls->HasVinyl(key) : s && !vinylKey.empty() && s->Contains(vinylKey);
     if (vinyl) {
         AdjustPaintForVinyl();
         return;

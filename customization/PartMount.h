@@ -6,8 +6,9 @@ namespace sc {
 
 // Puts its object under a node of a car's model (a wheel, a mount point) when the car wakes, so
 // parts listed in the car's prefab ride with that node; its local pose is then relative to the
-// node (see VehicleProprties). A model's nodes take no children in scene data, hence the move. `replaces`, if set, is
-// the model's own part at that place, hidden once the prefab's parts take over.
+// node (see VehicleProprties). A model's nodes take no children in scene data, hence the move.
+// `replaces`, if set, is the model's own part at that place, hidden once the prefab's parts take
+// over.
 class PartMount : public Component {
   public:
     Ref<GameObject> mount;

@@ -3,8 +3,8 @@
 // readable text, rim thumbnails drawn from the rim designs, and the category button pictures.
 //   gen_textures [OUT_DIR]      (default assets/textures/custom)
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
 #include <stb/stb_easy_font.h>
+#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
@@ -53,8 +53,8 @@ struct Canvas {
     // Text from stb_easy_font's quads, each font unit `scale` pixels, centred on (cx, cy).
     void Text(const std::string& s, float cx, float cy, float scale, Rgba c, bool bold = true) {
         static char buf[60000];
-        const int quads = stb_easy_font_print(0, 0, const_cast<char*>(s.c_str()), nullptr, buf,
-                                              sizeof buf);
+        const int quads =
+            stb_easy_font_print(0, 0, const_cast<char*>(s.c_str()), nullptr, buf, sizeof buf);
         const float tw = static_cast<float>(stb_easy_font_width(const_cast<char*>(s.c_str())));
         const float th = 7;  // capital height of the font
         const float ox = cx - tw * scale / 2, oy = cy - th * scale / 2;
@@ -98,33 +98,41 @@ Canvas Tyre(int design) {
     Canvas c(256, 64, Hex(0x1C1C1E));
     auto tread = [](float v) { return v > 0.3f && v < 0.7f; };
     switch (design) {
-        case 0: break;  // plain rubber
-        case 1:         // white walls
-            c.Fill([](float, float v) { return (v > 0.08f && v < 0.2f) || (v > 0.8f && v < 0.92f); },
-                   Hex(0xEDEDE6));
+        case 0:
+            break;  // plain rubber
+        case 1:     // white walls
+            c.Fill(
+                [](float, float v) { return (v > 0.08f && v < 0.2f) || (v > 0.8f && v < 0.92f); },
+                Hex(0xEDEDE6));
             break;
         case 2:  // red racing lines
-            c.Fill([](float, float v) { return std::fabs(v - 0.14f) < 0.03f || std::fabs(v - 0.86f) < 0.03f; },
-                   Hex(0xE02828));
+            c.Fill(
+                [](float, float v) {
+                    return std::fabs(v - 0.14f) < 0.03f || std::fabs(v - 0.86f) < 0.03f;
+                },
+                Hex(0xE02828));
             break;
         case 3:  // block tread, off-road
-            c.Fill([&](float u, float v) {
-                return tread(v) && (int(u * 32) + (v < 0.5f ? 0 : 1)) % 2 == 0;
-            }, Hex(0x3A3A3E));
+            c.Fill([&](float u,
+                       float v) { return tread(v) && (int(u * 32) + (v < 0.5f ? 0 : 1)) % 2 == 0; },
+                   Hex(0x3A3A3E));
             break;
         case 4:  // blue sidewall letters band
-            c.Fill([](float, float v) { return (v > 0.06f && v < 0.24f) || (v > 0.76f && v < 0.94f); },
-                   Hex(0x1F5FD0));
+            c.Fill(
+                [](float, float v) { return (v > 0.06f && v < 0.24f) || (v > 0.76f && v < 0.94f); },
+                Hex(0x1F5FD0));
             for (int k = 0; k < 4; ++k) {
                 c.Text("SC", 32.0f + 64.0f * k, 9, 1.4f, Hex(0xFFFFFF));
                 c.Text("SC", 32.0f + 64.0f * k, 55, 1.4f, Hex(0xFFFFFF));
             }
             break;
         default:  // gold chevrons on the tread
-            c.Fill([&](float u, float v) {
-                const float k = std::fmod(u * 24 + std::fabs(v - 0.5f) * 4, 1.0f);
-                return tread(v) && k < 0.3f;
-            }, Hex(0xD8A820));
+            c.Fill(
+                [&](float u, float v) {
+                    const float k = std::fmod(u * 24 + std::fabs(v - 0.5f) * 4, 1.0f);
+                    return tread(v) && k < 0.3f;
+                },
+                Hex(0xD8A820));
             break;
     }
     return c;
@@ -136,20 +144,29 @@ Canvas Vinyl(int design) {
     Canvas c(512, 256, Hex(0xFFFFFF));
     switch (design) {
         case 0:  // twin racing stripes along the flanks
-            c.Fill([](float, float v) { return std::fabs(v - 0.62f) < 0.035f || std::fabs(v - 0.72f) < 0.035f; },
-                   Hex(0x111111));
+            c.Fill(
+                [](float, float v) {
+                    return std::fabs(v - 0.62f) < 0.035f || std::fabs(v - 0.72f) < 0.035f;
+                },
+                Hex(0x111111));
             break;
         case 1:  // flames licking back from the nose
-            c.Fill([](float u, float v) {
-                const float y = (v - 0.72f) * 9;
-                const float tongue = 0.18f + 0.25f * std::pow(std::cos(y * 2.2f), 2.0f) * std::exp(-y * y * 0.08f);
-                return u < tongue + 0.05f * std::sin(v * 60) && v > 0.45f;
-            }, Hex(0xF07A10));
-            c.Fill([](float u, float v) {
-                const float y = (v - 0.72f) * 9;
-                const float tongue = 0.12f + 0.16f * std::pow(std::cos(y * 2.2f), 2.0f) * std::exp(-y * y * 0.08f);
-                return u < tongue && v > 0.5f;
-            }, Hex(0xFFD21C));
+            c.Fill(
+                [](float u, float v) {
+                    const float y = (v - 0.72f) * 9;
+                    const float tongue = 0.18f + 0.25f * std::pow(std::cos(y * 2.2f), 2.0f) *
+                                                     std::exp(-y * y * 0.08f);
+                    return u < tongue + 0.05f * std::sin(v * 60) && v > 0.45f;
+                },
+                Hex(0xF07A10));
+            c.Fill(
+                [](float u, float v) {
+                    const float y = (v - 0.72f) * 9;
+                    const float tongue = 0.12f + 0.16f * std::pow(std::cos(y * 2.2f), 2.0f) *
+                                                     std::exp(-y * y * 0.08f);
+                    return u < tongue && v > 0.5f;
+                },
+                Hex(0xFFD21C));
             break;
         case 2: {  // race number in a roundel at mid length (texture pixels are square on the car)
             auto d = [](float u, float v) {
@@ -164,36 +181,46 @@ Canvas Vinyl(int design) {
         case 3:  // woodland camouflage
             c.Fill([](float u, float v) { return Noise(u * 10, v * 6, 3) > 0.0f; }, Hex(0x6B7A45));
             c.Fill([](float u, float v) { return Noise(u * 10, v * 6, 7) > 0.55f; }, Hex(0x3E4A2A));
-            c.Fill([](float u, float v) { return Noise(u * 12, v * 7, 11) > 0.62f; }, Hex(0x8C7B55));
+            c.Fill([](float u, float v) { return Noise(u * 12, v * 7, 11) > 0.62f; },
+                   Hex(0x8C7B55));
             c.Fill([](float u, float v) { return Noise(u * 14, v * 8, 19) > 0.7f; }, Hex(0x22261A));
             break;
         case 4:  // chequered band
-            c.Fill([](float u, float v) {
-                return v > 0.56f && v < 0.78f && (int(u * 32) + int((v - 0.56f) * 32 / 0.22f * 0.25f)) % 2 == 0;
-            }, Hex(0x111111));
+            c.Fill(
+                [](float u, float v) {
+                    return v > 0.56f && v < 0.78f &&
+                           (int(u * 32) + int((v - 0.56f) * 32 / 0.22f * 0.25f)) % 2 == 0;
+                },
+                Hex(0x111111));
             break;
         case 5:  // tiger stripes
-            c.Fill([](float u, float v) {
-                const float s = std::sin(u * 40 + std::sin(v * 14) * 2.5f + v * 8);
-                return s > 0.55f;
-            }, Hex(0x1A1A1A));
+            c.Fill(
+                [](float u, float v) {
+                    const float s = std::sin(u * 40 + std::sin(v * 14) * 2.5f + v * 8);
+                    return s > 0.55f;
+                },
+                Hex(0x1A1A1A));
             break;
         case 6:  // lightning bolt
-            c.Fill([](float u, float v) {
-                const float t = std::fmod(u * 6, 1.0f);
-                const float zig = 0.62f + (t < 0.5f ? t : 1 - t) * 0.2f;
-                return std::fabs(v - zig) < 0.03f && u > 0.1f && u < 0.9f;
-            }, Hex(0x2A6CFF));
+            c.Fill(
+                [](float u, float v) {
+                    const float t = std::fmod(u * 6, 1.0f);
+                    const float zig = 0.62f + (t < 0.5f ? t : 1 - t) * 0.2f;
+                    return std::fabs(v - zig) < 0.03f && u > 0.1f && u < 0.9f;
+                },
+                Hex(0x2A6CFF));
             break;
         default:  // fading dots, big at the nose
             for (int i = 0; i < 16; ++i)
                 for (int j = 0; j < 5; ++j) {
                     const float cx = (i + 0.5f) / 16, cy = 0.5f + j * 0.07f;
                     const float r = 0.025f * (1.0f - cx * 0.85f);
-                    c.Fill([&](float u, float v) {
-                        const float dx = (u - cx) * 2, dy = v - cy;
-                        return dx * dx + dy * dy < r * r;
-                    }, Hex(0xD0208A));
+                    c.Fill(
+                        [&](float u, float v) {
+                            const float dx = (u - cx) * 2, dy = v - cy;
+                            return dx * dx + dy * dy < r * r;
+                        },
+                        Hex(0xD0208A));
                 }
             break;
     }
@@ -219,19 +246,23 @@ Canvas Plate(const PlateLook& p) {
 Canvas RimThumb(int design, unsigned metal) {
     Canvas c(128, 128, Hex(0x000000, 0));
     const cargen::RimDesign d = cargen::Design(design);
-    c.Fill([](float u, float v) {
-        const float dx = u - 0.5f, dy = v - 0.5f;
-        const float r = std::sqrt(dx * dx + dy * dy);
-        return r < 0.49f && r > 0.4f;
-    }, Hex(0x1C1C1E));  // tyre
-    c.Fill([&](float u, float v) {
-        const float dx = u - 0.5f, dy = v - 0.5f;
-        const float r = std::sqrt(dx * dx + dy * dy) / 0.4f;
-        if (r >= 1) return false;
-        float a = std::atan2(dy, dx) / (2 * cargen::kPi);
-        if (a < 0) a += 1;
-        return d.solid(int(a * float(d.segments)) % d.segments, r);
-    }, Hex(metal));
+    c.Fill(
+        [](float u, float v) {
+            const float dx = u - 0.5f, dy = v - 0.5f;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            return r < 0.49f && r > 0.4f;
+        },
+        Hex(0x1C1C1E));  // tyre
+    c.Fill(
+        [&](float u, float v) {
+            const float dx = u - 0.5f, dy = v - 0.5f;
+            const float r = std::sqrt(dx * dx + dy * dy) / 0.4f;
+            if (r >= 1) return false;
+            float a = std::atan2(dy, dx) / (2 * cargen::kPi);
+            if (a < 0) a += 1;
+            return d.solid(int(a * float(d.segments)) % d.segments, r);
+        },
+        Hex(metal));
     return c;
 }
 
@@ -253,7 +284,8 @@ int main(int argc, char** argv) {
     const PlateLook plates[6] = {{"SC 2026", 0xF4F4EE, 0x141414}, {"STUNT 1", 0xF6C823, 0x141414},
                                  {"CITY 42", 0x1E4FB8, 0xFFFFFF}, {"FAST 88", 0x141414, 0xF4F4EE},
                                  {"DRIFT 7", 0x2E9E4A, 0xFFFFFF}, {"NO 1", 0xC8232C, 0xFFFFFF}};
-    for (int i = 0; i < 6; ++i) ok &= Plate(plates[i]).Save(out / ("plate_" + std::to_string(i) + ".png"));
+    for (int i = 0; i < 6; ++i)
+        ok &= Plate(plates[i]).Save(out / ("plate_" + std::to_string(i) + ".png"));
     const unsigned metals[6] = {0xC8CCD2, 0x2A2C30, 0xD4AF37, 0xE8E8E8, 0x8A9099, 0xB04020};
     for (int i = 0; i < 6; ++i)
         ok &= RimThumb(i, metals[i]).Save(out / ("rim_" + std::to_string(i) + ".png"));

@@ -23,7 +23,8 @@ namespace {
 std::string Car(const std::string& name, bool spoilers, bool scoops) {
     auto list = [](const std::string& prefix, int n) {
         std::string s;
-        for (int i = 0; i < n; ++i) s += (i ? ", " : "") + ("\"./" + prefix + std::to_string(i) + "\"");
+        for (int i = 0; i < n; ++i)
+            s += (i ? ", " : "") + ("\"./" + prefix + std::to_string(i) + "\"");
         return "[" + s + "]";
     };
     auto hidden = [](const std::string& prefix, int n, int shown) {
@@ -44,8 +45,9 @@ std::string Car(const std::string& name, bool spoilers, bool scoops) {
            (spoilers ? "true" : "false") + ", \"hasSkoopers\": " + (scoops ? "true" : "false") +
            ", \"BodyPaint\": \"./Body\", \"DefaultColor\": [0.5, 0.5, 0.5, 1], \"Wheels\": " +
            list("W", 4) + ", \"spoilers\": " + (spoilers ? list("S", 4) : "[]") +
-           ", \"skoopers\": " + (scoops ? list("K", 3) : "[]") + ", \"numberPlates\": " +
-           list("P", 3) + "}}], \"children\": [{\"name\": \"Body\", \"components\": " +
+           ", \"skoopers\": " + (scoops ? list("K", 3) : "[]") +
+           ", \"numberPlates\": " + list("P", 3) +
+           "}}], \"children\": [{\"name\": \"Body\", \"components\": " +
            "[{\"type\": \"MeshRenderer\"}]}, " + wheels + ", " + hidden("S", 4, -1) + ", " +
            hidden("K", 3, -1) + ", " + hidden("P", 3, 0) + "]}";
 }
@@ -69,8 +71,8 @@ std::string Ui() {
         panels += ", {\"name\": \"" + n + "\", \"active\": false, \"children\": [" +
                   "{\"name\": \"Price\", \"components\": [{\"type\": \"Text\"}]}, " +
                   "{\"name\": \"Save\"}, {\"name\": \"Buy\"}]}";
-        fields += ", \"" + n + "PriceText\": \"UI/" + n + "/Price\", \"" + n +
-                  "SaveBtn\": \"UI/" + n + "/Save\", \"" + n + "BuyBtn\": \"UI/" + n + "/Buy\"";
+        fields += ", \"" + n + "PriceText\": \"UI/" + n + "/Price\", \"" + n + "SaveBtn\": \"UI/" +
+                  n + "/Save\", \"" + n + "BuyBtn\": \"UI/" + n + "/Buy\"";
     }
     return R"({"name": "UI", "components": [{"type": "Customization", "fields": {
       "cashText": "UI/Cash", "diamondText": "UI/Diamonds", "CarSelectionScreen": "UI/Selection",
@@ -91,7 +93,8 @@ std::string Ui() {
 
 // Car 0 takes both parts, car 1 only a spoiler, car 2 neither.
 std::string Garage() {
-    return std::string(R"({"objects": [{"name": "Wallet", "components": [{"type": "GameCenter"}]}, )") +
+    return std::string(
+               R"({"objects": [{"name": "Wallet", "components": [{"type": "GameCenter"}]}, )") +
            kManagers + ", " + R"({"name": "Cars", "children": [)" + Car("A", true, true) + ", " +
            Car("B", true, false) + ", " + Car("C", false, false) + "]}, " +
            R"({"name": "Garage", "components": [{"type": "VehicleSelection", "fields": {
@@ -101,7 +104,8 @@ std::string Garage() {
 
 // The same cars under the city's hub, with no garage.
 std::string Gameplay() {
-    return std::string(R"({"objects": [{"name": "Wallet", "components": [{"type": "GameCenter"}]}, )") +
+    return std::string(
+               R"({"objects": [{"name": "Wallet", "components": [{"type": "GameCenter"}]}, )") +
            kManagers + ", " + R"({"name": "Play", "components": [{"type": "GameplayManager",
              "fields": {"Cars": ["./A", "./B", "./C"]}}], "children": [)" +
            Car("A", true, true) + ", " + Car("B", true, false) + ", " + Car("C", false, false) +
@@ -143,7 +147,8 @@ class CustomizationTest : public ::testing::Test {
     }
     std::string Rims(const std::string& car) {
         std::string all;
-        for (int w = 0; w < 4; ++w) all += (w ? " " : "") + Shown(car + "/W" + std::to_string(w), "R", 3);
+        for (int w = 0; w < 4; ++w)
+            all += (w ? " " : "") + Shown(car + "/W" + std::to_string(w), "R", 3);
         return all;
     }
     Customization& screen() { return *Customization::instance.get(); }
@@ -246,7 +251,7 @@ TEST_F(CustomizationTest, AStoredIndexOutsideTheTablesShowsTheDefaultAndIsKept) 
         OpenGarage();
         screen().ReadLiscenceData();
         EXPECT_EQ(body("Cars/A").color, (Color{0.5f, 0.5f, 0.5f, 1}));  // the default colour
-        EXPECT_TRUE(body("Cars/A").baseMap.empty());                      // no vinyl
+        EXPECT_TRUE(body("Cars/A").baseMap.empty());                    // no vinyl
         EXPECT_EQ(at("Cars/A/W0/Tyre").GetComponent<MeshRenderer>()->baseMap.path, "t0.png");
         EXPECT_EQ(Rims("Cars/A"), "100 100 100 100");
         EXPECT_EQ(Shown("Cars/A", "S", 4), "0000");
@@ -334,7 +339,9 @@ TEST_F(CustomizationTest, TheTyreTextureIsOneSharedLookThatTheLastReadOrPreviewS
     game.store().WriteInt("1WheelTextureValue", 2);
     OpenGarage();
     auto tyre = [&](const char* car) {
-        return at(std::string("Cars/") + car + "/W3/Tyre").GetComponent<MeshRenderer>()->baseMap.path;
+        return at(std::string("Cars/") + car + "/W3/Tyre")
+            .GetComponent<MeshRenderer>()
+            ->baseMap.path;
     };
     EXPECT_EQ(tyre("A"), "t0.png");
     screen().SetWheel(1);
@@ -382,8 +389,8 @@ TEST_F(CustomizationTest, WithNeitherGarageNorGameplayEveryReadLeavesTheCarAsItI
     game.store().WriteInt("0BodyPaint", 1);
     game.store().WriteInt("0RimValue", 2);
     game.store().WriteInt("0SpoilerValue", 1);
-    game.WriteScene("Stunts", std::string(R"({"objects": [)") + kManagers + ", " +
-                                  Car("A", true, true) + "]}");
+    game.WriteScene(
+        "Stunts", std::string(R"({"objects": [)") + kManagers + ", " + Car("A", true, true) + "]}");
     game.Load("Stunts");
     at("A").SetActive(true);
     EXPECT_EQ(body("A").color, (Color{1, 1, 1, 1}));

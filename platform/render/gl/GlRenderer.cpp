@@ -299,9 +299,10 @@ void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
             if (batches.empty() || batches.back().mesh != mesh || batches.back().texture != tex)
                 batches.push_back({mesh, tex, static_cast<int>(instances_.size()), 0});
             ++batches.back().count;
-            instances_.push_back({item.model, mat.color,
-                                  glm::vec4(glm::vec3(mat.emission), mat.unlit ? 1.0f : -mat.metallic),
-                                  glm::vec4(mat.tiling, mat.offset)});
+            instances_.push_back(
+                {item.model, mat.color,
+                 glm::vec4(glm::vec3(mat.emission), mat.unlit ? 1.0f : -mat.metallic),
+                 glm::vec4(mat.tiling, mat.offset)});
         }
     };
     build(opaque_, opaqueBatches_);
