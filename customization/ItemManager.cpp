@@ -48,6 +48,11 @@ GameObject* CarIn(const std::vector<Ref<GameObject>>& cars, int index) {
     return cars[static_cast<size_t>(index)].get();
 }
 
+// The hub drives car 0 when "SelectedCar" names no car; the look goes on the car it drives.
+int GameplayIndex(const GameplayManager& play, int selected) {
+    return CarIn(play.Cars, selected) ? selected : 0;
+}
+
 }  // namespace
 
 std::string ItemManager::NameOf(ItemCategory c, bool ownership) {
@@ -94,6 +99,7 @@ SaveStore* ItemManager::store() const {
 
 bool ItemManager::Owned(int item) const {
     SaveStore* s = store();
+    if (item < 0) return false;
     const std::string key = OwnershipKey(item);
     return s && !key.empty() && keys::IsSet(s->ReadInt(key));
 }
@@ -158,8 +164,8 @@ GameObject* ItemManager::ReadTarget(int& keyIndex) {
         return CarIn(garage->Cars, garage->carindex);
     }
     if (const GameplayManager* play = GameplayManager::instance.get()) {
-        keyIndex = selectedCar;
-        return CarIn(play->Cars, selectedCar);
+        keyIndex = GameplayIndex(*play, selectedCar);
+        return CarIn(play->Cars, keyIndex);
     }
     keyIndex = -1;
     return nullptr;
@@ -168,7 +174,7 @@ GameObject* ItemManager::ReadTarget(int& keyIndex) {
 GameObject* ItemManager::CurrentCar() const {
     if (VehicleSelection::instance) return GarageCar();
     if (const GameplayManager* play = GameplayManager::instance.get())
-        return CarIn(play->Cars, selectedCar);
+        return CarIn(play->Cars, GameplayIndex(*play, selectedCar));
     return nullptr;
 }
 
@@ -178,6 +184,7 @@ VehicleProprties* ItemManager::Props(GameObject* car) {
 
 std::optional<int> ItemManager::SavedItem(int car, bool mustExist) const {
     SaveStore* s = store();
+    if (car < 0) return mustExist ? std::nullopt : std::optional<int>(0);
     const std::string key = CarKey(car);
     if (!s || key.empty()) return mustExist ? std::nullopt : std::optional<int>(0);
     if (!s->Contains(key)) return mustExist ? std::nullopt : std::optional<int>(0);
@@ -194,12 +201,14 @@ std::optional<int> ItemManager::SavedItem(int car, bool mustExist) const {
 
 void ItemManager::WriteCarKey(int car, int value) const {
     SaveStore* s = store();
+    if (car < 0) return;
     const std::string key = CarKey(car);
     if (s && !key.empty()) s->WriteInt(key, value);
 }
 
 void ItemManager::EraseCarKey(int car) const {
     SaveStore* s = store();
+    if (car < 0) return;
     const std::string key = CarKey(car);
     if (s && !key.empty()) s->Erase(key);
 }

@@ -43,7 +43,8 @@ void PaintManager::ReadPaintData() {
     VehicleProprties* props = Props(car);
     if (!props) return;
     SaveStore* s = store();
-    const std::string vinylKey = keys::IndexInFront(key, NameOf(ItemCategory::Vinyl, false));
+    const std::string vinylKey =
+        key < 0 ? std::string() : keys::IndexInFront(key, NameOf(ItemCategory::Vinyl, false));
     const VinylManager* vinyls = VinylManager::instance.get();
     const bool vinyl =
         vinyls ? vinyls->HasVinyl(key) : s && !vinylKey.empty() && s->Contains(vinylKey);

@@ -31,7 +31,7 @@ void PartManager::ReadPartData() {
     if (!props || !Carries(*props)) return;
     const std::optional<int> saved = SavedItem(key, true);
     SaveStore* s = store();
-    const std::string k = CarKey(key);
+    const std::string k = key < 0 ? std::string() : CarKey(key);
     if (!saved && s && !k.empty() && s->Contains(k)) {
         // A stored index outside the table: shown as none, and kept as it was.
         HideAll(car);

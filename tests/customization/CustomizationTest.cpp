@@ -12,6 +12,7 @@
 #include "customization/VinylManager.h"
 #include "customization/WheelsManager.h"
 #include "garage/VehicleSelection.h"
+#include "platform/core/Log.h"
 #include "platform/render/Render.h"
 #include "tests/app/TestGame.h"
 
@@ -383,6 +384,23 @@ TEST_F(CustomizationTest, AGameplayCarGetsItsSavedLookWhenEnabledExceptThePlate)
     EXPECT_EQ(Shown("Play/B", "S", 4), "0000");
     EXPECT_EQ(Shown("Play/B", "P", 3), "100");
     EXPECT_EQ(body("Play/A").color, (Color{1, 1, 1, 1}));  // untouched template
+}
+
+// The hub drives car 0 when "SelectedCar" names no car; that car gets car 0's look, and no key
+// with a negative index is ever formed.
+TEST_F(CustomizationTest, AGameplaySelectedCarOutsideTheListLooksLikeCarZero) {
+    for (int selected : {3, -2}) {
+        SCOPED_TRACE(selected);
+        Log::Clear();
+        game.store().WriteInt("SelectedCar", selected);
+        game.store().WriteInt("0BodyPaint", 3);
+        game.store().WriteInt("0SkooperValue", 2);
+        game.Load("City");
+        EXPECT_TRUE(shown("Play/A"));
+        EXPECT_EQ(body("Play/A").color, (Color{0, 0, 1, 1}));
+        EXPECT_EQ(Shown("Play/A", "K", 3), "001");
+        EXPECT_FALSE(Log::Contains("error:"));
+    }
 }
 
 TEST_F(CustomizationTest, WithNeitherGarageNorGameplayEveryReadLeavesTheCarAsItIs) {
