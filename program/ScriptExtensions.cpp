@@ -7,6 +7,7 @@
 #include "platform/script/MonkeyRules.h"
 #include "platform/script/ScriptCommands.h"
 #include "profile/WalletWatch.h"
+#include "program/AutopilotCommands.h"
 #include "program/Game.h"
 #include "services/RatingManager.h"
 #include "services/SSTools.h"
@@ -103,6 +104,7 @@ ScriptCommands BuildScriptCommands() {
     RegisterAdsScriptCommands(commands);
     RegisterDeviceScriptCommands(commands);
     RegisterToastScriptCommand(commands);
+    RegisterAutopilotScriptCommands(commands);
     RegisterMonkeyScriptCommands(commands, BuildMonkeyRules());
     return commands;
 }
