@@ -18,6 +18,20 @@ MeshRenderer* Body(VehicleProprties* car) {
     return car ? car->BodyPaint.get() : nullptr;
 }
 
+// The body colour, and the same on the painted panel of each spoiler and scoop (the part's own
+// renderer; its trim is a child of its own), so an add-on matches the car.
+void Tint(VehicleProprties& car, Color c, bool metal) {
+    auto paint = [&](MeshRenderer* r) {
+        if (!r) return;
+        r->SetColor("_Color", c);
+        r->SetFloat("_Metallic", metal ? 1.0f : 0.0f);
+    };
+    paint(car.BodyPaint.get());
+    for (const auto* parts : {&car.spoilers, &car.skoopers})
+        for (const Ref<GameObject>& part : *parts)
+            if (GameObject* o = part.get()) paint(o->GetComponent<MeshRenderer>());
+}
+
 }  // namespace
 
 void PaintManager::Awake() {
@@ -29,12 +43,11 @@ void PaintManager::Start() {
 }
 
 void PaintManager::Paint(GameObject* car, int index) {
-    MeshRenderer* body = Body(Props(car));
-    if (!body || index < 0 || index >= static_cast<int>(BodyPaint.size())) return;
-    body->SetColor("_Color", BodyPaint[static_cast<size_t>(index)]);
+    VehicleProprties* props = Props(car);
+    if (!Body(props) || index < 0 || index >= static_cast<int>(BodyPaint.size())) return;
     const bool metal =
         std::find(metallicPaints.begin(), metallicPaints.end(), index) != metallicPaints.end();
-    body->SetFloat("_Metallic", metal ? 1.0f : 0.0f);
+    Tint(*props, BodyPaint[static_cast<size_t>(index)], metal);
 }
 
 void PaintManager::ReadPaintData() {
@@ -57,10 +70,7 @@ void PaintManager::ReadPaintData() {
         Paint(car, *saved);
         return;
     }
-    if (MeshRenderer* body = Body(props)) {
-        body->SetColor("_Color", props->DefaultColor);
-        body->SetFloat("_Metallic", 0);
-    }
+    if (Body(props)) Tint(*props, props->DefaultColor, false);
 }
 
 void PaintManager::AdjustPaintForVinyl() {
