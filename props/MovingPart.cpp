@@ -8,14 +8,19 @@
 namespace sc {
 
 void MovingPart::Start() {
-    StartCoroutine(StartMoving());
+    shuttle_ = StartCoroutine(StartMoving());
+}
+
+void MovingPart::OnEnable() {
+    for (const RoutineHandle& r : {legRoutine_, shuttle_})
+        if (r && !r->Finished() && !r->running) StartCoroutine(r);
 }
 
 Routine MovingPart::StartMoving() {
     for (;;) {
         for (auto [from, to] : {std::pair{pointA, pointB}, std::pair{pointB, pointA}}) {
-            RoutineHandle leg = StartCoroutine(MoveObject(gameObject(), from, to, MovingTime));
-            while (leg && !leg->Finished()) co_await NextFrame{};
+            legRoutine_ = StartCoroutine(MoveObject(gameObject(), from, to, MovingTime));
+            while (legRoutine_ && !legRoutine_->Finished()) co_await NextFrame{};
             co_await WaitForSeconds(WaitingTime);
         }
     }

@@ -18,6 +18,9 @@ class MovingPart : public Component {
     float WaitingTime = 2;
 
     void Start() override;
+    // Hidden and shown again (a zone hiding its district), the shuttle goes on where it was; the
+    // runtime stops an object's routines when it is deactivated.
+    void OnEnable() override;
     // A kinematic body being moved follows the leg on the physics clock, so what rides it sees an
     // even speed whatever the frame rate (frames and physics steps do not fall together).
     void FixedUpdate() override;
@@ -34,6 +37,7 @@ class MovingPart : public Component {
         double began = 0;  // game time at which its progress was 0
         double duration = 0;
     } leg_;
+    RoutineHandle shuttle_, legRoutine_;
 
   public:
     SC_REFLECT(MovingPart) {
