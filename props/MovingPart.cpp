@@ -12,8 +12,15 @@ void MovingPart::Start() {
 }
 
 void MovingPart::OnEnable() {
+    // The leg's physics clock skips the time it spent hidden, as its frames did.
+    if (hiddenAt_ >= 0) leg_.began += engine().time.time - hiddenAt_;
+    hiddenAt_ = -1;
     for (const RoutineHandle& r : {legRoutine_, shuttle_})
         if (r && !r->Finished() && !r->running) StartCoroutine(r);
+}
+
+void MovingPart::OnDisable() {
+    hiddenAt_ = engine().time.time;
 }
 
 Routine MovingPart::StartMoving() {

@@ -21,6 +21,7 @@ class MovingPart : public Component {
     // Hidden and shown again (a zone hiding its district), the shuttle goes on where it was; the
     // runtime stops an object's routines when it is deactivated.
     void OnEnable() override;
+    void OnDisable() override;
     // A kinematic body being moved follows the leg on the physics clock, so what rides it sees an
     // even speed whatever the frame rate (frames and physics steps do not fall together).
     void FixedUpdate() override;
@@ -38,6 +39,7 @@ class MovingPart : public Component {
         double duration = 0;
     } leg_;
     RoutineHandle shuttle_, legRoutine_;
+    double hiddenAt_ = -1;  // game time it was deactivated, while it is
 
   public:
     SC_REFLECT(MovingPart) {
