@@ -1,6 +1,12 @@
 #pragma once
 // This folder's component types, as scene data names them. A new type is one line here.
 #include "modes/GameplayManager.h"
+#include "modes/StuntLevel.h"
+#include "modes/StuntLevelFailTrigger.h"
+#include "modes/StuntsCheckpoint.h"
+#include "modes/StuntsCollectablesTrigger.h"
+#include "modes/StuntsFinishPoint.h"
+#include "modes/StuntsGameplay.h"
 #include "modes/Waypoints.h"
 #include "platform/core/Registry.h"
 
@@ -9,6 +15,12 @@ namespace sc {
 inline void RegisterModesComponents(Registry& r) {
     r.Add<GameplayManager>();
     r.Add<Waypoints>();
+    r.Add<StuntsGameplay>();
+    r.Add<StuntLevel>();
+    r.Add<StuntsCheckpoint>();
+    r.Add<StuntLevelFailTrigger>();
+    r.Add<StuntsFinishPoint>();
+    r.Add<StuntsCollectablesTrigger>();
 }
 
 }  // namespace sc

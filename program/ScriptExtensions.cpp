@@ -1,5 +1,7 @@
 #include <memory>
 
+#include "modes/StuntScriptCommands.h"
+#include "modes/StuntsGameplay.h"
 #include "platform/ads/AdsMonkey.h"
 #include "platform/ads/AdsScriptCommands.h"
 #include "platform/core/Engine.h"
@@ -88,6 +90,7 @@ std::shared_ptr<const MonkeyRules> BuildMonkeyRules() {
     AddPlatformMonkeyInvariants(*rules);
     AddAdsMonkeyHands(*rules);
     rules->AllowError(RatingManager::kNoStorePage);
+    rules->AddPause(StuntsGameplay::PauseHolds);
     rules->AddInvariant("the wallet changes only through its operations", [](Engine& e) {
         auto watch = std::make_shared<WalletWatch>(e);
         return [watch](Engine& engine) { return watch->Check(engine); };
@@ -104,6 +107,7 @@ ScriptCommands BuildScriptCommands() {
     RegisterAdsScriptCommands(commands);
     RegisterDeviceScriptCommands(commands);
     RegisterToastScriptCommand(commands);
+    RegisterStuntScriptCommands(commands);
     RegisterAutopilotScriptCommands(commands);
     RegisterMonkeyScriptCommands(commands, BuildMonkeyRules());
     return commands;
