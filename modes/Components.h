@@ -1,6 +1,14 @@
 #pragma once
 // This folder's component types, as scene data names them. A new type is one line here.
+#include "modes/CollectablesTrigger.h"
+#include "modes/DestructibleObjectReset.h"
+#include "modes/DestructionMissionSettings.h"
 #include "modes/GameplayManager.h"
+#include "modes/GlassObjectTrigger.h"
+#include "modes/PlayTweensOnEnable.h"
+#include "modes/SpeedCamAnim.h"
+#include "modes/SpeedCamTrigger.h"
+#include "modes/SpeedCamera.h"
 #include "modes/Waypoints.h"
 #include "platform/core/Registry.h"
 
@@ -9,6 +17,14 @@ namespace sc {
 inline void RegisterModesComponents(Registry& r) {
     r.Add<GameplayManager>();
     r.Add<Waypoints>();
+    r.Add<SpeedCamera>();
+    r.Add<SpeedCamTrigger>();
+    r.Add<SpeedCamAnim>();
+    r.Add<CollectablesTrigger>();
+    r.Add<GlassObjectTrigger>();
+    r.Add<DestructionMissionSettings>();
+    r.Add<DestructibleObjectReset>();
+    r.Add<PlayTweensOnEnable>();
 }
 
 }  // namespace sc

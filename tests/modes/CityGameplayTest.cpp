@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "modes/GameplayManager.h"
+#include "platform/ads/BannerAd.h"
+#include "platform/core/Log.h"
+#include "platform/vehicle/FollowCamera.h"
+#include "tests/modes/CityTestScene.h"
+
+namespace sc {
+namespace {
+
+using test::CityTest;
+
+TEST_F(CityTest, TheStoredCarIsDrivenAndAnIndexWithNoCarFallsBackToTheFirst) {
+    struct Case {
+        const char* stored;  // nullptr: nothing saved
+        int driven;
+        bool logged;
+    } cases[] = {{nullptr, 0, false}, {"1", 1, false}, {"0", 0, false},
+                 {"2", 0, true},      {"-1", 0, true}, {"2147483647", 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "nothing saved");
+        if (c.stored)
+            game.store().WriteInt("SelectedCar", std::stoi(c.stored));
+        else
+            game.store().Erase("SelectedCar");
+        Log::Clear();
+        Open();
+        const std::string name = "Car" + std::to_string(c.driven);
+        ASSERT_TRUE(hub().PlayerCar);
+        EXPECT_EQ(hub().PlayerCar->name, name);
+        EXPECT_TRUE(Find("Cars/Car0").activeSelf() == (c.driven == 0));
+        EXPECT_TRUE(Find("Cars/Car1").activeSelf() == (c.driven == 1));
+        EXPECT_EQ(Find("Main Camera").GetComponent<FollowCamera>()->target.get(), hub().PlayerCar.get());
+        EXPECT_EQ(Log::Contains("driving car 0"), c.logged);
+    }
+}
+
+TEST_F(CityTest, SpeedIsTheDashboardsWholeKilometresPerHourNeverRoundedUp) {
+    Open();
+    Dashboard& dash = *hub().dashboardInputs;
+    struct Case {
+        float kmh;
+        int shown;
+    } cases[] = {{99.99f, 99}, {61.9f, 61}, {80.0f, 80}, {79.9f, 79}, {0.4f, 0}, {0, 0}};
+    for (const Case& c : cases) {
+        dash.KMH = c.kmh;
+        EXPECT_EQ(hub().CalculateSpeed(), c.shown) << c.kmh;
+    }
+}
+
+TEST_F(CityTest, PauseAndResumeRepeatTheirSettingsAndEveryResumeAsksForOneInterstitial) {
+    Open();
+    GameObject& panel = Find("Hud/Pause");
+    GameObject& banner = Find("Ads/Banner");
+    GameObject& custom = Find("Ads/Custom");
+    game.Run(0.1);
+
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE("pause " + std::to_string(press + 1));
+        hub().PauseBtn();
+        EXPECT_TRUE(panel.activeSelf());
+        EXPECT_TRUE(Audio::Paused(game.engine()));
+        EXPECT_EQ(game.engine().time.timeScale, 0);
+        EXPECT_FALSE(banner.activeSelf());
+        EXPECT_TRUE(custom.activeSelf());
+        EXPECT_EQ(custom.GetComponent<BannerAd>()->position, 1);
+    }
+    const double clock = game.engine().time.time;
+    game.Run(1.0);
+    EXPECT_EQ(game.engine().time.time, clock);  // the game clock stands still
+    EXPECT_EQ(interstitial().shownCount(), 0);  // pausing asks for nothing
+
+    // A resume with no pause before it does the same as one after a pause.
+    for (int press = 0; press < 3; ++press) {
+        SCOPED_TRACE("resume " + std::to_string(press + 1));
+        hub().ResumeBtn();
+        EXPECT_FALSE(panel.activeSelf());
+        EXPECT_FALSE(Audio::Paused(game.engine()));
+        EXPECT_EQ(game.engine().time.timeScale, 1);
+        EXPECT_TRUE(banner.activeSelf());
+        EXPECT_EQ(banner.GetComponent<BannerAd>()->position, 0);  // top centre
+        EXPECT_FALSE(custom.activeSelf());
+        EXPECT_EQ(interstitial().shownCount(), press + 1);
+        interstitial().Close();
+    }
+}
+
+TEST_F(CityTest, WithoutTheAdsFrontEndPauseAndResumeStillWork) {
+    Open();
+    Find("Ads").SetActive(false);
+    AdsManager::instance.Reset();
+    hub().PauseBtn();
+    EXPECT_EQ(game.engine().time.timeScale, 0);
+    hub().ResumeBtn();
+    EXPECT_EQ(game.engine().time.timeScale, 1);
+    EXPECT_FALSE(Audio::Paused(game.engine()));
+}
+
+}  // namespace
+}  // namespace sc
