@@ -31,7 +31,8 @@ TEST_F(CityTest, TheStoredCarIsDrivenAndAnIndexWithNoCarFallsBackToTheFirst) {
         EXPECT_EQ(hub().PlayerCar->name, name);
         EXPECT_TRUE(Find("Cars/Car0").activeSelf() == (c.driven == 0));
         EXPECT_TRUE(Find("Cars/Car1").activeSelf() == (c.driven == 1));
-        EXPECT_EQ(Find("Main Camera").GetComponent<FollowCamera>()->target.get(), hub().PlayerCar.get());
+        EXPECT_EQ(Find("Main Camera").GetComponent<FollowCamera>()->target.get(),
+                  hub().PlayerCar.get());
         EXPECT_EQ(Log::Contains("driving car 0"), c.logged);
     }
 }

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "modes/GameplayManager.h"
+#include "platform/ads/InterstitialAd.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/ads/InterstitialAd.h"
 #include "services/AdsManager.h"
 #include "tests/app/TestGame.h"
 #include "tests/services/AdsTestScene.h"
@@ -61,8 +61,10 @@ class CityTest : public ::testing::Test {
     // interstitial always answers ready and no cap keeps two showings apart.
     void Open(const std::string& extraObjects = "") {
         WriteAdsSettings(game.engine(), kQuickAds);
-        game.WriteScene("City", AdsScene(false, "", CityHub(extraObjects)));
-        game.Load("City");
+        // A new name each time: a scene file is read once per run.
+        const std::string name = "City" + std::to_string(opened_++);
+        game.WriteScene(name, AdsScene(false, "", CityHub(extraObjects)));
+        game.Load(name);
         ads().disableAds = false;
         interstitial().ForceReady(true);
     }
@@ -77,8 +79,11 @@ class CityTest : public ::testing::Test {
     int Cash() { return game.store().ReadInt("CashValue"); }
     int Diamonds() { return game.store().ReadInt("DiamondValue"); }
     Rigidbody& CarBody() { return *hub().PlayerCar->GetComponent<Rigidbody>(); }
-    size_t OneShots() { return static_cast<audio::NullAudioBackend&>(sound.backend()).ActiveOneShots(); }
+    size_t OneShots() {
+        return static_cast<audio::NullAudioBackend&>(sound.backend()).ActiveOneShots();
+    }
 
+    int opened_ = 0;
     TestGame game;
     Physics physics{game.engine()};
     Audio sound{game.engine(), std::make_unique<audio::NullAudioBackend>(STUNTCITY_SOURCE_ASSETS)};
