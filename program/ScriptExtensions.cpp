@@ -9,6 +9,7 @@
 #include "platform/script/MonkeyRules.h"
 #include "platform/script/ScriptCommands.h"
 #include "profile/WalletWatch.h"
+#include "program/AutopilotCommands.h"
 #include "program/Game.h"
 #include "services/RatingManager.h"
 #include "services/SSTools.h"
@@ -144,6 +145,7 @@ ScriptCommands BuildScriptCommands() {
     RegisterDeviceScriptCommands(commands);
     RegisterToastScriptCommand(commands);
     RegisterPauseScriptCommands(commands);
+    RegisterAutopilotScriptCommands(commands);
     RegisterMonkeyScriptCommands(commands, BuildMonkeyRules());
     return commands;
 }

@@ -215,6 +215,7 @@ void Script::FrameDone() {
     activityActed_ = false;
     std::string err = activity_->AfterFrame(*activityEngine_);
     if (!err.empty() && failure_.empty()) Fail(*activityCommand_, err);
+    if (activity_->Finished()) framesOwed_ = 0;
 }
 
 static json DumpObject(GameObject& o) {

@@ -52,6 +52,8 @@ class Script {
         virtual ~Activity() = default;
         virtual std::string BeforeFrame(Engine& engine) = 0;
         virtual std::string AfterFrame(Engine& engine) = 0;
+        // True once what it waits for has happened: the frames still owed are let go.
+        virtual bool Finished() const { return false; }
     };
 
     // What a command's run step may ask of the script besides acting on the engine.
