@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+
 #include "modes/GameplayManager.h"
 #include "platform/ads/BannerAd.h"
 #include "platform/core/Log.h"
+#include "platform/store/SaveStore.h"
 #include "platform/vehicle/FollowCamera.h"
+#include "services/GameplayAdTimer.h"
+#include "services/TouchAdTimer.h"
+#include "tests/TestRegistry.h"
 #include "tests/modes/CityTestScene.h"
 
 namespace sc {
@@ -96,6 +103,62 @@ TEST_F(CityTest, WithoutTheAdsFrontEndPauseAndResumeStillWork) {
     hub().ResumeBtn();
     EXPECT_EQ(game.engine().time.timeScale, 1);
     EXPECT_FALSE(Audio::Paused(game.engine()));
+}
+
+// The real city scene, entered as a --scene run enters it (the long-lived objects first).
+class CitySceneTest : public ::testing::Test {
+  protected:
+    CitySceneTest() {
+        engine.services().store = store.get();
+        Log::Clear();
+        std::string error;
+        Scene& boot = engine.CreateScene("Boot");
+        EXPECT_NE(engine.Instantiate("Persistent", boot, &error), nullptr) << error;
+        engine.Tick(0);
+        engine.LoadScene("CityGameplay");
+        engine.Tick(0);
+    }
+    // The loading notice goes up for each interstitial the timer asks for; taking it down again
+    // (and its pending showing) leaves the next request to be seen the same way.
+    bool Requested() {
+        GameObject* notice = AdsManager::instance->adLoadingBG.get();
+        const bool up = notice && notice->activeSelf();
+        if (up) {
+            AdsManager::instance->StopAllCoroutines();
+            notice->SetActive(false);
+        }
+        return up;
+    }
+    Engine engine{test::TestRegistry(), [] {
+                      Engine::Options o;
+                      o.assets = STUNTCITY_SOURCE_ASSETS;
+                      o.seed = 5;
+                      return o;
+                  }()};
+    std::unique_ptr<SaveStore> store = SaveStore::InMemory();
+};
+
+TEST_F(CitySceneTest, TheCitysAdTimerAsksOnTheFrameItsMinutesAndSecondsRunOutAtSixtyFps) {
+    auto* timer = GameplayManager::instance->gameObject().GetComponent<GameplayAdTimer>();
+    ASSERT_NE(timer, nullptr);
+    ASSERT_GT(timer->minuteCount, 0);
+    AdsManager::instance->disableAds = false;
+    AdsManager::instance->_interstitialAdObject->ForceReady(true);
+    TouchAdTimer::instance->PauseTouchAdTimer();  // the idle timer asks on its own
+    // milliCount tenths, then the rest of the seconds at 0.9 s each, every step on the first
+    // frame that reaches it: 54 frames a stretch at 60 fps.
+    const int stretches = timer->secondCount + 60 * timer->minuteCount - 1;
+    const int frames =
+        static_cast<int>(std::ceil(timer->milliCount / 10 * 60 - 1e-6)) + 54 * stretches;
+    timer->ShowAd();
+    ASSERT_TRUE(Requested());
+    for (int interval = 0; interval < 2; ++interval) {
+        SCOPED_TRACE(interval);
+        for (int i = 0; i < frames - 1; ++i) engine.Tick(1.0 / 60);
+        EXPECT_FALSE(Requested());
+        engine.Tick(1.0 / 60);
+        EXPECT_TRUE(Requested());
+    }
 }
 
 }  // namespace
