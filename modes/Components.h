@@ -6,6 +6,7 @@
 #include "modes/GameplayManager.h"
 #include "modes/GlassObjectTrigger.h"
 #include "modes/PlayTweensOnEnable.h"
+#include "modes/SignLabel.h"
 #include "modes/SpeedCamAnim.h"
 #include "modes/SpeedCamTrigger.h"
 #include "modes/SpeedCamera.h"
@@ -25,6 +26,7 @@ inline void RegisterModesComponents(Registry& r) {
     r.Add<DestructionMissionSettings>();
     r.Add<DestructibleObjectReset>();
     r.Add<PlayTweensOnEnable>();
+    r.Add<SignLabel>();
 }
 
 }  // namespace sc

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "modes/SignLabel.h"
 #include "modes/SpeedCamTrigger.h"
 #include "modes/SpeedCamera.h"
 #include "platform/physics/Collider.h"
@@ -24,7 +25,10 @@ class SpeedCameraTest : public test::CityTest {
                              {"type": "SpeedCamTrigger", "fields": {"speedCamera": "Cam"}}]}]},
           {"name": "Hud2", "components": [{"type": "Canvas"}], "children": [
              {"name": "CamSpeed", "components": [{"type": "Text"}]},
-             {"name": "CamReward", "components": [{"type": "Text"}]}]})");
+             {"name": "CamReward", "components": [{"type": "Text"}]},
+             {"name": "Label", "components": [
+               {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0]}},
+               {"type": "Text"}, {"type": "SignLabel", "fields": {"target": "Cam/Sign", "maxDistance": 60}}]}]})");
     }
     SpeedCamera& camera() { return *Find("Cam").GetComponent<SpeedCamera>(); }
     Collider& volume() { return *Find("Cam/Volume").GetComponent<Collider>(); }
@@ -58,6 +62,25 @@ TEST_F(SpeedCameraTest, TheSignShowsTargetAndRewardAndTurnsTheWayTheCarHeads) {
     glm::vec3 facing = Find("Cam").transform().forward();
     EXPECT_NEAR(facing.x, 1, 1e-4);
     EXPECT_NEAR(facing.z, 0, 1e-4);
+}
+
+TEST_F(SpeedCameraTest, TheSignsLetteringSitsOverTheSignOnScreenWhileItIsNearAndAhead) {
+    GameObject& label = Find("Hud2/Label");
+    Text& lettering = *label.GetComponent<Text>();
+    game.Run(0.1);  // the follow camera is behind the car, 30 m short of the post, looking north
+    ASSERT_TRUE(lettering.enabled());
+    glm::vec2 at = label.GetComponent<RectTransform>()->anchoredPosition;
+    EXPECT_GT(at.x, 640);  // the post stands right of the road
+    EXPECT_LT(at.x, 1280);
+    EXPECT_GT(at.y, 0);
+    EXPECT_LT(at.y, 720);
+    label.GetComponent<SignLabel>()->maxDistance = 20;
+    game.Run(0.1);
+    EXPECT_FALSE(lettering.enabled());
+    label.GetComponent<SignLabel>()->maxDistance = 60;
+    hub().PlayerCar->transform().SetPosition({0, 1, 30});  // past it: the post is behind
+    game.Run(0.5);
+    EXPECT_FALSE(lettering.enabled());
 }
 
 TEST_F(SpeedCameraTest, APassAtTheTargetPaysAfterFourSecondsAndRetiresTheCamera) {
