@@ -2,13 +2,14 @@
 
 #include "modes/GameplayManager.h"
 #include "platform/physics/Collider.h"
+#include "props/Optimizer.h"
 
 namespace sc {
 
 namespace {
 
 GameObject* PlayerCarOf(Collider& other) {
-    if (!other.gameObject().CompareTag("Player")) return nullptr;
+    if (!Optimizer::IsPlayer(other)) return nullptr;
     GameplayManager* gm = GameplayManager::instance.get();
     return gm ? gm->PlayerCar.get() : nullptr;
 }

@@ -2,11 +2,10 @@
 #include "platform/core/Codec.h"
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Render.h"
 
 namespace sc {
-
-class BoxCollider;
-class Camera;
 
 // A zone that shows a group of objects only while the car is in it, so a city draws one district
 // at a time. Entering also sets the follow camera's far clip to the zone's own distance; leaving
@@ -19,6 +18,10 @@ class Optimizer : public Component {
     Ref<GameObject> parent;            // the group's root
     Ref<Camera> _followCamera;
     int _cameraFar = 0;
+
+    // Whether `other` belongs to the player: its own object is tagged "Player", or the body it
+    // moves with is (a car's colliders sit on untagged children of its tagged root).
+    static bool IsPlayer(const Collider& other);
 
     void Start() override;
     void OnTriggerEnter(Collider& other) override;

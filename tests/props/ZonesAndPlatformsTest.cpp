@@ -33,13 +33,14 @@ class ZonesTest : public ::testing::Test {
         g.AddComponent<ShapeCollider>().shape = geometry::Shape::Plane;
         return g;
     }
-    // A box standing in for the car, tagged like one; the free drive names it as its car.
+    // A box standing in for the car, built like one: the root is tagged, its collider sits on an
+    // untagged child. The free drive names it as its car.
     GameObject& Car(glm::vec3 at, bool withManager = true) {
         GameObject& car = scene.CreateRoot("Car");
         car.tag = "Player";
         car.transform().localPosition = at;
         car.AddComponent<Rigidbody>().mass = 1000;
-        car.AddComponent<BoxCollider>().size = {2, 1, 4};
+        car.AddChild("Hull").AddComponent<BoxCollider>().size = {2, 1, 4};
         if (withManager) {
             GameObject& hub = scene.CreateRoot("GameplayManager");
             hub.SetActive(false);
