@@ -6,6 +6,7 @@
 #include "modes/GameplayManager.h"
 #include "platform/ads/BannerAd.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
 #include "platform/store/SaveStore.h"
 #include "platform/vehicle/FollowCamera.h"
 #include "services/GameplayAdTimer.h"
@@ -159,6 +160,35 @@ TEST_F(CitySceneTest, TheCitysAdTimerAsksOnTheFrameItsMinutesAndSecondsRunOutAtS
         engine.Tick(1.0 / 60);
         EXPECT_TRUE(Requested());
     }
+}
+
+// The same with physics, the car placed on the boulevard south of the downtown plaza.
+class CityPlazaTest : public CitySceneTest {
+  protected:
+    Physics physics{engine};
+};
+
+TEST_F(CityPlazaTest, DrivingIntoThePlazaStartsItsMissionAndAKioskDrivenIntoPays) {
+    store->WriteInt("CashValue", 1000);
+    GameObject& car = *GameplayManager::instance->PlayerCar;
+    car.transform().SetPosition({300, 0.6f, 200});
+    car.transform().SetRotation(glm::quat(1, 0, 0, 0));
+    GameObject* mission = engine.Find("Missions/Plaza/Mission");
+    ASSERT_NE(mission, nullptr);
+    for (int i = 0; i < 30; ++i) engine.Tick(1.0 / 60);
+    EXPECT_FALSE(mission->activeSelf());  // put away until the car comes in
+    GameObject& kiosk = *engine.Find("Missions/Plaza/Mission/Kiosk7/Model");  // 150 cash, due north
+    engine.input.driving.throttle = 0.6f;
+    bool entered = false;
+    for (int i = 0; i < 60 * 12 && kiosk.activeSelf(); ++i) {
+        engine.Tick(1.0 / 60);
+        entered = entered || mission->activeSelf();
+    }
+    engine.input.driving = {};
+    EXPECT_TRUE(entered);
+    EXPECT_TRUE(mission->activeSelf());
+    EXPECT_FALSE(kiosk.activeSelf());
+    EXPECT_EQ(store->ReadInt("CashValue"), 1150);
 }
 
 }  // namespace
