@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/store/SaveStore.h"
+#include "platform/vehicle/CarController.h"
 #include "platform/vehicle/FollowCamera.h"
 #include "services/GameplayAdTimer.h"
 #include "services/TouchAdTimer.h"
@@ -168,27 +169,42 @@ class CityPlazaTest : public CitySceneTest {
     Physics physics{engine};
 };
 
-TEST_F(CityPlazaTest, DrivingIntoThePlazaStartsItsMissionAndAKioskDrivenIntoPays) {
-    store->WriteInt("CashValue", 1000);
-    GameObject& car = *GameplayManager::instance->PlayerCar;
-    car.transform().SetPosition({300, 0.6f, 200});
-    car.transform().SetRotation(glm::quat(1, 0, 0, 0));
-    GameObject* mission = engine.Find("Missions/Plaza/Mission");
-    ASSERT_NE(mission, nullptr);
-    for (int i = 0; i < 30; ++i) engine.Tick(1.0 / 60);
-    EXPECT_FALSE(mission->activeSelf());  // put away until the car comes in
-    GameObject& kiosk = *engine.Find("Missions/Plaza/Mission/Kiosk7/Model");  // 150 cash, due north
-    engine.input.driving.throttle = 0.6f;
-    bool entered = false;
-    for (int i = 0; i < 60 * 12 && kiosk.activeSelf(); ++i) {
-        engine.Tick(1.0 / 60);
-        entered = entered || mission->activeSelf();
+TEST_F(CityPlazaTest, DrivingIntoAReservedBlockStartsItsMissionAndAGlassObjectDrivenIntoPays) {
+    // The plaza's kiosk due north of the boulevard (150 cash); the yard's crate due south of its
+    // road (2 diamonds).
+    struct Case {
+        const char *mission, *glass, *key;
+        glm::vec3 start;
+        float yaw;
+        int gain;
+    } cases[] = {
+        {"Missions/Plaza/Mission", "Kiosk7", "CashValue", {300, 0.6f, 200}, 0, 150},
+        {"Missions/Harbour/Mission", "Crate3", "DiamondValue", {294, 0.6f, -200}, 180, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mission);
+        store->WriteInt(c.key, 1000);
+        GameObject& car = *GameplayManager::instance->PlayerCar;
+        car.transform().SetPosition(c.start);
+        car.transform().SetRotation(Transform::Euler({0, c.yaw, 0}));
+        car.GetComponent<CarController>()->ResetMotion();
+        GameObject* mission = engine.Find(c.mission);
+        ASSERT_NE(mission, nullptr);
+        for (int i = 0; i < 30; ++i) engine.Tick(1.0 / 60);
+        EXPECT_FALSE(mission->activeSelf());  // put away until the car comes in
+        GameObject& model = *mission->Find(std::string(c.glass) + "/Model");
+        engine.input.driving.throttle = 0.6f;
+        bool entered = false;
+        for (int i = 0; i < 60 * 12 && model.activeSelf(); ++i) {
+            engine.Tick(1.0 / 60);
+            entered = entered || mission->activeSelf();
+        }
+        engine.input.driving = {};
+        EXPECT_TRUE(entered);
+        EXPECT_TRUE(mission->activeSelf());
+        EXPECT_FALSE(model.activeSelf());
+        EXPECT_EQ(store->ReadInt(c.key), 1000 + c.gain);
     }
-    engine.input.driving = {};
-    EXPECT_TRUE(entered);
-    EXPECT_TRUE(mission->activeSelf());
-    EXPECT_FALSE(kiosk.activeSelf());
-    EXPECT_EQ(store->ReadInt("CashValue"), 1150);
 }
 
 }  // namespace
