@@ -1,6 +1,15 @@
 #pragma once
 // This folder's component types, as scene data names them. A new type is one line here.
+#include "modes/CollectablesTrigger.h"
+#include "modes/DestructibleObjectReset.h"
+#include "modes/DestructionMissionSettings.h"
 #include "modes/GameplayManager.h"
+#include "modes/GlassObjectTrigger.h"
+#include "modes/PlayTweensOnEnable.h"
+#include "modes/SignLabel.h"
+#include "modes/SpeedCamAnim.h"
+#include "modes/SpeedCamTrigger.h"
+#include "modes/SpeedCamera.h"
 #include "modes/StuntLevel.h"
 #include "modes/StuntLevelFailTrigger.h"
 #include "modes/StuntsCheckpoint.h"
@@ -21,6 +30,15 @@ inline void RegisterModesComponents(Registry& r) {
     r.Add<StuntLevelFailTrigger>();
     r.Add<StuntsFinishPoint>();
     r.Add<StuntsCollectablesTrigger>();
+    r.Add<SpeedCamera>();
+    r.Add<SpeedCamTrigger>();
+    r.Add<SpeedCamAnim>();
+    r.Add<CollectablesTrigger>();
+    r.Add<GlassObjectTrigger>();
+    r.Add<DestructionMissionSettings>();
+    r.Add<DestructibleObjectReset>();
+    r.Add<PlayTweensOnEnable>();
+    r.Add<SignLabel>();
 }
 
 }  // namespace sc

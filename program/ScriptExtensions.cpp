@@ -1,9 +1,11 @@
 #include <memory>
 
+#include "modes/GameplayManager.h"
 #include "modes/StuntScriptCommands.h"
 #include "modes/StuntsGameplay.h"
 #include "platform/ads/AdsMonkey.h"
 #include "platform/ads/AdsScriptCommands.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/script/MonkeyRules.h"
@@ -83,6 +85,39 @@ void RegisterToastScriptCommand(ScriptCommands& commands) {
                            }});
 }
 
+// `expect clock running|stopped` (the game clock's time scale is 1, or 0) and `expect sound
+// paused|playing` (the listener's global pause): what a pause panel must set.
+void RegisterPauseScriptCommands(ScriptCommands& commands) {
+    commands.Add("expect clock",
+                 {[](const Registry&, const Script::Command& c) -> std::string {
+                      const auto& w = c.words;
+                      return w.size() == 3 && (w[2] == "running" || w[2] == "stopped")
+                                 ? ""
+                                 : "usage: expect clock running|stopped";
+                  },
+                  [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
+                      const float want = c.words[2] == "running" ? 1.0f : 0.0f;
+                      return e.time.timeScale == want
+                                 ? ""
+                                 : "expected the clock " + c.words[2] + ", its time scale is " +
+                                       std::to_string(e.time.timeScale);
+                  }});
+    commands.Add("expect sound",
+                 {[](const Registry&, const Script::Command& c) -> std::string {
+                      const auto& w = c.words;
+                      return w.size() == 3 && (w[2] == "paused" || w[2] == "playing")
+                                 ? ""
+                                 : "usage: expect sound paused|playing";
+                  },
+                  [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
+                      const bool paused = Audio::Paused(e);
+                      return paused == (c.words[2] == "paused")
+                                 ? ""
+                                 : std::string("expected the sound ") + c.words[2] + ", it is " +
+                                       (paused ? "paused" : "playing");
+                  }});
+}
+
 // What the monkey checks and answers: the platform's invariants, then each game folder's, one
 // line each.
 std::shared_ptr<const MonkeyRules> BuildMonkeyRules() {
@@ -91,6 +126,11 @@ std::shared_ptr<const MonkeyRules> BuildMonkeyRules() {
     AddAdsMonkeyHands(*rules);
     rules->AllowError(RatingManager::kNoStorePage);
     rules->AddPause(StuntsGameplay::PauseHolds);
+    rules->AddPause([](const Engine&) {
+        const GameplayManager* city = GameplayManager::instance.get();
+        const GameObject* panel = city ? city->_pauseScreen.get() : nullptr;
+        return panel && panel->activeInHierarchy();
+    });
     rules->AddInvariant("the wallet changes only through its operations", [](Engine& e) {
         auto watch = std::make_shared<WalletWatch>(e);
         return [watch](Engine& engine) { return watch->Check(engine); };
@@ -108,6 +148,7 @@ ScriptCommands BuildScriptCommands() {
     RegisterDeviceScriptCommands(commands);
     RegisterToastScriptCommand(commands);
     RegisterStuntScriptCommands(commands);
+    RegisterPauseScriptCommands(commands);
     RegisterAutopilotScriptCommands(commands);
     RegisterMonkeyScriptCommands(commands, BuildMonkeyRules());
     return commands;

@@ -1,0 +1,29 @@
+#include "modes/SpeedCamera.h"
+
+#include <string>
+
+#include "modes/GameplayManager.h"
+#include "platform/core/GameObject.h"
+
+namespace sc {
+
+void SpeedCamera::Start() {
+    if (Text* t = maxSpeedText.get()) t->text = std::to_string(maxSpeed) + " KM/h";
+    if (Text* t = rewardText.get()) t->text = "Reward: " + std::to_string(reward) + "$";
+}
+
+void SpeedCamera::Update() {
+    CalCulateRotation();
+}
+
+void SpeedCamera::CalCulateRotation() {
+    if (GameObject* car = player.get()) {
+        transform().SetRotation(Transform::LookRotation(car->transform().forward()));
+        return;
+    }
+    // The car is picked up here and faced from the next frame on.
+    if (GameplayManager* gm = GameplayManager::instance.get())
+        if (GameObject* car = gm->PlayerCar.get()) player.Reset(car);
+}
+
+}  // namespace sc
