@@ -1,6 +1,10 @@
 #pragma once
 // This folder's component types, as scene data names them. A new type is one line here.
 #include "modes/GameplayManager.h"
+#include "modes/LevelReplay.h"
+#include "modes/ParkingFinishPoint.h"
+#include "modes/ParkingGameplay.h"
+#include "modes/ParkingLevel.h"
 #include "modes/Waypoints.h"
 #include "platform/core/Registry.h"
 
@@ -9,6 +13,10 @@ namespace sc {
 inline void RegisterModesComponents(Registry& r) {
     r.Add<GameplayManager>();
     r.Add<Waypoints>();
+    r.Add<ParkingGameplay>();
+    r.Add<ParkingLevel>();
+    r.Add<ParkingFinishPoint>();
+    r.Add<LevelReplay>();
 }
 
 }  // namespace sc

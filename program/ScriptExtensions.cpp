@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "modes/ParkingGameplay.h"
 #include "platform/ads/AdsMonkey.h"
 #include "platform/ads/AdsScriptCommands.h"
 #include "platform/core/Engine.h"
@@ -88,6 +89,7 @@ std::shared_ptr<const MonkeyRules> BuildMonkeyRules() {
     AddPlatformMonkeyInvariants(*rules);
     AddAdsMonkeyHands(*rules);
     rules->AllowError(RatingManager::kNoStorePage);
+    rules->AddPause(ParkingGameplay::Paused);
     rules->AddInvariant("the wallet changes only through its operations", [](Engine& e) {
         auto watch = std::make_shared<WalletWatch>(e);
         return [watch](Engine& engine) { return watch->Check(engine); };
