@@ -92,7 +92,8 @@ void LevelReplay::LoadBest() {
         return;
     }
     const float moved = glm::length(rec.start.position - run_.start.position);
-    if (moved > kSameStart || std::abs(glm::dot(rec.start.rotation, run_.start.rotation)) < 0.9999f) {
+    if (moved > kSameStart ||
+        std::abs(glm::dot(rec.start.rotation, run_.start.rotation)) < 0.9999f) {
         Log::Warning("LevelReplay: the best run under \"" + key +
                      "\" is ignored: it started elsewhere (the level has changed)");
         return;
@@ -202,10 +203,10 @@ void LevelReplay::AfterStep() {
         if (static_cast<size_t>(runSteps) < tape_.steps.size()) {
             ApplyTape(static_cast<size_t>(runSteps));
         } else {
-            replayResult = "no finish after the record's " + std::to_string(tape_.steps.size()) +
-                           " steps";
-            Log::Warning("LevelReplay: the replay of " + mode + " level " +
-                         std::to_string(level_) + ": " + replayResult);
+            replayResult =
+                "no finish after the record's " + std::to_string(tape_.steps.size()) + " steps";
+            Log::Warning("LevelReplay: the replay of " + mode + " level " + std::to_string(level_) +
+                         ": " + replayResult);
             replaying_ = false;
             if (CarController* cc = controller_.get()) {
                 ApplyTape(tape_.steps.size());

@@ -66,9 +66,9 @@ bool ParkingFinishPoint::Holds(const GameObject& car) const {
         any = true;
         const glm::mat4 m = o.transform().WorldMatrix();
         for (int i = 0; i < 8 && inside; ++i) {
-            const glm::vec3 corner = box->center + box->size * 0.5f *
-                                                       glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1,
-                                                                 i & 4 ? 1 : -1);
+            const glm::vec3 corner =
+                box->center +
+                box->size * 0.5f * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
             const glm::vec3 local = glm::vec3(toBay * m * glm::vec4(corner, 1)) - bay->center;
             inside = std::abs(local.x) <= half.x && std::abs(local.z) <= half.z;
         }

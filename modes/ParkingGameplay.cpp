@@ -57,8 +57,8 @@ void ParkingGameplay::OnEnable() {
         return;
     }
     // The menu saves only valid indexes, but an older or damaged save must still open a level.
-    level_ = Checked(savedLevel, _parkingLevels.size(), _parkingLevels, "level",
-                     "SelectedParkingLevel");
+    level_ =
+        Checked(savedLevel, _parkingLevels.size(), _parkingLevels, "level", "SelectedParkingLevel");
     carIndex_ = Checked(savedCar, _playerCars.size(), _playerCars, "car", "SelectedCar");
     completed_ = false;
 
@@ -114,7 +114,8 @@ void ParkingGameplay::LevelCompleted() {
 }
 
 void ParkingGameplay::NextBtn() {
-    if (SaveStore* store = engine().store()) store->WriteInt(keys::SelectedParkingLevel, level_ + 1);
+    if (SaveStore* store = engine().store())
+        store->WriteInt(keys::SelectedParkingLevel, level_ + 1);
     Leave(kScene);
 }
 

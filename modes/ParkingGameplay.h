@@ -1,11 +1,11 @@
 #pragma once
 #include <vector>
 
+#include "modes/LevelReplay.h"
+#include "modes/ParkingLevel.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
-#include "modes/LevelReplay.h"
-#include "modes/ParkingLevel.h"
 #include "platform/ui/Ui.h"
 
 namespace sc {

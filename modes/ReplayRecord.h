@@ -20,7 +20,7 @@ struct ReplayRecord {
         glm::quat rotation{1, 0, 0, 0};
     };
 
-    static constexpr int kPoseEvery = 3;  // steps between two ghost poses
+    static constexpr int kPoseEvery = 3;                  // steps between two ghost poses
     static constexpr uint32_t kMostSteps = 50 * 60 * 20;  // twenty minutes of physics steps
 
     std::string mode;  // "Parking", "Stunts"
