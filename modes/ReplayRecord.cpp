@@ -116,7 +116,7 @@ class Reader {
         const float w = F32(1.01f), x = F32(1.01f), y = F32(1.01f), z = F32(1.01f);
         glm::quat q(w, x, y, z);
         if (std::abs(glm::length(q) - 1) > 0.01f) ok = false;
-        return ok ? glm::normalize(q) : glm::quat(1, 0, 0, 0);
+        return ok ? q : glm::quat(1, 0, 0, 0);
     }
 
   private:
