@@ -62,6 +62,17 @@ void SyncColliders(World& w) {
     }
 }
 
+namespace {
+
+bool UnderKinematicBody(const Rigidbody& r) {
+    for (Transform* p = r.transform().parent(); p; p = p->parent())
+        if (const Rigidbody* b = p->gameObject().GetComponent<Rigidbody>())
+            if (b->isKinematic && b->isActiveAndEnabled()) return true;
+    return false;
+}
+
+}  // namespace
+
 void SyncBodies(World& w) {
     for (auto& [id, bsp] : w.bodies) {
         BodyState& bs = *bsp;
@@ -71,7 +82,7 @@ void SyncBodies(World& w) {
         if (bs.dirty) w.Rebuild(bs);
         if (r.drag != bs.drag || r.angularDrag != bs.angularDrag || r.freezeRotation != bs.freeze)
             w.ApplySettings(bs);
-        const Transform& t = r.transform();
+        Transform& t = r.transform();
         glm::vec3 pos = t.position();
         glm::quat rot = t.rotation();
         StepPose& pose = bs.pose;
@@ -90,13 +101,23 @@ void SyncBodies(World& w) {
                 bs.toRot = toRot;
             }
         } else if (pos != pose.pos || rot != pose.rot) {
-            // Moved from code: a teleport, drawn where it lands.
-            bs.body->setWorldTransform(ToBt(pos, rot));
-            bs.body->setInterpolationWorldTransform(bs.body->getWorldTransform());
-            bs.body->activate(true);
-            pose.pos = pose.prevPos = pos;
-            pose.rot = pose.prevRot = rot;
+            if (t.localPosition == bs.localPos && t.localRotation == bs.localRot &&
+                UnderKinematicBody(r)) {
+                // Carried by a moving platform it was parented to: the contact carries it, so
+                // the parent's move is not a teleport (it would carry the body twice).
+                t.SetPosition(pose.pos);
+                t.SetRotation(pose.rot);
+            } else {
+                // Moved from code: a teleport, drawn where it lands.
+                bs.body->setWorldTransform(ToBt(pos, rot));
+                bs.body->setInterpolationWorldTransform(bs.body->getWorldTransform());
+                bs.body->activate(true);
+                pose.pos = pose.prevPos = pos;
+                pose.rot = pose.prevRot = rot;
+            }
         }
+        bs.localPos = t.localPosition;
+        bs.localRot = t.localRotation;
         if (bs.force != glm::vec3(0) || bs.torque != glm::vec3(0)) bs.body->activate();
     }
 }
@@ -190,6 +211,8 @@ void WritePoses(World& w) {
         // Read back, so a parent's rounding is not taken for a move from code next step.
         pose.pos = tr.position();
         pose.rot = tr.rotation();
+        bs->localPos = tr.localPosition;
+        bs->localRot = tr.localRotation;
     }
 }
 

@@ -62,6 +62,10 @@ struct BodyState {
     // The object's world pose after the last step and before it; its transform points here, so
     // the renderer can draw in between.
     StepPose pose;
+    // The transform's local pose when the world last wrote or took it: a body whose own pose is
+    // unchanged but whose world pose moved was moved by its parent.
+    glm::vec3 localPos{0};
+    glm::quat localRot{1, 0, 0, 0};
     glm::vec3 force{0}, torque{0};
     bool hasTargetPos = false, hasTargetRot = false;
     glm::vec3 targetPos{0};

@@ -1,0 +1,11 @@
+#include "props/AutoDisable.h"
+
+#include "platform/core/GameObject.h"
+
+namespace sc {
+
+void AutoDisable::DisableObject() {
+    gameObject().SetActive(false);
+}
+
+}  // namespace sc
