@@ -165,6 +165,14 @@ void LevelReplay::FinishRun() {
     if (running_) finishing_ = true;
 }
 
+void LevelReplay::AbandonRun() {
+    running_ = false;
+    finishing_ = false;
+    if (replaying_)
+        if (CarController* cc = controller_.get()) cc->canControl = true;
+    replaying_ = false;
+}
+
 void LevelReplay::RecordStep() {
     const CarController* cc = controller_.get();
     ReplayRecord::Step s;

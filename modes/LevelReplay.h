@@ -16,9 +16,9 @@ namespace sc {
 // drive an attempt with a stored run's inputs (a replay) to show that it finishes the same way.
 //
 // A mode hooks in with two calls: BeginRun when its level starts (the car on its start marker)
-// and FinishRun when the level is completed. Runs are compared by their physics steps, so the
-// best is the quickest; a replay's finish is the same when it comes on the same step with the
-// car within 1 cm of where the recorded one stood.
+// and FinishRun when the level is completed; AbandonRun when the car is moved by other means. Runs
+// are compared by their physics steps, so the best is the quickest; a replay's finish is the same
+// when it comes on the same step with the car within 1 cm of where the recorded one stood.
 //
 // The best run of level N of a mode is kept under "<mode>BestRun_<N>" ("ParkingBestRun_3"). A
 // record that does not decode, or belongs to another mode, level or start, is ignored (logged).
@@ -40,6 +40,9 @@ class LevelReplay : public Component {
 
     void BeginRun(GameObject& car, int level, int carIndex);
     void FinishRun();
+    // Stops recording this attempt: something its inputs do not hold moved the car (a respawn
+    // after a fail), so its finish could not be replayed and is not kept.
+    void AbandonRun();
     // Drives this attempt with the stored best run's inputs; only before its first step. False
     // (logged) when there is no usable record or the attempt has already begun.
     bool PlayBest();
@@ -59,7 +62,8 @@ class LevelReplay : public Component {
             .SC_FIELD(ghostAlpha)
             .SC_FIELD(replayResult)
             .SC_FIELD(runSteps)
-            .SC_OP(PlayBestRun);
+            .SC_OP(PlayBestRun)
+            .SC_OP(AbandonRun);
     }
 
   private:
