@@ -1,10 +1,12 @@
 #include "modes/LevelReplay.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Render.h"
 #include "platform/store/SaveStore.h"
 #include "profile/SaveKeys.h"
@@ -56,7 +58,31 @@ void LevelReplay::OnDisable() {
     running_ = false;
 }
 
-void LevelReplay::BeginRun(GameObject& car, int level, int carIndex) {
+uint32_t LevelReplay::Layout(const GameObject& root) {
+    uint32_t h = 2166136261u;
+    auto mix = [&h](float f) {
+        // Millimetres, so rounding in a rewritten scene file does not count as a change.
+        const auto v = static_cast<int32_t>(std::lround(f * 1000));
+        for (int i = 0; i < 4; ++i) {
+            h ^= static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+            h *= 16777619u;
+        }
+    };
+    const_cast<GameObject&>(root).ForEach([&mix](GameObject& o) {
+        const Collider* c = o.GetComponent<Collider>();
+        if (!c) return;
+        const glm::mat4 m = o.transform().WorldMatrix();
+        for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 3; ++row) mix(m[col][row]);
+        if (const auto* box = dynamic_cast<const BoxCollider*>(c))
+            for (int i = 0; i < 3; ++i) mix(box->size[i]);
+        mix(c->isTrigger ? 1.0f : 0.0f);
+    });
+    return h;
+}
+
+void LevelReplay::BeginRun(GameObject& car, int level, int carIndex,
+                           const GameObject* levelObject) {
     car_.Reset(&car);
     controller_.Reset(car.GetComponent<CarController>());
     level_ = level;
@@ -66,6 +92,7 @@ void LevelReplay::BeginRun(GameObject& car, int level, int carIndex) {
     run_.level = level;
     run_.car = carIndex;
     run_.start = {car.transform().position(), car.transform().rotation()};
+    run_.layout = levelObject ? Layout(*levelObject) : 0;
     running_ = true;
     finishing_ = false;
     replaying_ = false;
@@ -93,9 +120,11 @@ void LevelReplay::LoadBest() {
     }
     const float moved = glm::length(rec.start.position - run_.start.position);
     if (moved > kSameStart ||
-        std::abs(glm::dot(rec.start.rotation, run_.start.rotation)) < 0.9999f) {
-        Log::Warning("LevelReplay: the best run under \"" + key +
-                     "\" is ignored: it started elsewhere (the level has changed)");
+        std::abs(glm::dot(rec.start.rotation, run_.start.rotation)) < 0.9999f ||
+        rec.layout != run_.layout) {
+        Log::Warning(
+            "LevelReplay: the best run under \"" + key +
+            "\" is ignored: it was driven from another start or layout (the level has changed)");
         return;
     }
     best_ = std::move(rec);

@@ -38,7 +38,12 @@ class LevelReplay : public Component {
 
     static std::string Key(const std::string& mode, int level);
 
-    void BeginRun(GameObject& car, int level, int carIndex);
+    // `levelObject`, when given, is the level's root: its colliders' layout goes into the record,
+    // so a record from before the level was rebuilt is not replayed or shown.
+    void BeginRun(GameObject& car, int level, int carIndex,
+                  const GameObject* levelObject = nullptr);
+    // The digest of the colliders under `root`: where each sits, how it is turned and sized.
+    static uint32_t Layout(const GameObject& root);
     void FinishRun();
     // Stops recording this attempt: something its inputs do not hold moved the car (a respawn
     // after a fail), so its finish could not be replayed and is not kept.

@@ -84,7 +84,7 @@ void ParkingGameplay::OnEnable() {
             if (Text* label = _nextBtnText.get()) label->color = next->disabledColor;
         }
     }
-    if (LevelReplay* r = replay.get()) r->BeginRun(*car, level_, carIndex_);
+    if (LevelReplay* r = replay.get()) r->BeginRun(*car, level_, carIndex_, levelObject);
 }
 
 void ParkingGameplay::Start() {

@@ -165,6 +165,7 @@ std::string ReplayRecord::Encode() const {
     w.Vec(start.position);
     w.Quat(start.rotation);
     w.Vec(finish);
+    w.U32(layout);
     w.U32(static_cast<uint32_t>(steps.size()));
     for (const Step& s : steps) {
         w.F32(s.throttle);
@@ -203,6 +204,7 @@ bool ReplayRecord::Decode(const std::string& text, ReplayRecord& out, std::strin
     rec.start.position = r.Vec();
     rec.start.rotation = r.Quat();
     rec.finish = r.Vec();
+    rec.layout = r.U32();
     const uint32_t count = r.U32();
     if (!r.ok) {
         why = "its header is cut short or out of range";

@@ -27,6 +27,9 @@ struct ReplayRecord {
     int level = 0;
     int car = 0;
     Pose start;
+    // A digest of the level's solid pieces where the run was driven: a level rebuilt since
+    // reads as another level.
+    uint32_t layout = 0;
     std::vector<Step> steps;
     std::vector<Pose> poses;  // after step 0, kPoseEvery, 2 * kPoseEvery, ... and the last
     glm::vec3 finish{0};      // where the car stood when the level ended

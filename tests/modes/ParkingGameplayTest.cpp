@@ -227,6 +227,9 @@ TEST_F(ParkingGameplayTest, TheBestRunShowsAsAGhostAndAForeignOrDamagedRecordIsI
     ReplayRecord moved = other;
     moved.level = 0;
     moved.start.position.x += 0.5f;
+    ReplayRecord rebuilt = other;
+    rebuilt.level = 0;
+    rebuilt.layout ^= 1;
     const struct {
         const char* name;
         std::string text;
@@ -234,7 +237,10 @@ TEST_F(ParkingGameplayTest, TheBestRunShowsAsAGhostAndAForeignOrDamagedRecordIsI
     } cases[] = {
         {"damaged", best.substr(0, best.size() / 2), "is ignored: its"},
         {"of another level", other.Encode(), "is ignored: it is of Parking level 1"},
-        {"from another start", moved.Encode(), "is ignored: it started elsewhere"},
+        {"from another start", moved.Encode(),
+         "is ignored: it was driven from another start or layout"},
+        {"on a rebuilt level", rebuilt.Encode(),
+         "is ignored: it was driven from another start or layout"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
