@@ -39,7 +39,7 @@ park() {  # name, seconds, level, script, drive first (0/1)
   "$BIN" --headless --scene MainMenu --save-dir "$TMP/save-$name" --script "$TMP/prep-$name.txt" >/dev/null 2>&1
   shot "$name" "$after" --scene ParkingGameplay --script "$script"
 }
-park parking_between_cars 24.6 4 "$TMP/park.txt" 0
+park parking_between_cars 29.2 4 "$TMP/park.txt" 0
 park parking_walled_turn 9.5 2 "$TMP/park.txt" 0
 park parking_ghost 7.5 0 "$TMP/park-late.txt" 1
 park parking_completed 16.5 0 "$TMP/park.txt" 0
