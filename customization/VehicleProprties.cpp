@@ -1,6 +1,16 @@
 #include "customization/VehicleProprties.h"
 
+#include <vector>
+
+#include "customization/PaintManager.h"
+#include "customization/PartMount.h"
+#include "customization/RimsManager.h"
+#include "customization/SkoopersManager.h"
+#include "customization/SpoilersManager.h"
+#include "customization/VinylManager.h"
+#include "customization/WheelsManager.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/device/Device.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Render.h"
@@ -11,6 +21,15 @@ namespace sc {
 
 void VehicleProprties::Start() {
     InitializeVehicle();
+}
+
+void VehicleProprties::Awake() {
+    std::vector<PartMount*> mounts;
+    gameObject().ForEach([&](GameObject& o) {
+        for (const auto& c : o.components())
+            if (auto* m = dynamic_cast<PartMount*>(c.get())) mounts.push_back(m);
+    });
+    for (PartMount* m : mounts) m->Attach();
 }
 
 void VehicleProprties::OnEnable() {
@@ -52,7 +71,12 @@ void VehicleProprties::InitializeVehicle() {
 }
 
 void VehicleProprties::ReadCustomizationData() {
-    if (MeshRenderer* body = BodyPaint.get()) body->SetColor("_Color", DefaultColor);
+    if (PaintManager* m = PaintManager::instance.get()) m->ReadPaintData();
+    if (WheelsManager* m = WheelsManager::instance.get()) m->ReadWheelsData();
+    if (RimsManager* m = RimsManager::instance.get()) m->ReadRimData();
+    if (VinylManager* m = VinylManager::instance.get()) m->ReadVinylData();
+    if (SpoilersManager* m = SpoilersManager::instance.get()) m->ReadSpoilerData();
+    if (SkoopersManager* m = SkoopersManager::instance.get()) m->ReadSkooperData();
 }
 
 }  // namespace sc

@@ -4,13 +4,12 @@
 #include "platform/core/Codec.h"
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Render.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/VehicleSettings.h"
 
 namespace sc {
-
-class VehicleSettings;
-class CarController;
-class Rigidbody;
-class MeshRenderer;
 
 // The component on every drivable car: what the customization screens need to know about the car
 // (its paintable body, wheels, part objects, whether it takes a spoiler or a scoop), and the one
@@ -38,10 +37,12 @@ class VehicleProprties : public Component {
     // The one tuning of the car; later calls do nothing, so a car enabled again keeps whatever
     // its controller holds by then.
     void InitializeVehicle();
-    // Puts the car's look on it each time it is enabled. Until saved looks are read, that is
-    // DefaultColor on the body.
+    // Puts the car's saved look on it each time it is enabled: paint, tyres, rims, vinyl, spoiler
+    // and scoop, each by its manager (one not registered is skipped). The plate is not part of it.
     void ReadCustomizationData();
 
+    // Mounts the prefab's parts (PartMount) on the model's nodes before the first look.
+    void Awake() override;
     void OnEnable() override;
     void Start() override;
 

@@ -5,6 +5,12 @@
 #include "modes/ParkingFinishPoint.h"
 #include "modes/ParkingGameplay.h"
 #include "modes/ParkingLevel.h"
+#include "modes/StuntLevel.h"
+#include "modes/StuntLevelFailTrigger.h"
+#include "modes/StuntsCheckpoint.h"
+#include "modes/StuntsCollectablesTrigger.h"
+#include "modes/StuntsFinishPoint.h"
+#include "modes/StuntsGameplay.h"
 #include "modes/Waypoints.h"
 #include "platform/core/Registry.h"
 
@@ -17,6 +23,12 @@ inline void RegisterModesComponents(Registry& r) {
     r.Add<ParkingLevel>();
     r.Add<ParkingFinishPoint>();
     r.Add<LevelReplay>();
+    r.Add<StuntsGameplay>();
+    r.Add<StuntLevel>();
+    r.Add<StuntsCheckpoint>();
+    r.Add<StuntLevelFailTrigger>();
+    r.Add<StuntsFinishPoint>();
+    r.Add<StuntsCollectablesTrigger>();
 }
 
 }  // namespace sc

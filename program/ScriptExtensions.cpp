@@ -1,6 +1,8 @@
 #include <memory>
 
 #include "modes/ParkingGameplay.h"
+#include "modes/StuntScriptCommands.h"
+#include "modes/StuntsGameplay.h"
 #include "platform/ads/AdsMonkey.h"
 #include "platform/ads/AdsScriptCommands.h"
 #include "platform/core/Engine.h"
@@ -90,6 +92,7 @@ std::shared_ptr<const MonkeyRules> BuildMonkeyRules() {
     AddAdsMonkeyHands(*rules);
     rules->AllowError(RatingManager::kNoStorePage);
     rules->AddPause(ParkingGameplay::Paused);
+    rules->AddPause(StuntsGameplay::PauseHolds);
     rules->AddInvariant("the wallet changes only through its operations", [](Engine& e) {
         auto watch = std::make_shared<WalletWatch>(e);
         return [watch](Engine& engine) { return watch->Check(engine); };
@@ -106,6 +109,7 @@ ScriptCommands BuildScriptCommands() {
     RegisterAdsScriptCommands(commands);
     RegisterDeviceScriptCommands(commands);
     RegisterToastScriptCommand(commands);
+    RegisterStuntScriptCommands(commands);
     RegisterAutopilotScriptCommands(commands);
     RegisterMonkeyScriptCommands(commands, BuildMonkeyRules());
     return commands;

@@ -8,14 +8,26 @@
 namespace sc {
 
 void MovingPart::Start() {
-    StartCoroutine(StartMoving());
+    shuttle_ = StartCoroutine(StartMoving());
+}
+
+void MovingPart::OnEnable() {
+    // The leg's physics clock skips the time it spent hidden, as its frames did.
+    if (hiddenAt_ >= 0) leg_.began += engine().time.time - hiddenAt_;
+    hiddenAt_ = -1;
+    for (const RoutineHandle& r : {legRoutine_, shuttle_})
+        if (r && !r->Finished() && !r->running) StartCoroutine(r);
+}
+
+void MovingPart::OnDisable() {
+    hiddenAt_ = engine().time.time;
 }
 
 Routine MovingPart::StartMoving() {
     for (;;) {
         for (auto [from, to] : {std::pair{pointA, pointB}, std::pair{pointB, pointA}}) {
-            RoutineHandle leg = StartCoroutine(MoveObject(gameObject(), from, to, MovingTime));
-            while (leg && !leg->Finished()) co_await NextFrame{};
+            legRoutine_ = StartCoroutine(MoveObject(gameObject(), from, to, MovingTime));
+            while (legRoutine_ && !legRoutine_->Finished()) co_await NextFrame{};
             co_await WaitForSeconds(WaitingTime);
         }
     }

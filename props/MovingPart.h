@@ -18,6 +18,10 @@ class MovingPart : public Component {
     float WaitingTime = 2;
 
     void Start() override;
+    // Hidden and shown again (a zone hiding its district), the shuttle goes on where it was; the
+    // runtime stops an object's routines when it is deactivated.
+    void OnEnable() override;
+    void OnDisable() override;
     // A kinematic body being moved follows the leg on the physics clock, so what rides it sees an
     // even speed whatever the frame rate (frames and physics steps do not fall together).
     void FixedUpdate() override;
@@ -34,6 +38,8 @@ class MovingPart : public Component {
         double began = 0;  // game time at which its progress was 0
         double duration = 0;
     } leg_;
+    RoutineHandle shuttle_, legRoutine_;
+    double hiddenAt_ = -1;  // game time it was deactivated, while it is
 
   public:
     SC_REFLECT(MovingPart) {

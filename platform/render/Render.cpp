@@ -25,6 +25,10 @@ void MeshRenderer::SetColor(const std::string& property, Color c) {
     if (property == "_EmissionColor") emission = c;
 }
 
+void MeshRenderer::SetFloat(const std::string& property, float value) {
+    if (property == "_Metallic") metallic = value;
+}
+
 const render::MaterialData& MeshRenderer::material() {
     data_.color = color.vec();
     data_.baseMap = baseMap.path;
@@ -43,6 +47,7 @@ const render::MaterialData& MeshRenderer::material() {
     data_.tiling = textureTiling;
     data_.emission = emission.vec();
     data_.unlit = unlit;
+    data_.metallic = metallic;
     return data_;
 }
 

@@ -24,12 +24,14 @@ class MeshRenderer : public Component {
     glm::vec2 textureTiling{1, 1};
     Color emission{0, 0, 0, 0};
     bool unlit = false;
+    float metallic = 0;  // 0..1, "_Metallic"
 
     // By property name: "_BaseMap" / "_MainTex" (the base texture), "_Color" / "_BaseColor".
     void SetTexture(const std::string& property, const Texture& texture);
     void SetTextureOffset(const std::string& property, glm::vec2 offset);
     glm::vec2 GetTextureOffset(const std::string& property) const;
     void SetColor(const std::string& property, Color c);
+    void SetFloat(const std::string& property, float value);
     const render::MaterialData& material();
     // The model mesh `mesh` names; null when it names none (warned about once) or is empty.
     const render::ModelPrimitive* modelMesh();
@@ -42,7 +44,8 @@ class MeshRenderer : public Component {
             .SC_FIELD(textureOffset)
             .SC_FIELD(textureTiling)
             .SC_FIELD(emission)
-            .SC_FIELD(unlit);
+            .SC_FIELD(unlit)
+            .SC_FIELD(metallic);
     }
 
   private:

@@ -28,6 +28,7 @@ struct MaterialData {
     glm::vec2 tiling{1, 1};
     glm::vec4 emission{0, 0, 0, 0};
     bool unlit = false;
+    float metallic = 0;  // 0..1: a sheen and highlight over the lit colour (ignored when unlit)
 };
 
 struct DrawItem {

@@ -134,14 +134,13 @@ TEST_F(VehicleProprtiesTest, TouchControlsGoOnOnlyOnAndroidAndTheMacPlayer) {
     EXPECT_TRUE(settings.mobileController);
 }
 
-TEST_F(VehicleProprtiesTest, ACarEnabledAgainKeepsItsTuningAndGetsItsLookBack) {
+// The look it gets back on each enabling is the managers' (CustomizationTest).
+TEST_F(VehicleProprtiesTest, ACarEnabledAgainKeepsItsTuning) {
     MakeCar(280);
     engine.Tick(1.0 / 60);
-    EXPECT_EQ(body->color, vp->DefaultColor);
-    // Changed since: a boost pick-up, a heavier load, a paint preview.
+    // Changed since: a boost pick-up, a heavier load.
     cc->maxSpeed = 123;
     rb->mass = 2500;
-    body->color = {0, 1, 0, 1};
     car->SetActive(false);
     engine.Tick(1.0 / 60);
     car->SetActive(true);
@@ -149,7 +148,6 @@ TEST_F(VehicleProprtiesTest, ACarEnabledAgainKeepsItsTuningAndGetsItsLookBack) {
     vp->InitializeVehicle();
     EXPECT_EQ(cc->maxSpeed, 123);
     EXPECT_EQ(rb->mass, 2500);
-    EXPECT_EQ(body->color, vp->DefaultColor);
 }
 
 // The test track drives the car the garage selected, from the real scene.

@@ -192,5 +192,19 @@ TEST_F(ShuttleTest, APauseStopsItMidLegAndItGoesOnFromThere) {
     EXPECT_EQ(At(), shuttle->pointB);
 }
 
+TEST_F(ShuttleTest, HiddenAndShownAgainItGoesOnFromWhereItWas) {
+    for (int i = 0; i < 90; ++i) engine.Tick(1.0 / 60);
+    const float mid = At().z;
+    platform->transform().parent()->gameObject().SetActive(false);  // its district's zone left
+    for (int i = 0; i < 300; ++i) engine.Tick(1.0 / 60);
+    platform->transform().parent()->gameObject().SetActive(true);
+    engine.Tick(1.0 / 60);
+    EXPECT_NEAR(At().z, mid, 0.2f);
+    for (int i = 0; i < 90; ++i) engine.Tick(1.0 / 60);
+    EXPECT_EQ(At(), shuttle->pointB);
+    for (int i = 0; i < 60 * 5; ++i) engine.Tick(1.0 / 60);  // rested, and on the way back
+    EXPECT_LT(At().z, 9.0f);
+}
+
 }  // namespace
 }  // namespace sc

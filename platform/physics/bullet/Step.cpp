@@ -128,14 +128,17 @@ StepContacts RunSubsteps(World& w, float dt, float longest) {
     const int n = std::max(1, static_cast<int>(std::ceil(dt / longest - 1e-4f)));
     const float h = dt / static_cast<float>(n);
     StepContacts step;
+    // Gathered once: a city has thousands of static colliders and a handful that move.
+    std::vector<ColliderBody*> gliding;
+    for (auto& [id, cb] : w.colliders)
+        if (cb->gliding) gliding.push_back(cb.get());
     for (int i = 0; i < n; ++i) {
         float f = static_cast<float>(i + 1) / static_cast<float>(n);
-        for (auto& [id, cb] : w.colliders)
-            if (cb->gliding)
-                cb->object->setWorldTransform(
-                    ToBt(glm::mix(cb->fromPos, cb->pos, f) +
-                             glm::slerp(cb->fromRot, cb->rot, f) * ShapeCenter(*cb),
-                         glm::slerp(cb->fromRot, cb->rot, f)));
+        for (ColliderBody* cb : gliding)
+            cb->object->setWorldTransform(
+                ToBt(glm::mix(cb->fromPos, cb->pos, f) +
+                         glm::slerp(cb->fromRot, cb->rot, f) * ShapeCenter(*cb),
+                     glm::slerp(cb->fromRot, cb->rot, f)));
         for (auto& [id, bsp] : w.bodies) {
             BodyState& bs = *bsp;
             btRigidBody& b = *bs.body;

@@ -33,6 +33,7 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec2 uFog;  // fog = view depth * x + y, clamped to 0..1 per fragment
+uniform vec3 uEye;
 out vec4 vColor;
 #ifdef TEXTURED
 out vec4 vEmissionU;  // emission rgb, u
@@ -49,7 +50,13 @@ void main() {
     float diffuse = max(dot(n, uLightDir), 0.0);
     // A little sky-over-ground in the ambient keeps shaded sides from looking flat.
     vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uLightColor * diffuse;
-    light = mix(light, vec3(1.0), iEmission.w);
+    // w > 0 is unlit; w < 0 a metallic sheen: darker diffuse, a sharp highlight and a bright rim.
+    float metal = max(-iEmission.w, 0.0);
+    vec3 toEye = normalize(uEye - world.xyz);
+    float spec = pow(max(dot(n, normalize(uLightDir + toEye)), 0.0), 48.0);
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
+    light = light * (1.0 - 0.35 * metal) + metal * (uLightColor * spec * 2.5 + uAmbient * rim);
+    light = mix(light, vec3(1.0), max(iEmission.w, 0.0));
 #ifdef TEXTURED
     vColor = vec4(iColor.rgb * light, iColor.a);
     vec2 uv = aUv * iUv.xy + iUv.zw;
@@ -125,6 +132,7 @@ bool GlRenderer::BuildProgram(Program& p, bool textured, std::string& error) {
     p.ambient = glGetUniformLocation(id, "uAmbient");
     p.fogColor = glGetUniformLocation(id, "uFogColor");
     p.fog = glGetUniformLocation(id, "uFog");
+    p.eye = glGetUniformLocation(id, "uEye");
     glUseProgram(id);
     if (textured) glUniform1i(glGetUniformLocation(id, "uBase"), 0);
     glUseProgram(0);
@@ -291,9 +299,10 @@ void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
             if (batches.empty() || batches.back().mesh != mesh || batches.back().texture != tex)
                 batches.push_back({mesh, tex, static_cast<int>(instances_.size()), 0});
             ++batches.back().count;
-            instances_.push_back({item.model, mat.color,
-                                  glm::vec4(glm::vec3(mat.emission), mat.unlit ? 1.0f : 0.0f),
-                                  glm::vec4(mat.tiling, mat.offset)});
+            instances_.push_back(
+                {item.model, mat.color,
+                 glm::vec4(glm::vec3(mat.emission), mat.unlit ? 1.0f : -mat.metallic),
+                 glm::vec4(mat.tiling, mat.offset)});
         }
     };
     build(opaque_, opaqueBatches_);
@@ -350,6 +359,7 @@ void GlRenderer::DrawBatches(const std::vector<Batch>& batches, const FrameData&
             glUniform3fv(p->lightDir, 1, glm::value_ptr(toLight));
             glUniform3fv(p->lightColor, 1, glm::value_ptr(lightColor));
             glUniform3fv(p->ambient, 1, glm::value_ptr(l.ambient));
+            glUniform3fv(p->eye, 1, glm::value_ptr(cam.position));
             glUniform3f(p->fogColor, cam.clearColor.r, cam.clearColor.g, cam.clearColor.b);
             // 0 at kFogStart * far, 1 at the far clip.
             float span = std::max(farClip_ * (1.0f - kFogStart), 1e-3f);

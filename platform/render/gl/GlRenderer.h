@@ -44,7 +44,8 @@ class GlRenderer {
     };
     struct Program {
         GlProgram program;
-        GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, fogColor = -1, fog = -1;
+        GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, fogColor = -1, fog = -1,
+              eye = -1;
     };
     struct Mesh {
         GlVertexArray vao;

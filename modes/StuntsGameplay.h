@@ -1,0 +1,91 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Codec.h"
+#include "platform/core/Component.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Ui.h"
+
+namespace sc {
+
+class Collider;
+class Engine;
+class StuntLevel;
+
+// The stunt scene's controller: activates the chosen course and car, places the car on the
+// course's start, and runs the course's end states (failed, completed) and the mode's buttons.
+// The courses' trigger volumes report to it.
+class StuntsGameplay : public Component {
+  public:
+    std::vector<Ref<GameObject>> _playerCars;
+    Ref<GameObject> _currentPlayerCar;
+    Ref<GameObject> _followCamera;
+    std::vector<Ref<GameObject>> _stuntsLevels;
+    Ref<Button> _nextBtn;
+    Ref<Text> _nextBtnText;
+    Ref<GameObject> _pauseScreen;
+    Ref<GameObject> _failScreen;
+    Ref<GameObject> _completedScreen;
+    int _currentCheckpoint = 0;
+    bool _firstCheckpointCollected = false;
+
+    static constexpr int kFinishReward = 500;
+
+    void OnEnable() override;
+    void Start() override;
+
+    // Called by the course's volumes.
+    void FailLevel();
+    void CompleteLevel();
+
+    void RespawnBtn();
+    void NextBtn();
+    void PauseBtn();
+    void ResumeBtn();
+    void RestartBtn();
+    void HomeBtn();
+
+    // The course being played (its index after the stored one was checked) and its StuntLevel.
+    int levelIndex() const { return level_; }
+    StuntLevel* currentLevel() const;
+    bool failed() const { return failed_; }
+    bool completed() const { return completed_; }
+
+    // Whether a collider belongs to the driven car: it or the body it moves with is tagged
+    // "Player".
+    static bool IsPlayer(const Collider& other);
+    // Whether a stunt scene's pause panel holds the clock now (the monkey's pause check).
+    static bool PauseHolds(const Engine& engine);
+
+    SC_REFLECT(StuntsGameplay) {
+        t.SC_FIELD(_playerCars)
+            .SC_FIELD(_currentPlayerCar)
+            .SC_FIELD(_followCamera)
+            .SC_FIELD(_stuntsLevels)
+            .SC_FIELD(_nextBtn)
+            .SC_FIELD(_nextBtnText)
+            .SC_FIELD(_pauseScreen)
+            .SC_FIELD(_failScreen)
+            .SC_FIELD(_completedScreen)
+            .SC_FIELD(_currentCheckpoint)
+            .SC_FIELD(_firstCheckpointCollected)
+            .SC_OP(RespawnBtn)
+            .SC_OP(NextBtn)
+            .SC_OP(PauseBtn)
+            .SC_OP(ResumeBtn)
+            .SC_OP(RestartBtn)
+            .SC_OP(HomeBtn);
+    }
+
+  private:
+    void Freeze(bool frozen);
+    void MuteCar(bool muted);
+    void Leave(std::string_view scene);
+
+    int level_ = 0;
+    bool failed_ = false;
+    bool completed_ = false;
+};
+
+}  // namespace sc
