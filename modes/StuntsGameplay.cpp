@@ -68,6 +68,12 @@ void StuntsGameplay::OnEnable() {
             if (Text* label = _nextBtnText.get()) label->color = next->disabledColor;
         }
     }
+    // The car stands on the course's start: the attempt's recording begins here.
+    if (LevelReplay* r = replay.get())
+        if (GameObject* c = _currentPlayerCar.get()) {
+            const StuntLevel* l = currentLevel();
+            r->BeginRun(*c, level_, car, l ? &l->gameObject() : nullptr);
+        }
 }
 
 void StuntsGameplay::Start() {
@@ -115,6 +121,7 @@ void StuntsGameplay::CompleteLevel() {
     if (completed_ || failed_) return;
     completed_ = true;
     Freeze(true);
+    if (LevelReplay* r = replay.get()) r->FinishRun();
     if (GameObject* s = _completedScreen.get()) s->SetActive(true);
     MuteCar(true);
     if (SaveStore* store = engine().store())
@@ -144,6 +151,8 @@ void StuntsGameplay::RespawnBtn() {
         }
         PlaceAt(*car, marker);
     }
+    // The car is moved by other means than its inputs: this attempt can no longer be replayed.
+    if (LevelReplay* r = replay.get()) r->AbandonRun();
     Freeze(false);
     // The car comes back standing, not with the speed it failed at.
     if (CarController* controller = car ? car->GetComponent<CarController>() : nullptr)

@@ -2,6 +2,7 @@
 #include <string_view>
 #include <vector>
 
+#include "modes/LevelReplay.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
@@ -29,6 +30,8 @@ class StuntsGameplay : public Component {
     Ref<GameObject> _completedScreen;
     int _currentCheckpoint = 0;
     bool _firstCheckpointCollected = false;
+    // Records each attempt and shows the course's best run as a ghost; optional.
+    Ref<LevelReplay> replay;
 
     static constexpr int kFinishReward = 500;
 
@@ -70,6 +73,7 @@ class StuntsGameplay : public Component {
             .SC_FIELD(_completedScreen)
             .SC_FIELD(_currentCheckpoint)
             .SC_FIELD(_firstCheckpointCollected)
+            .SC_FIELD(replay)
             .SC_OP(RespawnBtn)
             .SC_OP(NextBtn)
             .SC_OP(PauseBtn)

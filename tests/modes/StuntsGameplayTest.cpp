@@ -3,6 +3,8 @@
 #include <glm/glm.hpp>
 #include <string>
 
+#include "modes/LevelReplay.h"
+#include "modes/ReplayRecord.h"
 #include "modes/StuntLevel.h"
 #include "modes/StuntLevelFailTrigger.h"
 #include "modes/StuntsCheckpoint.h"
@@ -64,7 +66,11 @@ constexpr const char* kStunts = R"({"objects": [
   {"name": "Gameplay", "components": [{"type": "StuntsGameplay", "fields": {
     "_playerCars": ["Cars/A", "Cars/B"], "_followCamera": "Camera", "_stuntsLevels": ["Levels/L0", "Levels/L1", "Levels/L2"],
     "_nextBtn": "UI/Next", "_nextBtnText": "UI/Next/Label", "_pauseScreen": "UI/Pause", "_failScreen": "UI/Fail",
-    "_completedScreen": "UI/Done"}}]}
+    "_completedScreen": "UI/Done", "replay": "Gameplay"}},
+    {"type": "LevelReplay", "fields": {"mode": "Stunts", "ghostCars": ["Ghosts/A", "Ghosts/B"]}}]},
+  {"name": "Ghosts", "children": [
+    {"name": "A", "active": false, "children": [{"name": "Look", "components": [{"type": "MeshRenderer"}]}]},
+    {"name": "B", "active": false, "children": [{"name": "Look", "components": [{"type": "MeshRenderer"}]}]}]}
 ]})";
 
 class StuntsGameplayTest : public ::testing::Test {
@@ -294,6 +300,46 @@ TEST_F(StuntsGameplayTest, NextStoresTheCourseAfterThePlayedOneAndReloads) {
     game.Run(3);
     EXPECT_EQ(game.engine().activeScene()->name, "StuntsGameplay");
     EXPECT_EQ(stunts().levelIndex(), 1);
+}
+
+TEST_F(StuntsGameplayTest, AFinishedRunIsTheCoursesBestRunAndARespawnedOneIsNeverKept) {
+    const std::string key = "StuntsBestRun_0";
+    Open(0, 0);
+    game.Run(1);
+    Enter("Levels/L0/Finish", true);
+    game.Run(0.1);  // the recording ends in the step after the finish
+    ASSERT_TRUE(game.store().Contains(key));
+    const std::string best = game.store().ReadText(key);
+    ReplayRecord rec;
+    std::string why;
+    ASSERT_TRUE(ReplayRecord::Decode(best, rec, why)) << why;
+    EXPECT_EQ(rec.mode, "Stunts");
+    EXPECT_EQ(rec.level, 0);
+    EXPECT_EQ(rec.car, 0);
+    EXPECT_NEAR(static_cast<double>(rec.steps.size()), 50, 3);  // about 1 s of 0.02 s steps
+
+    // The next attempt shows it as a ghost; a quicker finish after a respawn does not replace it.
+    Open(0, 0);
+    ASSERT_NE(stunts().replay.get(), nullptr);
+    EXPECT_TRUE(stunts().replay->ghostShown());
+    EXPECT_TRUE(active("Ghosts/A"));
+    game.Run(0.2);
+    Enter("Levels/L0/Drop0");
+    stunts().RespawnBtn();
+    Enter("Levels/L0/Finish");
+    game.Run(0.1);
+    EXPECT_TRUE(stunts().completed());
+    EXPECT_TRUE(game.store().ReadText(key) == best) << "the respawned run replaced the best";
+
+    // Nor is a respawned run kept where the course has no best yet.
+    Open(1, 0);
+    game.Run(0.2);
+    stunts().FailLevel();
+    stunts().RespawnBtn();
+    Enter("Levels/L1/Finish");
+    game.Run(0.1);
+    EXPECT_TRUE(stunts().completed());
+    EXPECT_FALSE(game.store().Contains("StuntsBestRun_1"));
 }
 
 }  // namespace
