@@ -44,8 +44,8 @@ park parking_walled_turn 9.5 2 "$TMP/park.txt" 0
 park parking_ghost 7.5 0 "$TMP/park-late.txt" 1
 park parking_completed 16.5 0 "$TMP/park.txt" 0
 # Stunts: course 0 driven once headless from the scene's first frame, so its best run exists; the
-# shot's attempt starts 1.7 s later, which leaves the ghost ahead of the car.
+# shot's attempt starts 0.6 s later, which leaves the ghost on the ramp ahead of the car.
 printf 'wait 0.3\nautopilot\nautopilot wait 90\nquit\n' > "$TMP/prep-stunts_ghost.txt"
 "$BIN" --headless --scene StuntsGameplay --save-dir "$TMP/save-stunts_ghost" --script "$TMP/prep-stunts_ghost.txt" >/dev/null 2>&1
-printf 'wait 0.3\nset @AdsManager disableAds true\nwait 1.7\nautopilot\nwait 100\n' > "$TMP/stunts-late.txt"
-shot stunts_ghost 6.5 --scene StuntsGameplay --script "$TMP/stunts-late.txt"
+printf 'wait 0.3\nset @AdsManager disableAds true\nwait 0.6\nautopilot\nwait 100\n' > "$TMP/stunts-late.txt"
+shot stunts_ghost 7.6 --scene StuntsGameplay --script "$TMP/stunts-late.txt"
