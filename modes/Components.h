@@ -5,6 +5,10 @@
 #include "modes/DestructionMissionSettings.h"
 #include "modes/GameplayManager.h"
 #include "modes/GlassObjectTrigger.h"
+#include "modes/LevelReplay.h"
+#include "modes/ParkingFinishPoint.h"
+#include "modes/ParkingGameplay.h"
+#include "modes/ParkingLevel.h"
 #include "modes/PlayTweensOnEnable.h"
 #include "modes/SignLabel.h"
 #include "modes/SpeedCamAnim.h"
@@ -24,6 +28,10 @@ namespace sc {
 inline void RegisterModesComponents(Registry& r) {
     r.Add<GameplayManager>();
     r.Add<Waypoints>();
+    r.Add<ParkingGameplay>();
+    r.Add<ParkingLevel>();
+    r.Add<ParkingFinishPoint>();
+    r.Add<LevelReplay>();
     r.Add<StuntsGameplay>();
     r.Add<StuntLevel>();
     r.Add<StuntsCheckpoint>();

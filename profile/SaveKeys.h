@@ -40,6 +40,12 @@ inline std::string StuntsLevelUnlocked(int i) {
 inline std::string ParkingLevelUnlocked(int i) {
     return IndexBehind(ParkingLevelUnlockedPrefix, i);
 }
+// The best finished run of a mode's level, as a replay record: "ParkingBestRun_3",
+// "StuntsBestRun_0".
+inline constexpr std::string_view BestRunInfix = "BestRun_";
+inline std::string BestRun(std::string_view mode, int level) {
+    return std::string(mode) + IndexBehind(BestRunInfix, level);
+}
 
 // A flag is true only when it holds exactly 1.
 inline bool IsSet(int value) {

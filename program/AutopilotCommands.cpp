@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "modes/LevelReplay.h"
 #include "modes/Waypoints.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -60,6 +61,52 @@ class AutopilotWait : public Script::Activity {
     double seconds_;
     int seen_ = 0;
     bool done_ = false;
+};
+
+// Starts the best run's replay on the first attempt that has not taken a step yet (the level
+// loaded now, or the next one to load), then waits for its end.
+class ReplayWait : public Script::Activity {
+  public:
+    ReplayWait(int frames, double seconds) : frames_(frames), seconds_(seconds) {}
+    std::string BeforeFrame(Engine& e) override {
+        if (started_) return {};
+        auto* r = static_cast<LevelReplay*>(e.FindComponent("LevelReplay"));
+        if (r && r->running() && r->runSteps == 0) {
+            if (!r->PlayBest()) return "replay: no usable best run of this level (see the log)";
+            replay_.Reset(r);
+            started_ = true;
+        }
+        return {};
+    }
+    std::string AfterFrame(Engine&) override {
+        ++seen_;
+        if (started_) {
+            LevelReplay* r = replay_.get();
+            if (!r) return "replay: the level went away before the replay ended";
+            if (!r->replayResult.empty()) {
+                done_ = true;
+                if (r->replayResult.rfind("same finish", 0) != 0)
+                    return "replay: " + r->replayResult;
+                return {};
+            }
+        }
+        if (seen_ >= frames_) {
+            char text[96];
+            std::snprintf(text, sizeof text, "replay: %s after %g s",
+                          started_ ? "no end" : "no level began", seconds_);
+            return text;
+        }
+        return {};
+    }
+    bool Finished() const override { return done_; }
+
+  private:
+    int frames_;
+    double seconds_;
+    int seen_ = 0;
+    bool started_ = false;
+    bool done_ = false;
+    Ref<LevelReplay> replay_;
 };
 
 }  // namespace
@@ -123,6 +170,18 @@ void RegisterAutopilotScriptCommands(ScriptCommands& commands) {
                       t.activity = std::make_shared<AutopilotWait>(t.frames, seconds);
                       return {};
                   }});
+    commands.Add("replay", {[](const Registry&, const Script::Command& c) -> std::string {
+                                if (c.words.size() == 2 && IsNumber(c.words[1], false) &&
+                                    std::stod(c.words[1]) > 0 && std::stod(c.words[1]) <= 1e5)
+                                    return {};
+                                return "usage: replay SECONDS (more than 0, up to 100000)";
+                            },
+                            [](Engine&, const Script::Command& c, Script::Turn& t) -> std::string {
+                                const double seconds = std::stod(c.words[1]);
+                                t.frames = static_cast<int>(std::ceil(seconds * t.fps - 1e-6));
+                                t.activity = std::make_shared<ReplayWait>(t.frames, seconds);
+                                return {};
+                            }});
     commands.Add("autopilot off", {[](const Registry&, const Script::Command& c) -> std::string {
                                        return c.words.size() == 2 ? "" : "usage: autopilot off";
                                    },

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "modes/GameplayManager.h"
+#include "modes/ParkingGameplay.h"
 #include "modes/StuntScriptCommands.h"
 #include "modes/StuntsGameplay.h"
 #include "platform/ads/AdsMonkey.h"
@@ -125,6 +126,7 @@ std::shared_ptr<const MonkeyRules> BuildMonkeyRules() {
     AddPlatformMonkeyInvariants(*rules);
     AddAdsMonkeyHands(*rules);
     rules->AllowError(RatingManager::kNoStorePage);
+    rules->AddPause(ParkingGameplay::Paused);
     rules->AddPause(StuntsGameplay::PauseHolds);
     rules->AddPause([](const Engine&) {
         const GameplayManager* city = GameplayManager::instance.get();

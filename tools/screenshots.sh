@@ -25,3 +25,21 @@ shot menu_levels 1.0 --scene MainMenu --script "$TMP/levels.txt"
 shot loading 1.6 --scene MainMenu --script "$TMP/loading.txt"
 shot drive 3.6 --scene DriveDemo --script "$TMP/drive.txt"
 shot garage 3.0 --scene Garage --script "$TMP/garage.txt"
+# Parking: each level chosen in a save made headless first; the ghost's level is driven once there
+# so its best run exists. Ads are switched off once the remote configuration has answered.
+printf 'wait 0.3\nset @AdsManager disableAds true\nautopilot\nwait 100\n' > "$TMP/park.txt"
+printf 'wait 0.3\nset @AdsManager disableAds true\nwait 2.7\nautopilot\nwait 100\n' > "$TMP/park-late.txt"
+park() {  # name, seconds, level, script, drive first (0/1)
+  local name=$1 after=$2 level=$3 script=$4 first=$5
+  printf 'store int SelectedParkingLevel %s\n' "$level" > "$TMP/prep-$name.txt"
+  if [ "$first" = 1 ]; then
+    printf 'call @LoadingManager LoadScene ParkingGameplay\nwait 5\nautopilot\nautopilot wait 60\n' >> "$TMP/prep-$name.txt"
+  fi
+  printf 'quit\n' >> "$TMP/prep-$name.txt"
+  "$BIN" --headless --scene MainMenu --save-dir "$TMP/save-$name" --script "$TMP/prep-$name.txt" >/dev/null 2>&1
+  shot "$name" "$after" --scene ParkingGameplay --script "$script"
+}
+park parking_between_cars 29.2 4 "$TMP/park.txt" 0
+park parking_walled_turn 9.5 2 "$TMP/park.txt" 0
+park parking_ghost 7.5 0 "$TMP/park-late.txt" 1
+park parking_completed 16.5 0 "$TMP/park.txt" 0

@@ -55,7 +55,11 @@ glm::vec2 Autopilot::LookAhead(glm::vec2 car, float distance) const {
 }
 
 float Autopilot::DesiredSpeed(glm::vec2 car) const {
-    const float own = std::abs(points_[static_cast<size_t>(target_)].kmh) / 3.6f;
+    // Toward a stop the speed of the point before it still holds: a stop slows the car further,
+    // never speeds it up.
+    float own = std::abs(points_[static_cast<size_t>(target_)].kmh) / 3.6f;
+    if (own == 0 && target_ > 0)
+        own = std::abs(points_[static_cast<size_t>(target_ - 1)].kmh) / 3.6f;
     float v = own > 0 ? own : 1e9f;
     for (int j = target_; j < pointCount(); ++j) {
         const float d = DistanceTo(car, j);

@@ -1,0 +1,73 @@
+#pragma once
+#include <vector>
+
+#include "modes/LevelReplay.h"
+#include "modes/ParkingLevel.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Component.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Ui.h"
+
+namespace sc {
+
+// The parking scene's controller: activates the level and the car the player chose, puts the car
+// on the level's start marker, gives the follow camera the car, and serves the mode's buttons.
+// The level's bay (ParkingFinishPoint) completes the level through LevelCompleted.
+class ParkingGameplay : public Component {
+  public:
+    std::vector<Ref<GameObject>> _playerCars;
+    Ref<GameObject> _currentPlayerCar;
+    Ref<GameObject> _followCamera;
+    std::vector<Ref<GameObject>> _parkingLevels;
+    Ref<Button> _nextBtn;
+    Ref<Text> _nextBtnText;
+    Ref<GameObject> _pauseScreen;
+    Ref<GameObject> _completedScreen;
+    // Not in the design's table: the recorder of attempts and keeper of the ghost.
+    Ref<LevelReplay> replay;
+
+    static constexpr int kReward = 500;
+
+    // The level being played: the saved one, or 0 when the saved index has no level.
+    int level() const { return level_; }
+    bool completed() const { return completed_; }
+
+    // Whether the scene's pause panel holds the clock (for the monkey).
+    static bool Paused(const Engine& engine);
+
+    void OnEnable() override;
+    void Start() override;
+
+    // The bay's steps, in order (called by ParkingFinishPoint).
+    void LevelCompleted();
+
+    void NextBtn();
+    void PauseBtn();
+    void ResumeBtn();
+    void RestartBtn();
+    void HomeBtn();
+
+    SC_REFLECT(ParkingGameplay) {
+        t.SC_FIELD(_playerCars)
+            .SC_FIELD(_currentPlayerCar)
+            .SC_FIELD(_followCamera)
+            .SC_FIELD(_parkingLevels)
+            .SC_FIELD(_nextBtn)
+            .SC_FIELD(_nextBtnText)
+            .SC_FIELD(_pauseScreen)
+            .SC_FIELD(_completedScreen)
+            .SC_FIELD(replay)
+            .SC_OP(NextBtn)
+            .SC_OP(PauseBtn)
+            .SC_OP(ResumeBtn)
+            .SC_OP(RestartBtn)
+            .SC_OP(HomeBtn);
+    }
+
+  private:
+    int level_ = 0;
+    int carIndex_ = 0;
+    bool completed_ = false;
+};
+
+}  // namespace sc
