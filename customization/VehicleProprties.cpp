@@ -30,6 +30,14 @@ void VehicleProprties::Awake() {
             if (auto* m = dynamic_cast<PartMount*>(c.get())) mounts.push_back(m);
     });
     for (PartMount* m : mounts) m->Attach();
+
+    if (MeshRenderer* body = BodyPaint.get()) {
+        body->SetColor("_Color", DefaultColor);
+        body->SetFloat("_Metallic", 0.0f);
+    }
+    for (const auto* parts : {&spoilers, &skoopers})
+        for (const Ref<GameObject>& part : *parts)
+            if (GameObject* o = part.get()) o->SetActive(false);
 }
 
 void VehicleProprties::OnEnable() {

@@ -41,7 +41,10 @@ class VehicleProprties : public Component {
     // and scoop, each by its manager (one not registered is skipped). The plate is not part of it.
     void ReadCustomizationData();
 
-    // Mounts the prefab's parts (PartMount) on the model's nodes before the first look.
+    // Mounts the prefab's parts (PartMount) on the model's nodes, then puts the bare look on: the
+    // default colour and no spoiler or scoop. The part models carry every item shown and the body
+    // model no colour of its own, so a scene without the managers (or with nothing saved to read)
+    // would otherwise show all the add-ons at once on an untinted body.
     void Awake() override;
     void OnEnable() override;
     void Start() override;

@@ -313,6 +313,8 @@ def scene():
     ]
     objects.append({'prefab': 'City/World'})
     objects += [
+        # Registered before the hub's Awake enables the chosen car, which puts on its saved look.
+        {'prefab': 'CustomizationManagers'},
         cars(),
         obj('Dashboard', components=[C('Dashboard', visible=True)]),
         obj('VehicleSettings', components=[C('VehicleSettings', mobileController=False)]),

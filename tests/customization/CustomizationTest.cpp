@@ -410,10 +410,15 @@ TEST_F(CustomizationTest, WithNeitherGarageNorGameplayEveryReadLeavesTheCarAsItI
     game.WriteScene(
         "Stunts", std::string(R"({"objects": [)") + kManagers + ", " + Car("A", true, true) + "]}");
     game.Load("Stunts");
+    // Like the part models, which hold every spoiler and scoop shown.
+    for (int i = 0; i < 4; ++i) at("A/S" + std::to_string(i)).SetActive(true);
+    for (int i = 0; i < 3; ++i) at("A/K" + std::to_string(i)).SetActive(true);
     at("A").SetActive(true);
-    EXPECT_EQ(body("A").color, (Color{1, 1, 1, 1}));
+    // The car's own bare look: its default colour (not paint 1), no spoiler and no scoop.
+    EXPECT_EQ(body("A").color, (Color{0.5f, 0.5f, 0.5f, 1}));
     EXPECT_EQ(Rims("A"), "100 100 100 100");
     EXPECT_EQ(Shown("A", "S", 4), "0000");
+    EXPECT_EQ(Shown("A", "K", 3), "000");
     EXPECT_EQ(Shown("A", "P", 3), "100");
 }
 
