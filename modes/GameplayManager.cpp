@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/LoadingManager.h"
+#include "modes/PauseSteps.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -44,44 +44,19 @@ int GameplayManager::CalculateSpeed() const {
 }
 
 void GameplayManager::PauseBtn() {
-    if (GameObject* p = _pauseScreen.get()) p->SetActive(true);
-    Audio::SetPaused(engine(), true);
-    engine().time.timeScale = 0;
-    if (AdsManager* ads = AdsManager::instance.get()) {
-        ads->HideBanner();
-        ads->ShowCustomBannerAd(CustomBannerPosition::TopLeft);
-    }
+    pause_steps::Pause(engine(), _pauseScreen.get());
 }
 
 void GameplayManager::ResumeBtn() {
-    if (GameObject* p = _pauseScreen.get()) p->SetActive(false);
-    Audio::SetPaused(engine(), false);
-    engine().time.timeScale = 1;
-    if (AdsManager* ads = AdsManager::instance.get()) {
-        ads->HideCustomBanner();
-        ads->ShowBannerAd(BannerPosition::TopCenter);
-        ads->ShowInterstitialAd(false);
-    }
+    pause_steps::Resume(engine(), _pauseScreen.get());
 }
-
-namespace {
-
-void Leave(const char* scene) {
-    if (LoadingManager* loading = LoadingManager::instance.get())
-        loading->LoadScene(scene);
-    else
-        Log::Error(std::string("GameplayManager: no loading screen to open \"") + scene + "\"");
-    if (AdsManager* ads = AdsManager::instance.get()) ads->ShowInterstitialAd(false);
-}
-
-}  // namespace
 
 void GameplayManager::RestartBtn() {
-    Leave("CityGameplay");
+    pause_steps::Leave("GameplayManager", "CityGameplay");
 }
 
 void GameplayManager::HomeBtn() {
-    Leave("MainMenu");
+    pause_steps::Leave("GameplayManager", "MainMenu");
 }
 
 }  // namespace sc

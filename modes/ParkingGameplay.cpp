@@ -4,6 +4,7 @@
 
 #include "app/LoadingManager.h"
 #include "modes/LevelReplay.h"
+#include "modes/PauseSteps.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -39,11 +40,7 @@ int Checked(int saved, size_t count, const std::vector<Ref<GameObject>>& list, c
 }
 
 void Leave(const char* scene) {
-    if (LoadingManager* loading = LoadingManager::instance.get())
-        loading->LoadScene(scene);
-    else
-        Log::Error(std::string("ParkingGameplay: no loading screen to open \"") + scene + "\"");
-    if (AdsManager* ads = AdsManager::instance.get()) ads->ShowInterstitialAd(false);
+    pause_steps::Leave("ParkingGameplay", scene);
 }
 
 }  // namespace
@@ -120,24 +117,11 @@ void ParkingGameplay::NextBtn() {
 }
 
 void ParkingGameplay::PauseBtn() {
-    if (GameObject* p = _pauseScreen.get()) p->SetActive(true);
-    Audio::SetPaused(engine(), true);
-    engine().time.timeScale = 0;
-    if (AdsManager* ads = AdsManager::instance.get()) {
-        ads->HideBanner();
-        ads->ShowCustomBannerAd(CustomBannerPosition::TopLeft);
-    }
+    pause_steps::Pause(engine(), _pauseScreen.get());
 }
 
 void ParkingGameplay::ResumeBtn() {
-    if (GameObject* p = _pauseScreen.get()) p->SetActive(false);
-    Audio::SetPaused(engine(), false);
-    engine().time.timeScale = 1;
-    if (AdsManager* ads = AdsManager::instance.get()) {
-        ads->HideCustomBanner();
-        ads->ShowBannerAd(BannerPosition::TopCenter);
-        ads->ShowInterstitialAd(false);
-    }
+    pause_steps::Resume(engine(), _pauseScreen.get());
 }
 
 void ParkingGameplay::RestartBtn() {

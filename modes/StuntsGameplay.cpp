@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/LoadingManager.h"
+#include "modes/PauseSteps.h"
 #include "modes/StuntLevel.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
@@ -168,32 +169,15 @@ void StuntsGameplay::RespawnBtn() {
 }
 
 void StuntsGameplay::PauseBtn() {
-    if (GameObject* p = _pauseScreen.get()) p->SetActive(true);
-    Audio::SetPaused(engine(), true);
-    engine().time.timeScale = 0;
-    if (AdsManager* ads = AdsManager::instance.get()) {
-        ads->HideBanner();
-        ads->ShowCustomBannerAd(CustomBannerPosition::TopLeft);
-    }
+    pause_steps::Pause(engine(), _pauseScreen.get());
 }
 
 void StuntsGameplay::ResumeBtn() {
-    if (GameObject* p = _pauseScreen.get()) p->SetActive(false);
-    Audio::SetPaused(engine(), false);
-    engine().time.timeScale = 1;
-    if (AdsManager* ads = AdsManager::instance.get()) {
-        ads->HideCustomBanner();
-        ads->ShowBannerAd(BannerPosition::TopCenter);
-        ads->ShowInterstitialAd(false);
-    }
+    pause_steps::Resume(engine(), _pauseScreen.get());
 }
 
 void StuntsGameplay::Leave(std::string_view scene) {
-    if (LoadingManager* loading = LoadingManager::instance.get())
-        loading->LoadScene(std::string(scene));
-    else
-        Log::Error("StuntsGameplay: no loading screen to open \"" + std::string(scene) + "\"");
-    if (AdsManager* ads = AdsManager::instance.get()) ads->ShowInterstitialAd(false);
+    pause_steps::Leave("StuntsGameplay", std::string(scene));
 }
 
 void StuntsGameplay::RestartBtn() {
