@@ -53,9 +53,9 @@ void main() {
     // w > 0 is unlit; w < 0 a metallic sheen: darker diffuse, a sharp highlight and a bright rim.
     float metal = max(-iEmission.w, 0.0);
     vec3 toEye = normalize(uEye - world.xyz);
-    float spec = pow(max(dot(n, normalize(uLightDir + toEye)), 0.0), 48.0);
+    float highlight = pow(max(dot(n, normalize(uLightDir + toEye)), 0.0), 48.0);
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
-    light = light * (1.0 - 0.35 * metal) + metal * (uLightColor * spec * 2.5 + uAmbient * rim);
+    light = light * (1.0 - 0.35 * metal) + metal * (uLightColor * highlight * 2.5 + uAmbient * rim);
     light = mix(light, vec3(1.0), max(iEmission.w, 0.0));
 #ifdef TEXTURED
     vColor = vec4(iColor.rgb * light, iColor.a);
