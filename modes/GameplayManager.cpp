@@ -43,6 +43,15 @@ int GameplayManager::CalculateSpeed() const {
     return d ? static_cast<int>(std::trunc(d->KMH)) : 0;
 }
 
+void GameplayManager::FaceAlongCar(Transform& t, Ref<GameObject>& car) {
+    if (GameObject* c = car.get()) {
+        t.SetRotation(Transform::LookRotation(c->transform().forward()));
+        return;
+    }
+    if (GameplayManager* gm = instance.get())
+        if (GameObject* c = gm->PlayerCar.get()) car.Reset(c);
+}
+
 void GameplayManager::PauseBtn() {
     pause_steps::Pause(engine(), _pauseScreen.get());
 }

@@ -40,6 +40,9 @@ class GameplayManager : public Component {
     void Start() override;
 
     int CalculateSpeed() const;
+    // For signs that turn with the car: faces `t` along `car`'s heading, or, with no car yet, takes
+    // the hub's player car for the next frame. Without a hub it never turns.
+    static void FaceAlongCar(Transform& t, Ref<GameObject>& car);
     void PauseBtn();
     void ResumeBtn();
     void RestartBtn();

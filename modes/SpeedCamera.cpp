@@ -17,13 +17,7 @@ void SpeedCamera::Update() {
 }
 
 void SpeedCamera::CalCulateRotation() {
-    if (GameObject* car = player.get()) {
-        transform().SetRotation(Transform::LookRotation(car->transform().forward()));
-        return;
-    }
-    // The car is picked up here and faced from the next frame on.
-    if (GameplayManager* gm = GameplayManager::instance.get())
-        if (GameObject* car = gm->PlayerCar.get()) player.Reset(car);
+    GameplayManager::FaceAlongCar(transform(), player);
 }
 
 }  // namespace sc

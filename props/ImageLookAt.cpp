@@ -6,12 +6,7 @@
 namespace sc {
 
 void ImageLookAt::Update() {
-    if (GameObject* car = player.get()) {
-        transform().SetRotation(Transform::LookRotation(car->transform().forward()));
-        return;
-    }
-    if (GameplayManager* gm = GameplayManager::instance.get())
-        if (GameObject* car = gm->PlayerCar.get()) player.Reset(car);
+    GameplayManager::FaceAlongCar(transform(), player);
 }
 
 }  // namespace sc
