@@ -71,8 +71,16 @@ void CarController::ResetMotion() {
         rb->SetVelocity(glm::vec3(0));
         rb->SetAngularVelocity(glm::vec3(0));
     }
+    ForgetMotion();
+}
+
+void CarController::ForgetMotion() {
     if (car_) car_->Reset();
     reversing = false;
+    engineRPM = minEngineRPM;
+    wheelSlip = 0;
+    liftTimer_ = 0;
+    lastThrottle_ = 0;
 }
 
 void CarController::Start() {
@@ -197,6 +205,11 @@ void CarController::FixedUpdate() {
         if (!Build()) return;
     Rigidbody& rb = *body_.get();
     const float dt = engine().time.fixedDeltaTime;
+    // Moved or frozen from code: nothing of how it was moving carries over.
+    if (rb.isKinematic || rb.MotionBreakPending() || rb.motionBreaks() != motionBreaks_) {
+        motionBreaks_ = rb.motionBreaks();
+        ForgetMotion();
+    }
     ReadInputs();
     const float throttle = std::clamp(throttleInput, 0.0f, 1.0f);
     const float brakeIn = std::clamp(brakeInput, 0.0f, 1.0f);

@@ -110,7 +110,9 @@ class CarController : public Component {
     bool WheelInContact(int i) const;
     float WheelSlip(int i) const;      // 0..1, see wheelSlip
     float EspBrakeForce(int i) const;  // N the stability program adds to wheel i's brake now
-    // Resets the car's motion (garage placement, respawn); call after moving its transform.
+    // Stops the car where it stands (garage placement, respawn) and forgets how it was moving. A
+    // teleport or a freeze (its body made kinematic) forgets by itself: the next step starts with
+    // no reversing, no wheel spin, the engine at idle and the suspension at rest.
     void ResetMotion();
     void StartEngine() { engineRunning = true; }
     void StopEngine() { engineRunning = false; }
@@ -194,6 +196,7 @@ class CarController : public Component {
         float spin = 0;  // radians about the axle
     };
     bool Build();
+    void ForgetMotion();
     void ReadInputs();
     void UpdateWheelTransforms();
     void CreateSounds();
@@ -207,6 +210,7 @@ class CarController : public Component {
     std::vector<Wheel> wheels_;
     float liftTimer_ = 0;
     float lastThrottle_ = 0;
+    uint32_t motionBreaks_ = 0;  // of the body, as last seen
     Ref<AudioSource> engineSource_, skidSource_, boostSource_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,72 @@ TEST_F(PhysicsTest, TriggerHearsExitWhenTheOtherGoesAway) {
         c.leave(game.engine(), car);
         Steps(3);
         EXPECT_EQ(probe.log, (std::vector<std::string>{"enter Car", "exit Car"}));
+    }
+}
+
+// A body moved from code (a respawn, a restart, a road recovery) leaves the volumes it is no
+// longer in and enters the ones it is now in, on the very next step, however it is moved: as a
+// dynamic body, while frozen kinematic, or across the switch between the two.
+TEST_F(PhysicsTest, ATeleportLeavesAndEntersVolumesOnTheNextStep) {
+    using Log = std::vector<std::string>;
+    auto volumes = [](const Log& log) {  // the landings are beside the point
+        Log out;
+        for (const std::string& e : log)
+            if (e.rfind("hit ", 0) != 0) out.push_back(e);
+        return out;
+    };
+    const glm::vec3 inA{0, 0.5f, 0}, inB{30, 0.5f, 0}, above{0, 20, 0};
+    struct Move {
+        std::vector<glm::vec3> to;  // set one after the other before the step
+        std::optional<bool> frozen;
+        int steps = 1;
+        Log heard;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Move> moves;
+    };
+    const Case cases[] = {
+        {"out, then dropped back in", {{{above}, {}, 1, {"exit A"}}, {{}, {}, 150, {"enter A"}}}},
+        {"straight from one volume into another",
+         {{{inB}, {}, 1, {"exit A", "enter B"}}, {{inA}, {}, 1, {"exit B", "enter A"}}}},
+        {"frozen and released where it is", {{{}, true, 5, {}}, {{}, false, 5, {}}}},
+        {"moved while frozen",
+         {{{}, true, 1, {}},
+          {{above}, {}, 1, {"exit A"}},
+          {{inB}, {}, 1, {"enter B"}},
+          {{inA}, false, 1, {"exit B", "enter A"}}}},
+        {"out and back before a step", {{{above, inA + glm::vec3(1, 0, 0)}, {}, 1, {}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene& s = game.engine().CreateScene(c.name);
+        GameObject& ground = s.CreateRoot("Ground");
+        ground.transform().localScale = {100, 1, 100};
+        ground.AddComponent<ShapeCollider>().shape = geometry::Shape::Plane;
+        for (auto [name, at] : {std::pair{"A", inA}, std::pair{"B", inB}}) {
+            GameObject& v = s.CreateRoot(name);
+            v.transform().localPosition = at + glm::vec3(0, 1.5f, 0);
+            auto& box = v.AddComponent<BoxCollider>();
+            box.size = {10, 4, 10};
+            box.isTrigger = true;
+        }
+        GameObject& box = s.CreateRoot("Box");
+        box.transform().localPosition = inA;
+        auto& body = box.AddComponent<Rigidbody>();
+        box.AddComponent<BoxCollider>();
+        auto& probe = box.AddComponent<Probe>();
+        Steps(30);  // resting on the ground inside A
+        ASSERT_EQ(volumes(probe.log), Log{"enter A"});
+        for (size_t i = 0; i < c.moves.size(); ++i) {
+            SCOPED_TRACE("move " + std::to_string(i));
+            const Move& m = c.moves[i];
+            probe.log.clear();
+            for (glm::vec3 p : m.to) box.transform().SetPosition(p);
+            if (m.frozen) body.isKinematic = *m.frozen;
+            Steps(m.steps);
+            EXPECT_EQ(volumes(probe.log), m.heard);
+        }
     }
 }
 
