@@ -398,6 +398,30 @@ TEST_F(VehicleTest, KnockingBoxesOverCostsPowerOnlyWithTheDamageModelOn) {
     }
 }
 
+// Cones are light bodies: driven through, they fly off or fall over and the car barely notices.
+TEST_F(VehicleTest, ACarThroughAConeKeepsMostOfItsSpeed) {
+    Ground();
+    SpawnCar();
+    std::string error;
+    GameObject* cone = engine.Instantiate("Parking/Cone", scene, &error);
+    ASSERT_NE(cone, nullptr) << error;
+    cone->transform().localPosition = {0.3f, 0, 40};
+    Run(0.5);
+    cc->TCS = true;
+    Drive(1);
+    while (cc->speed < 40) engine.Tick(1.0 / 60);
+    Drive(0);  // coasting: what the cone takes shows
+    while (car->transform().position().z < 36) engine.Tick(1.0 / 60);
+    const float before = cc->speed;
+    Run(1);
+    const float after = cc->speed;
+    EXPECT_GT(car->transform().position().z, 45);
+    EXPECT_GT(after, before * 0.85f) << before << " km/h before the cone, " << after << " after";
+    // Knocked away and over.
+    EXPECT_GT(glm::distance(cone->transform().position(), glm::vec3(0.3f, 0, 40)), 1.0f);
+    EXPECT_LT(glm::dot(cone->transform().up(), glm::vec3(0, 1, 0)), 0.9f);
+}
+
 // Each hard hit adds to the damage, up to its cap, and a damaged engine pulls less.
 TEST_F(VehicleTest, DamageGrowsWithEachHitStopsAtItsCapAndCostsDrive) {
     Ground();
