@@ -89,6 +89,11 @@ bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, 
     return physics::Raycast(*w_, origin, direction, maxDistance, layerMask, hit, hitTriggers);
 }
 
+bool Physics::SphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
+                         const CastFilter& filter, RaycastHit* hit) {
+    return physics::SphereCast(*w_, origin, radius, direction, maxDistance, filter, hit);
+}
+
 std::vector<Collider*> Physics::OverlapSphere(glm::vec3 center, float radius, uint32_t layerMask,
                                               bool hitTriggers) {
     return physics::OverlapSphere(*w_, center, radius, layerMask, hitTriggers);

@@ -303,6 +303,35 @@ TEST_F(PhysicsTest, RaycastsHonourLayersAndSkipTriggers) {
               std::vector<std::string>{"Zone"});
 }
 
+// What a chase camera casts: its own car, triggers and light props are passed through.
+TEST_F(PhysicsTest, SphereCastsStopAtTheirRadiusBeforeWhatTheFilterKeeps) {
+    GameObject& car = Body("Car", {0, 0, 0}, false);
+    car.GetComponent<Rigidbody>()->mass = 1500;
+    GameObject& cone = Body("Cone", {0, 0, 4}, false);
+    cone.GetComponent<Rigidbody>()->mass = 4;
+    Trigger("Zone", {0, 0, 6}, {2, 2, 2});
+    GameObject& wall = scene.CreateRoot("Wall");
+    wall.transform().localPosition = {0, 0, 10};
+    wall.AddComponent<BoxCollider>().size = {4, 4, 1};
+    struct Case {
+        const char* name;
+        CastFilter filter;
+        const char* hit;
+        float distance;  // of the sphere's centre
+    };
+    const Rigidbody* own = car.GetComponent<Rigidbody>();
+    for (const Case& c : {Case{"everything", {}, "Cone", 3.2f},
+                          Case{"past props", {kAllLayers, false, own, 50}, "Wall", 9.2f},
+                          Case{"into triggers", {kAllLayers, true, own, 50}, "Zone", 4.7f}}) {
+        SCOPED_TRACE(c.name);
+        RaycastHit hit;
+        ASSERT_TRUE(physics.SphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, 20, c.filter, &hit));
+        EXPECT_EQ(hit.collider->gameObject().name, c.hit);
+        EXPECT_NEAR(hit.distance, c.distance, 0.05f);
+    }
+    EXPECT_FALSE(physics.SphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, 8, {kAllLayers, false, own, 50}));
+}
+
 TEST_F(PhysicsTest, RaycastFindsTheChildColliderOfACompoundBody) {
     GameObject& car = Body("Car", {0, 0, 5}, false);
     GameObject& roof = car.AddChild("Roof");
