@@ -119,6 +119,12 @@ btRigidBody* BulletBody(Rigidbody& body) {
     return World::BulletBody(body);
 }
 
+Surface SurfaceOf(const btCollisionObject* object) {
+    const ColliderBody* cb = ColliderOf(object, 0);
+    if (!cb) return {};
+    return {cb->owner->grip, cb->owner->rollingResistance};
+}
+
 }  // namespace physics
 
 }  // namespace sc

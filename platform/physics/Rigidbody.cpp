@@ -134,7 +134,9 @@ void Rigidbody::MoveRotation(glm::quat worldRotation) {
 }
 
 bool Rigidbody::MotionBreakPending() const {
-    return state_ && state_->body && (isKinematic != state_->kinematic || MovedFromCode(*state_));
+    return state_ && state_->body &&
+           (isKinematic != state_->kinematic ||
+            MovedFromCode(*state_, transform().position(), transform().rotation()));
 }
 
 bool Rigidbody::IsSleeping() const {

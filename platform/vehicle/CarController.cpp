@@ -62,6 +62,14 @@ float CarController::WheelSlip(int i) const {
     return car_ && i >= 0 ? car_->wheel(static_cast<size_t>(i)).slip : 0.0f;
 }
 
+float CarController::WheelSurfaceGrip(int i) const {
+    return car_ && i >= 0 ? car_->wheel(static_cast<size_t>(i)).surfaceGrip : 1.0f;
+}
+
+float CarController::WheelRollingResistance(int i) const {
+    return car_ && i >= 0 ? car_->wheel(static_cast<size_t>(i)).surfaceRollingResistance : 0.012f;
+}
+
 float CarController::EspBrakeForce(int i) const {
     return car_ && i >= 0 && i < 4 ? car_->espBrake()[static_cast<size_t>(i)] : 0.0f;
 }
@@ -274,7 +282,6 @@ void CarController::FixedUpdate() {
     float tyreForce = vehicle::BulletCar::kSlidingShare * tyreGrip * rb.mass * kGravity *
                       (drivenCount == 4 ? 1.0f : 0.5f);
     c.airDrag = std::min(redlineForce, tyreForce) / (top * top) * 0.9f;
-    c.rollingResistance = 0.012f * rb.mass * kGravity;
     c.hold = drive == 0;
 
     // Steering eases toward its angle, which narrows with speed.

@@ -108,7 +108,11 @@ class CarController : public Component {
     bool IsGrounded() const;     // every wheel touches the ground
     int WheelCount() const;
     bool WheelInContact(int i) const;
-    float WheelSlip(int i) const;      // 0..1, see wheelSlip
+    float WheelSlip(int i) const;  // 0..1, see wheelSlip
+    // The surface under wheel i: its grip and rolling resistance (see Collider); asphalt in the
+    // air.
+    float WheelSurfaceGrip(int i) const;
+    float WheelRollingResistance(int i) const;
     float EspBrakeForce(int i) const;  // N the stability program adds to wheel i's brake now
     // Stops the car where it stands (garage placement, respawn) and forgets how it was moving. A
     // teleport or a freeze (its body made kinematic) forgets by itself: the next step starts with

@@ -398,6 +398,54 @@ TEST_F(VehicleTest, KnockingBoxesOverCostsPowerOnlyWithTheDamageModelOn) {
     }
 }
 
+// Grass and sand cost more to roll on and grip less than the road: the same car on the same
+// throttle is slower there, and coasting it loses speed at the rate its surface's rolling
+// resistance says (that share of g more than on asphalt).
+TEST_F(VehicleTest, GrassAndSandSlowTheCarAsTheirRollingResistanceSays) {
+    struct Case {
+        const char* name;
+        float grip, rolling;
+        float launched = 0, coastDecel = 0;  // km/h after 5 s; m/s² from 60 km/h
+    };
+    Case cases[] = {{"asphalt", 1, 0.012f},
+                    {"pavement", 0.95f, 0.018f},
+                    {"grass", 0.7f, 0.08f},
+                    {"sand", 0.55f, 0.15f}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear();
+        Collider* surface = Ground().GetComponent<Collider>();
+        surface->grip = c.grip;
+        surface->rollingResistance = c.rolling;
+        SpawnCar();
+        Drive(1);
+        Run(5);
+        c.launched = cc->speed;
+        while (cc->speed < 60 && car->transform().position().z < 900) engine.Tick(1.0 / 60);
+        ASSERT_GE(cc->speed, 60);
+        Drive(0);
+        Run(0.5);  // the revs and the suspension settle off the throttle
+        const float from = cc->ForwardSpeed();
+        Run(2);
+        c.coastDecel = (from - cc->ForwardSpeed()) / 2;
+        for (int i = 0; i < cc->WheelCount(); ++i) {
+            EXPECT_EQ(cc->WheelRollingResistance(i), c.rolling) << "wheel " << i;
+            EXPECT_EQ(cc->WheelSurfaceGrip(i), c.grip) << "wheel " << i;
+        }
+    }
+    const Case& road = cases[0];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float extra = (c.rolling - road.rolling) * 9.81f;
+        EXPECT_NEAR(c.coastDecel - road.coastDecel, extra, 0.15f + 0.1f * extra);
+        if (&c != &road) {
+            EXPECT_LT(c.launched, road.launched - 0.5f) << road.launched;
+        }
+    }
+    EXPECT_LT(cases[3].launched, cases[2].launched);
+    EXPECT_LT(cases[2].launched, cases[1].launched);
+}
+
 // Cones are light bodies: driven through, they fly off or fall over and the car barely notices.
 TEST_F(VehicleTest, ACarThroughAConeKeepsMostOfItsSpeed) {
     Ground();

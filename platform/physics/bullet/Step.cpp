@@ -78,7 +78,7 @@ void SyncBodies(World& w) {
         pose.prevPos = pose.pos;
         pose.prevRot = pose.rot;
         bs.gliding = false;
-        if (MovedFromCode(bs)) {
+        if (MovedFromCode(bs, pos, rot)) {
             // A teleport, drawn where it lands; a kinematic one leaves with no speed to push with.
             bs.hasTargetPos = bs.hasTargetRot = false;
             bs.body->setWorldTransform(ToBt(pos, rot));

@@ -49,10 +49,10 @@ bool UnderKinematicBody(const Rigidbody& r) {
 
 }  // namespace
 
-bool MovedFromCode(const BodyState& bs) {
+bool MovedFromCode(const BodyState& bs, glm::vec3 pos, glm::quat rot) {
     const Rigidbody& r = *bs.owner;
     const Transform& t = r.transform();
-    if (t.position() == bs.pose.pos && t.rotation() == bs.pose.rot) return false;
+    if (pos == bs.pose.pos && rot == bs.pose.rot) return false;
     const bool ownPoseKept = t.localPosition == bs.localPos && t.localRotation == bs.localRot;
     if (bs.kinematic) return !ownPoseKept && !bs.hasTargetPos && !bs.hasTargetRot;
     return !(ownPoseKept && UnderKinematicBody(r));

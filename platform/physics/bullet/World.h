@@ -93,7 +93,8 @@ WorldPose PoseOf(const GameObject& o);
 // Whether the body's transform was moved from code since the world last wrote it, so that the next
 // step puts it there at once: a teleport. A body carried along by its parent is not teleported: a
 // dynamic one under a kinematic body rides on its contacts, a kinematic one glides with the parent.
-bool MovedFromCode(const BodyState& bs);
+// `pos` and `rot` are the transform's world pose now.
+bool MovedFromCode(const BodyState& bs, glm::vec3 pos, glm::quat rot);
 
 // The collider behind one side of a contact or ray hit.
 ColliderBody* ColliderOf(const btCollisionObject* o, int childIndex);
