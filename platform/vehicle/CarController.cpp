@@ -345,7 +345,12 @@ void CarController::UpdateWheelTransforms() {
 
 void CarController::OnCollisionEnter(Collision& c) {
     if (!useDamage) return;
+    // What the hit does to the car is the speed it loses: all of the closing speed against what
+    // does not give, a share by mass against a body that is pushed (a cone costs next to nothing).
     float impact = glm::length(c.relativeVelocity);
+    const Rigidbody* other = c.rigidbody;
+    if (other && !other->isKinematic && body_)
+        impact *= other->mass / std::max(other->mass + body_.get()->mass, 1e-3f);
     if (impact > 4) damage = std::min(1.0f, damage + (impact - 4) / 40);
 }
 

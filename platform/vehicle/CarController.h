@@ -32,7 +32,9 @@ class BulletCar;
 //
 // Driver aids, each a switch: ABS keeps braked wheels rolling (and steering), TCS keeps driven
 // wheels from spinning under power, ESP brakes single wheels against a spin or a slide wide. With
-// useDamage, hard hits cost engine power, up to half of it (see damage); off, hits cost nothing.
+// useDamage, hard hits cost engine power, up to half of it (see damage); off, hits cost nothing. A
+// hit counts by the speed the car loses in it: the whole closing speed against a wall, a share by
+// mass against a body it pushes.
 //
 // Sound: on its first frame the car makes three looping sources as children (EngineSound, placed
 // in the world and pitched by the revs; SkidSound, as loud as the tyres slide; BoostSound, while

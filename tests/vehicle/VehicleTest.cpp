@@ -456,6 +456,7 @@ TEST_F(VehicleTest, ACarThroughAConeKeepsMostOfItsSpeed) {
     cone->transform().localPosition = {0.3f, 0, 40};
     Run(0.5);
     cc->TCS = true;
+    cc->useDamage = true;
     Drive(1);
     while (cc->speed < 40) engine.Tick(1.0 / 60);
     Drive(0);  // coasting: what the cone takes shows
@@ -465,6 +466,7 @@ TEST_F(VehicleTest, ACarThroughAConeKeepsMostOfItsSpeed) {
     const float after = cc->speed;
     EXPECT_GT(car->transform().position().z, 45);
     EXPECT_GT(after, before * 0.85f) << before << " km/h before the cone, " << after << " after";
+    EXPECT_LT(cc->damage, 0.01f);  // a hit on a wall at this speed costs a fifth
     // Knocked away and over.
     EXPECT_GT(glm::distance(cone->transform().position(), glm::vec3(0.3f, 0, 40)), 1.0f);
     EXPECT_LT(glm::dot(cone->transform().up(), glm::vec3(0, 1, 0)), 0.9f);
