@@ -258,7 +258,7 @@ bool SceneLoader::ReadSettings(Build& b, const nlohmann::json& j, const std::str
     if (j.contains("active")) {
         if (!j["active"].is_boolean())
             return b.Fail(where + "/active", Expected("a bool", j["active"]));
-        o.active_ = j["active"].get<bool>();
+        o.SetActiveFlag(j["active"].get<bool>());
     }
     return true;
 }
