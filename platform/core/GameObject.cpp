@@ -130,6 +130,30 @@ void GameObject::ForEach(const std::function<void(GameObject&)>& fn) {
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->ForEach(fn);
 }
 
+namespace {
+// The positions from the scene's roots down to the object.
+std::vector<size_t> TreePath(const GameObject& o) {
+    std::vector<size_t> path;
+    for (const GameObject* at = &o; at; at = at->parent()) {
+        const std::vector<std::unique_ptr<GameObject>>* siblings =
+            at->parent() ? &at->parent()->children() : at->scene() ? &at->scene()->roots() : nullptr;
+        size_t i = 0;
+        while (siblings && i < siblings->size() && (*siblings)[i].get() != at) ++i;
+        path.push_back(i);
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+}  // namespace
+
+int CompareTreeOrder(const GameObject& a, const GameObject& b) {
+    if (&a == &b) return 0;
+    std::vector<size_t> pa = TreePath(a), pb = TreePath(b);
+    for (size_t i = 0; i < pa.size() && i < pb.size(); ++i)
+        if (pa[i] != pb[i]) return pa[i] < pb[i] ? -1 : 1;
+    return pa.size() < pb.size() ? -1 : pa.size() > pb.size() ? 1 : 0;
+}
+
 GameObject& Scene::CreateRoot(std::string objectName) {
     auto o = std::make_unique<GameObject>(*engine_, std::move(objectName));
     o->scene_ = this;

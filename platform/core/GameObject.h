@@ -97,6 +97,10 @@ class GameObject : public Tracked {
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Negative when `a` comes before `b` in a walk of their scene's tree (a parent before its children,
+// siblings in order), 0 for the same object. Costs their depth, not the tree.
+int CompareTreeOrder(const GameObject& a, const GameObject& b);
+
 // A loaded scene: a name and its root objects.
 class Scene {
   public:
