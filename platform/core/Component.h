@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <type_traits>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -52,7 +52,13 @@ class Component : public Tracked {
 
     // The per-frame moments a type overrides: the engine calls only those, so a scene of static
     // props costs nothing per frame.
-    enum Moment : uint8_t { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kGui = 8, kAllMoments = 15 };
+    enum Moment : uint8_t {
+        kUpdate = 1,
+        kFixedUpdate = 2,
+        kLateUpdate = 4,
+        kGui = 8,
+        kAllMoments = 15
+    };
     template <class T>
     static constexpr uint8_t MomentsOf() {
         using Base = void (Component::*)();
@@ -93,7 +99,7 @@ class Component : public Tracked {
     uint8_t moments_ = kAllMoments;  // a type unknown at creation may have any
     static constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
     uint32_t momentSlots_[4] = {kNoSlot, kNoSlot, kNoSlot, kNoSlot};  // in the engine's lists
-    IndexMembership* membership_ = nullptr;  // the engine's, by type
+    IndexMembership* membership_ = nullptr;                           // the engine's, by type
     std::vector<RoutineHandle> routines_;
 };
 

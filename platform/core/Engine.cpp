@@ -192,6 +192,37 @@ int Engine::SceneRank(const Scene* scene) const {
     return scene == persistent_.get() ? rank : -1;
 }
 
+void Engine::WatchPose(GameObject& object, bool watch) {
+    object.poseWatchSelf_ += watch ? 1 : -1;
+    for (GameObject* a = &object; a; a = a->parent_) a->poseWatchTree_ += watch ? 1 : -1;
+}
+
+void Engine::QueuePoseChange(GameObject& object) {
+    object.poseQueued_ = true;
+    movedPoses_.emplace_back(&object);
+}
+
+void Engine::TakePoseChanges(const std::function<void(GameObject&)>& fn) {
+    std::vector<Ref<GameObject>> moved;
+    moved.swap(movedPoses_);
+    for (auto& ref : moved)
+        if (GameObject* o = ref.get()) o->poseQueued_ = false;
+    // Down the moved subtrees, only where something is watched.
+    std::vector<GameObject*> stack;
+    for (auto& ref : moved) {
+        GameObject* o = ref.get();
+        if (!o) continue;
+        stack.push_back(o);
+        while (!stack.empty()) {
+            GameObject* at = stack.back();
+            stack.pop_back();
+            if (at->poseWatchSelf_) fn(*at);
+            for (auto& ch : at->children_)
+                if (ch->poseWatchTree_) stack.push_back(ch.get());
+        }
+    }
+}
+
 void Engine::CompactLists() {
     if (momentHoles_) {
         momentHoles_ = false;

@@ -57,6 +57,8 @@ class EngineSystem {
     virtual void AfterFixedUpdate() {}
     virtual void AfterFrame() {}  // after LateUpdate
     virtual void OnSceneUnloading(Scene&) {}
+    // A component's fields were set by name at run time (a script's `set`).
+    virtual void OnFieldsWritten(Component&) {}
 };
 
 // The active and enabled components that are of one type (or derive from it), in the order they
@@ -144,9 +146,8 @@ class Engine {
     // index is made on the first call and kept current from then on.
     template <class T>
     const ComponentIndex& Components() const {
-        return IndexFor(&IndexKey<T>::key, [](const Component& c) {
-            return dynamic_cast<const T*>(&c) != nullptr;
-        });
+        return IndexFor(&IndexKey<T>::key,
+                        [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
     }
     template <class T, class F>
     void ForEachActive(F&& fn) const {
@@ -161,6 +162,16 @@ class Engine {
     std::vector<Component*> GuiComponents() const;
     // Where a loaded scene stands: 0 for the active scene, the long-lived scene last; -1 for none.
     int SceneRank(const Scene* scene) const;
+
+    // For systems that mirror world poses (the physics world's static colliders): a watched
+    // object whose local pose changes, or one above it, is reported once by the next
+    // TakePoseChanges, so a world of props that stand still costs nothing to keep in step.
+    void WatchPose(GameObject& object, bool watch);
+    void NotePoseChange(GameObject& object) {
+        if (object.poseWatchTree_ && !object.poseQueued_) QueuePoseChange(object);
+    }
+    // Calls `fn` on each watched object at or under one that moved since the last call.
+    void TakePoseChanges(const std::function<void(GameObject&)>& fn);
 
     // Objects looked at by walks of the scene tree (ForEach, child searches, the UI's walk of its
     // canvases) since the engine started. A frame that costs the scene's size shows here.
@@ -181,6 +192,9 @@ class Engine {
     int RandomRange(int minInclusive, int maxExclusive);
 
     void AddSystem(EngineSystem* system) { systems_.push_back(system); }
+    void FieldsWritten(Component& c) {
+        for (EngineSystem* s : systems_) s->OnFieldsWritten(c);
+    }
     void RemoveSystem(EngineSystem* system);
 
     // Calls a component moment, logging a failure instead of letting it end the frame.
@@ -226,7 +240,7 @@ class Engine {
     void DeactivateTree(GameObject& o);
     void DestroyNow(GameObject& o);
     void TearDown(GameObject& o);  // OnDisable/OnDestroy of a whole subtree, children first
-    void Forget(Component& c);  // out of the per-moment lists and the indexes
+    void Forget(Component& c);     // out of the per-moment lists and the indexes
     template <class T>
     struct IndexKey {
         static inline const char key = 0;
@@ -235,6 +249,7 @@ class Engine {
                                    std::function<bool(const Component&)> matches) const;
     IndexMembership& MembershipOf(Component& c);
     void CompactLists();
+    void QueuePoseChange(GameObject& object);
 
     void RunStarts();
     void StepRoutines();
@@ -261,6 +276,7 @@ class Engine {
     mutable std::unordered_map<const void*, std::unique_ptr<ComponentIndex>> indexes_;
     std::unordered_map<std::type_index, std::unique_ptr<IndexMembership>> memberships_;
     mutable uint32_t indexGeneration_ = 0;  // bumped when an index is added
+    std::vector<Ref<GameObject>> movedPoses_;
     std::vector<Ref<Component>> startQueue_;
     std::vector<std::weak_ptr<RoutineState>> routines_;
     std::vector<Invocation> invokes_;

@@ -89,6 +89,8 @@ void GameObject::SetParent(GameObject* newParent) {
         take(scene_->roots_);
     if (!self) return;
     bool wasActive = activeInHierarchy();
+    for (GameObject* a = parent_; a; a = a->parent_) a->poseWatchTree_ -= poseWatchTree_;
+    for (GameObject* a = newParent; a; a = a->parent_) a->poseWatchTree_ += poseWatchTree_;
     parent_ = newParent;
     Scene* target = newParent ? newParent->scene_ : scene_;
     if (target != scene_) ForEach([target](GameObject& o) { o.scene_ = target; });
@@ -97,6 +99,7 @@ void GameObject::SetParent(GameObject* newParent) {
     else if (target)
         target->roots_.push_back(std::move(self));
     RefreshActiveInHierarchy();
+    engine_->NotePoseChange(*this);  // the local pose is kept, so the world pose moves
     // Under a parent of other activity, its components see the change like a SetActive.
     bool nowActive = activeInHierarchy();
     if (wasActive != nowActive && engine_->IsLive(scene_)) {
@@ -136,7 +139,9 @@ std::vector<size_t> TreePath(const GameObject& o) {
     std::vector<size_t> path;
     for (const GameObject* at = &o; at; at = at->parent()) {
         const std::vector<std::unique_ptr<GameObject>>* siblings =
-            at->parent() ? &at->parent()->children() : at->scene() ? &at->scene()->roots() : nullptr;
+            at->parent()  ? &at->parent()->children()
+            : at->scene() ? &at->scene()->roots()
+                          : nullptr;
         size_t i = 0;
         while (siblings && i < siblings->size() && (*siblings)[i].get() != at) ++i;
         path.push_back(i);

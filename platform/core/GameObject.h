@@ -91,6 +91,9 @@ class GameObject : public Tracked {
     GameObject* parent_ = nullptr;
     bool active_ = true;
     bool activeInHierarchy_ = true;
+    bool poseQueued_ = false;     // in the engine's list of moved poses
+    uint32_t poseWatchSelf_ = 0;  // watchers of this object's world pose
+    uint32_t poseWatchTree_ = 0;  // of this object's and everything's under it
     bool destroyQueued_ = false;
     Transform transform_;
     std::vector<std::unique_ptr<GameObject>> children_;

@@ -94,7 +94,7 @@ render::Rect ChildRect(const GameObject& o, const render::Rect& parent, float ca
     if (!rt) return parent;
     float scale = canvasScale;
     for (const GameObject* a = o.parent(); a && a != canvasObject; a = a->parent())
-        scale *= a->transform().localScale.x;
+        scale *= a->transform().localScale().x;
     glm::vec2 pMin{parent.x, parent.y + parent.h};
     glm::vec2 pSize{parent.w, -parent.h};
     glm::vec2 aMin = pMin + rt->anchorMin * pSize;
@@ -104,7 +104,7 @@ render::Rect ChildRect(const GameObject& o, const render::Rect& parent, float ca
     glm::vec2 ref = aMin + (aMax - aMin) * rt->pivot;
     glm::vec2 pivotPos{ref.x + rt->anchoredPosition.x * scale,
                        ref.y - rt->anchoredPosition.y * scale};
-    glm::vec3 s = o.transform().localScale;
+    glm::vec3 s = o.transform().localScale();
     size.x *= s.x;
     size.y *= s.y;
     return {pivotPos.x - rt->pivot.x * size.x, pivotPos.y - (1.0f - rt->pivot.y) * size.y, size.x,
