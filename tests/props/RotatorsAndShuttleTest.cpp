@@ -121,7 +121,7 @@ class ShuttleTest : public PropMotionTest {
   protected:
     ShuttleTest() {
         GameObject& dock = scene.CreateRoot("Dock");
-        dock.transform().localPosition = {100, 0, 0};  // the points are relative to the parent
+        dock.transform().SetLocalPosition({100, 0, 0});  // the points are relative to the parent
         platform = &dock.AddChild("Platform");
         platform->SetActive(false);
         shuttle = &platform->AddComponent<MovingPart>();
@@ -131,7 +131,7 @@ class ShuttleTest : public PropMotionTest {
         shuttle->WaitingTime = 2;
         platform->SetActive(true);
     }
-    glm::vec3 At() const { return platform->transform().localPosition; }
+    glm::vec3 At() const { return platform->transform().localPosition(); }
     GameObject* platform = nullptr;
     MovingPart* shuttle = nullptr;
 };
@@ -155,10 +155,10 @@ TEST_F(ShuttleTest, ALegEndsExactlyOnItsEndPointOnTheFrameItsTimeIsUp) {
         o.SetActive(true);
         for (int i = 1; i < c.framesToEnd; ++i) {
             e.Tick(c.frame);
-            ASSERT_LT(o.transform().localPosition.z, 9.0f) << "frame " << i;
+            ASSERT_LT(o.transform().localPosition().z, 9.0f) << "frame " << i;
         }
         e.Tick(c.frame);
-        EXPECT_EQ(o.transform().localPosition, glm::vec3(0, 0, 9));
+        EXPECT_EQ(o.transform().localPosition(), glm::vec3(0, 0, 9));
     }
 }
 
@@ -235,16 +235,16 @@ TEST(KinematicShuttle, HiddenAndShownAgainItGoesOnFromMidLeg) {
                !physics.Raycast({0, 5, z + 2.5f}, {0, -1, 0}, 10);
     };
     run(1.5);
-    const float mid = ferry.transform().localPosition.z;
+    const float mid = ferry.transform().localPosition().z;
     ASSERT_NEAR(mid, 15, 0.5f);
     dock.SetActive(false);
     run(5);
     dock.SetActive(true);
     run(0.1);
-    EXPECT_NEAR(ferry.transform().localPosition.z, mid + 1, 0.5f);
-    EXPECT_TRUE(deckZ(ferry.transform().localPosition.z));
+    EXPECT_NEAR(ferry.transform().localPosition().z, mid + 1, 0.5f);
+    EXPECT_TRUE(deckZ(ferry.transform().localPosition().z));
     run(1.5);
-    EXPECT_EQ(ferry.transform().localPosition, shuttle.pointB);
+    EXPECT_EQ(ferry.transform().localPosition(), shuttle.pointB);
     EXPECT_TRUE(deckZ(30));
 }
 

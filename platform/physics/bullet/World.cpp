@@ -33,8 +33,9 @@ Record& Join(Owner& owner, Record*& slot, std::map<uint64_t, std::unique_ptr<Rec
 
 WorldPose PoseOf(const GameObject& o) {
     const Transform& t = o.transform();
-    WorldPose p{t.position(), t.rotation(), t.localScale};
-    for (const GameObject* g = o.parent(); g; g = g->parent()) p.scale *= g->transform().localScale;
+    WorldPose p{t.position(), t.rotation(), t.localScale()};
+    for (const GameObject* g = o.parent(); g; g = g->parent())
+        p.scale *= g->transform().localScale();
     return p;
 }
 
@@ -53,7 +54,7 @@ bool MovedFromCode(const BodyState& bs, glm::vec3 pos, glm::quat rot) {
     const Rigidbody& r = *bs.owner;
     const Transform& t = r.transform();
     if (pos == bs.pose.pos && rot == bs.pose.rot) return false;
-    const bool ownPoseKept = t.localPosition == bs.localPos && t.localRotation == bs.localRot;
+    const bool ownPoseKept = t.localPosition() == bs.localPos && t.localRotation() == bs.localRot;
     if (bs.kinematic) return !ownPoseKept && !bs.hasTargetPos && !bs.hasTargetRot;
     return !(ownPoseKept && UnderKinematicBody(r));
 }
@@ -336,6 +337,9 @@ void World::Build(ColliderBody& cb) {
             rb->forceActivationState(ISLAND_SLEEPING);
             cb.object = std::move(rb);
         }
+        // Looked at again only when its object (or one above it) moves.
+        engine.WatchPose(o, true);
+        cb.watched = true;
     }
     cb.built = true;
 }
@@ -362,6 +366,11 @@ void World::Unbuild(ColliderBody& cb, bool rebuildBody) {
     }
     attachedTriggers.erase(std::remove(attachedTriggers.begin(), attachedTriggers.end(), &cb),
                            attachedTriggers.end());
+    gliding.erase(std::remove(gliding.begin(), gliding.end(), &cb), gliding.end());
+    if (cb.watched) {
+        engine.WatchPose(cb.owner->gameObject(), false);
+        cb.watched = false;
+    }
     if (BodyState* bs = cb.body) {
         bs->colliders.erase(std::remove(bs->colliders.begin(), bs->colliders.end(), &cb),
                             bs->colliders.end());
