@@ -1,5 +1,6 @@
 #include "platform/vehicle/FollowCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Engine.h"
@@ -71,7 +72,10 @@ void FollowCamera::LateUpdate() {
         reach_ += (clear - reach_) * (1 - std::exp(-easeOutRate * dt));
     const glm::vec3 pos = full > 1e-3f ? at + away * (std::min(reach_, full) / full) : wanted;
     transform().SetPosition(pos);
-    transform().LookAt(at + glm::vec3(0, lookHeight, 0));
+    // Pulled in close (under a loop's track), the point above the car may be the track itself:
+    // look at the car instead, easing over as the camera comes in.
+    const float near = full > 1e-3f ? std::clamp((reach_ / full - 0.25f) / 0.4f, 0.0f, 1.0f) : 1;
+    transform().LookAt(at + glm::vec3(0, lookHeight * near, 0));
 }
 
 }  // namespace sc
