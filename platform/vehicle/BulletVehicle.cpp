@@ -19,7 +19,8 @@ using physics::ToGlm;
 
 namespace {
 
-// Wheel rays ignore the car itself and anything that does not push back (triggers).
+// Wheel rays ignore the car itself, anything that does not push back (triggers) and light props.
+constexpr float kPropMass = 50;  // kg
 class Raycaster : public btVehicleRaycaster {
   public:
     Raycaster(btDynamicsWorld& world, const btCollisionObject& self) : world_(world), self_(self) {}
@@ -38,7 +39,10 @@ class Raycaster : public btVehicleRaycaster {
         btVector3 bestNormal(0, 1, 0);
         btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
         for (const btCollisionObject* o : crossed) {
-            if (o == &self_ || !o->hasContactResponse() || !btRigidBody::upcast(o)) continue;
+            const btRigidBody* rb = btRigidBody::upcast(o);
+            if (o == &self_ || !o->hasContactResponse() || !rb) continue;
+            // A light prop (a cone on its side) is the body's to push, not a step for a wheel.
+            if (!rb->isStaticOrKinematicObject() && rb->getInvMass() > 1 / kPropMass) continue;
             btScalar f;
             btVector3 n;
             if (auto* box = dynamic_cast<const btBoxShape*>(o->getCollisionShape())) {
