@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -24,12 +25,22 @@ double Percentile(std::vector<double> v, double q) {
     return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
 }
 
+// $XDG_CACHE_HOME/stuntcity, else ~/.cache/stuntcity; none without a home.
+std::filesystem::path CacheDir() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "stuntcity";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".cache" / "stuntcity";
+    return {};
+}
+
 render::gl::WindowOptions WindowOptionsFor(const RunOptions& o) {
     render::gl::WindowOptions w;
     w.width = o.width;
     w.height = o.height;
     w.fullscreen = o.fullscreen;
     w.assetsDir = o.assets.string();
+    w.cacheDir = CacheDir();
     // Screenshots and scripts want every frame drawn, not paced by the display.
     w.vsync = !o.screenshot && !o.script && !o.benchRender;
     return w;

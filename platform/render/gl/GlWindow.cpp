@@ -68,6 +68,7 @@ struct GlWindow::Impl {
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     SDL_GLContext context = nullptr;
     std::unique_ptr<TextureCache> textures;
+    GlTexture fontAtlas;
     std::unique_ptr<GlRenderer> renderer;
     std::unique_ptr<ImGuiPainter> painter;
     ImGuiContext* imgui = nullptr;
@@ -93,6 +94,7 @@ struct GlWindow::Impl {
     }
 
     bool Init(const WindowOptions& o, std::string& error);
+    void UploadFontAtlas(ImFontAtlas& atlas);
 };
 
 bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
@@ -158,14 +160,48 @@ bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
     io.LogFilename = nullptr;
     painter = std::make_unique<ImGuiPainter>(*textures);
     painter->LoadFonts(*io.Fonts, FontFile(o.assetsDir, "DejaVuSans.ttf"),
-                       FontFile(o.assetsDir, "DejaVuSans-Bold.ttf"));
+                       FontFile(o.assetsDir, "DejaVuSans-Bold.ttf"),
+                       o.cacheDir.empty() ? std::filesystem::path() : o.cacheDir / "ui-fonts.bin");
     imguiSdl = ImGui_ImplSDL2_InitForOpenGL(window.get(), context);
     imguiGl = imguiSdl && ImGui_ImplOpenGL3_Init("#version 330 core");
     if (!imguiGl) {
         error = "Dear ImGui backends failed to start";
         return false;
     }
+    UploadFontAtlas(*io.Fonts);
     return true;
+}
+
+// The backend would upload the atlas at four bytes a pixel, converted on the CPU at start-up; it
+// holds coverage alone, so it goes up at one byte a pixel, read as white with that alpha. The
+// backend makes its device objects around a 1x1 stand-in first, then ours takes its place.
+void GlWindow::Impl::UploadFontAtlas(ImFontAtlas& atlas) {
+    unsigned char* alpha = nullptr;
+    int w = 0, h = 0;
+    atlas.GetTexDataAsAlpha8(&alpha, &w, &h);
+    atlas.TexWidth = atlas.TexHeight = 1;
+    atlas.TexPixelsRGBA32 = static_cast<unsigned int*>(IM_ALLOC(4));
+    *atlas.TexPixelsRGBA32 = 0xFFFFFFFFu;
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    IM_FREE(atlas.TexPixelsRGBA32);
+    atlas.TexPixelsRGBA32 = nullptr;
+    atlas.TexWidth = w;
+    atlas.TexHeight = h;
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    fontAtlas = GlTexture(id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, alpha);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)));
 }
 
 GlWindow::GlWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

@@ -17,6 +17,8 @@ struct WindowOptions {
     std::string title = "Stunt City";
     std::string
         assetsDir;  // textures are looked up here; a fonts/ folder here wins over the system fonts
+    // Where what is worked out once and kept between runs goes (the baked fonts); empty: nowhere.
+    std::filesystem::path cacheDir;
 };
 
 // The desktop window: SDL2, an OpenGL 3.3 core context, the 3D renderer and Dear ImGui for the UI.
