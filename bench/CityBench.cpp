@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "bench/BenchWorld.h"
 #include "modes/GameplayManager.h"
@@ -79,8 +79,8 @@ void BM_CityFrame(benchmark::State& state) {
     o.headless = true;
     o.assets = STUNTCITY_SOURCE_ASSETS;
     o.seed = 1;
-    o.saveDir = std::filesystem::temp_directory_path() /
-                ("stuntcity-bench-" + std::to_string(::getpid()));
+    o.saveDir =
+        std::filesystem::temp_directory_path() / ("stuntcity-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(*o.saveDir);
     {
         sc::Game game(o);
