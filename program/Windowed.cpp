@@ -47,15 +47,13 @@ render::gl::WindowOptions WindowOptionsFor(const RunOptions& o) {
 }
 }  // namespace
 
-int RunWindowed(Game& game, const RunOptions& o, Script* script) {
+std::unique_ptr<render::gl::GlWindow> OpenWindow(const RunOptions& o, std::string& error) {
+    return render::gl::GlWindow::Create(WindowOptionsFor(o), &error);
+}
+
+int RunWindowed(Game& game, const RunOptions& o, Script* script, render::gl::GlWindow& w) {
     Engine& engine = game.engine;
-    std::string error;
-    auto window = render::gl::GlWindow::Create(WindowOptionsFor(o), &error);
-    if (!window) {
-        std::fprintf(stderr, "stuntcity: cannot open a window (%s); try --headless\n",
-                     error.c_str());
-        return 1;
-    }
+    render::gl::GlWindow* window = &w;
     render::FrameData frame;
     // Scripted and screenshot runs step a fixed frame like headless ones, so they see the same
     // game.
