@@ -63,6 +63,7 @@ int RunWindowed(Game& game, const RunOptions& o, Script* script, render::gl::GlW
     // --bench-render with a scene: whole game frames, unpaced, timed between renders.
     constexpr int kBenchWarmup = 30, kBenchFrames = 300;
     std::vector<double> times;
+    double layers = 0;
     for (int frameIndex = 0;; ++frameIndex) {
         if (!window->PollEvents(engine.input)) return 0;
         window->AllowScreenSleep(!engine.screenNeverSleeps);
@@ -81,12 +82,18 @@ int RunWindowed(Game& game, const RunOptions& o, Script* script, render::gl::GlW
                 times.push_back(std::chrono::duration<double, std::milli>(
                                     std::chrono::steady_clock::now() - now)
                                     .count());
+            if (frameIndex >= kBenchWarmup) layers += window->LastStats().uiLayers;
             if (frameIndex >= kBenchWarmup + kBenchFrames) {
                 window->Present();
+                const auto over = std::count_if(times.begin(), times.end(),
+                                                [](double t) { return t > 1000.0 / 60; });
                 std::printf(
-                    "render: %s: median %.2f ms, p95 %.2f ms over %zu game frames at %dx%d\n",
-                    o.scene.c_str(), Percentile(times, 0.5), Percentile(times, 0.95), times.size(),
-                    window->Size().x, window->Size().y);
+                    "render: %s: min %.2f ms, median %.2f ms, p95 %.2f ms, max %.2f ms over %zu "
+                    "game frames at %dx%d; %zd over 16.7 ms; the UI %.2f layers deep\n",
+                    o.scene.c_str(), Percentile(times, 0), Percentile(times, 0.5),
+                    Percentile(times, 0.95), Percentile(times, 1), times.size(), window->Size().x,
+                    window->Size().y, static_cast<ssize_t>(over),
+                    layers / static_cast<double>(times.size()));
                 return 0;
             }
             continue;

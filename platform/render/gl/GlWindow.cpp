@@ -7,6 +7,8 @@
 #include <imgui.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <vector>
@@ -76,6 +78,8 @@ struct GlWindow::Impl {
     SdlInput input;
     bool framePending = false;
     bool fullscreen = false;
+    float uiLayers = 0;
+    int uiTriangles = 0;
 
     ~Impl() {
         DriverAllocations driver;
@@ -270,6 +274,7 @@ void GlWindow::Render(const FrameData& frame, const std::function<void(UiPainter
     }
     impl_->painter->End();
     ImGui::Render();
+    MeasureUi(*ImGui::GetDrawData());
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     // Hands the frame to the rasteriser threads now rather than at the swap.
     glFlush();
@@ -365,7 +370,43 @@ void GlWindow::SetVsync(bool on) {
 
 GlWindow::Stats GlWindow::LastStats() const {
     const auto& s = impl_->renderer->LastStats();
-    return {s.drawn, s.culled, s.batches};
+    return {s.drawn, s.culled, s.batches, impl_->uiLayers, impl_->uiTriangles};
+}
+
+// The area the UI's triangles cover, each cut to its clip rectangle (by its bounding box's share
+// inside it: exact for the rectangles the UI is made of).
+void GlWindow::MeasureUi(const ImDrawData& data) {
+    double area = 0;
+    int triangles = 0;
+    for (int l = 0; l < data.CmdListsCount; ++l) {
+        const ImDrawList& list = *data.CmdLists[l];
+        for (const ImDrawCmd& cmd : list.CmdBuffer) {
+            if (cmd.UserCallback) continue;
+            const ImVec4 clip = cmd.ClipRect;
+            for (unsigned int i = 0; i + 2 < cmd.ElemCount; i += 3) {
+                const ImVec2& a =
+                    list.VtxBuffer[list.IdxBuffer[cmd.IdxOffset + i] + cmd.VtxOffset].pos;
+                const ImVec2& b =
+                    list.VtxBuffer[list.IdxBuffer[cmd.IdxOffset + i + 1] + cmd.VtxOffset].pos;
+                const ImVec2& c =
+                    list.VtxBuffer[list.IdxBuffer[cmd.IdxOffset + i + 2] + cmd.VtxOffset].pos;
+                const double tri =
+                    std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+                const float x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
+                const float y0 = std::min({a.y, b.y, c.y}), y1 = std::max({a.y, b.y, c.y});
+                const double box = static_cast<double>(x1 - x0) * (y1 - y0);
+                const double inside = std::max(0.0f, std::min(x1, clip.z) - std::max(x0, clip.x)) *
+                                      static_cast<double>(std::max(
+                                          0.0f, std::min(y1, clip.w) - std::max(y0, clip.y)));
+                area += box > 0 ? tri * inside / box : 0;
+                ++triangles;
+            }
+        }
+    }
+    const glm::ivec2 size = Size();
+    const double window = static_cast<double>(size.x) * size.y;
+    impl_->uiLayers = window > 0 ? static_cast<float>(area / window) : 0;
+    impl_->uiTriangles = triangles;
 }
 
 }  // namespace sc::render::gl

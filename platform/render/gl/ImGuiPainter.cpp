@@ -266,6 +266,11 @@ glm::vec2 ImGuiPainter::MeasureTextBold(const std::string& utf8, float size) {
     return Measure(bold_, utf8, size);
 }
 
+bool ImGuiPainter::Opaque(const std::string& texture) {
+    const TextureInfo& t = textures_.Get(texture, TextureCache::Wrap::Clamp);
+    return t.id != 0 && t.opaque;
+}
+
 void ImGuiPainter::PushClip(const Rect& r) {
     if (!list_) return;
     list_->PushClipRect(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), true);

@@ -41,6 +41,7 @@ class ImGuiPainter final : public UiPainter {
     void TextBold(const Rect& r, const std::string& utf8, float size, glm::vec4 color,
                   TextAlign align, TextVAlign valign) override;
     glm::vec2 MeasureTextBold(const std::string& utf8, float size) override;
+    bool Opaque(const std::string& texture) override;
     void PushClip(const Rect& r) override;
     void PopClip() override;
 

@@ -91,7 +91,10 @@ void TextureCache::Upload(Entry& e, int w, int h, const unsigned char* rgba, Wra
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode);
     glBindTexture(GL_TEXTURE_2D, 0);
-    e.info = {id, w, h};
+    bool opaque = true;
+    for (size_t i = 3, n = static_cast<size_t>(w) * h * 4; i < n && opaque; i += 4)
+        opaque = rgba[i] == 255;
+    e.info = {id, w, h, opaque};
 }
 
 }  // namespace sc::render::gl
