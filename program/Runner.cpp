@@ -166,21 +166,22 @@ int RunMain(int argc, char** argv) {
     }
 
     Log::Info(Device::ProductName() + " Version: v" + Device::Version());
-    Game game(o);
+    auto game = std::make_unique<Game>(o);
     std::unique_ptr<Script> script;
     if (o.script) {
-        script = std::make_unique<Script>(game.registry, game.scriptCommands);
+        script = std::make_unique<Script>(game->registry, game->scriptCommands);
         script->fps = o.fps;
         if (!script->Load(*o.script, error)) {
             std::fprintf(stderr, "stuntcity: %s\n", error.c_str());
             return 2;
         }
     }
-    if (!Boot(game.engine, o, build, error)) {
+    if (!Boot(game->engine, o, build, error)) {
         std::fprintf(stderr, "stuntcity: %s\n", error.c_str());
         return 1;
     }
-    return o.headless ? RunHeadless(game, o, script.get()) : RunWindowed(game, o, script.get());
+    if (o.headless) return RunHeadless(*game, o, script.get());
+    return RunWindowed(std::move(game), o, std::move(script));
 }
 
 }  // namespace sc

@@ -36,7 +36,13 @@ render::gl::WindowOptions WindowOptionsFor(const RunOptions& o) {
 }
 }  // namespace
 
-int RunWindowed(Game& game, const RunOptions& o, Script* script) {
+int RunWindowed(std::unique_ptr<Game> owned, const RunOptions& o,
+                std::unique_ptr<Script> ownedScript) {
+    // Locals end in reverse: the script before the game it refers to.
+    const std::unique_ptr<Game> gameOwner = std::move(owned);
+    const std::unique_ptr<Script> scriptOwner = std::move(ownedScript);
+    Game& game = *gameOwner;
+    Script* script = scriptOwner.get();
     Engine& engine = game.engine;
     std::string error;
     auto window = render::gl::GlWindow::Create(WindowOptionsFor(o), &error);

@@ -16,14 +16,16 @@ void AnalyticsEvents::Start() {
     int code = device ? device->PlatformCode() : 0;
     Analytics* analytics = engine().analytics();
     if (code == 0 || !analytics) return;
-    // Off the main thread: a slow disk must not hold up a frame.
-    check_ = std::async(std::launch::async, [analytics] { return analytics->CheckDependencies(); });
+    // Off the main thread: a slow disk must not hold up a frame. Where no thread can start (the
+    // browser), it runs on a later frame instead.
+    check_ = std::async(std::launch::async | std::launch::deferred,
+                        [analytics] { return analytics->CheckDependencies(); });
 }
 
 void AnalyticsEvents::Update() {
     if (Analytics* analytics = engine().analytics())
         for (const std::string& p : analytics->TakeProblems()) Log::Warning(p);
-    if (!check_.valid() || check_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    if (!check_.valid() || check_.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
         return;
     int status = check_.get();
     if (status != 0)

@@ -40,7 +40,15 @@ class Analytics {
     std::vector<std::string> TakeProblems();
 
   private:
+    // The sender: a thread running Send on the desktop, a chain of the browser's timers and
+    // fetches on the web (SenderWeb.cpp).
+    void StartSender();
     void Send();
+    static void SenderTurn(void* analytics);
+    void SendStep();
+    // The lines from `offset` on, at most a batch, as a JSON array; `next` is where they end.
+    std::string Batch(uint64_t offset, uint64_t& next, size_t& count) const;
+    void SaveOffset(uint64_t offset) const;
     bool PostBatch(uint64_t& offset, bool& failing);
     void Problem(std::string text);
 
@@ -59,6 +67,8 @@ class Analytics {
     bool stop_ = false;
     std::vector<std::string> problems_;
     std::thread sender_;
+    double pause_ = 0.25;  // the web sender's next wait, growing while the collector is down
+    bool failing_ = false;
 };
 
 }  // namespace sc

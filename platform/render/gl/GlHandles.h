@@ -1,6 +1,6 @@
 #pragma once
-// Included only by the GL backend's .cpp files: it pulls in GLEW.
-#include <GL/glew.h>
+// Included only by the GL backend's .cpp files: it pulls in the GL entry points.
+#include "platform/render/gl/GlApi.h"
 
 #include <string>
 #include <utility>

@@ -1,6 +1,5 @@
 #include "platform/render/gl/GlWindow.h"
 
-#include <GL/glew.h>
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
@@ -13,6 +12,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/input/SdlInput.h"
+#include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/ImGuiPainter.h"
 
@@ -105,9 +105,15 @@ bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
     padsInit = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!padsInit) Log::Warning(std::string("game controllers unavailable: ") + SDL_GetError());
 
+#ifdef __EMSCRIPTEN__
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);  // WebGL 2
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -118,7 +124,13 @@ bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
+#ifdef __EMSCRIPTEN__
+    // The page sizes the canvas; it draws one pixel per CSS pixel, so pointer positions and the
+    // drawable agree and a phone's fill rate goes to the game, not to its pixel density.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+#else
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     fullscreen = o.fullscreen;
     window.reset(SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -133,6 +145,7 @@ bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(window.get(), context);
+#ifndef __EMSCRIPTEN__
     glewExperimental = GL_TRUE;
     GLenum glew = glewInit();
     // Without GLX (the offscreen SDL driver) GLEW complains yet the entry points load.
@@ -142,6 +155,7 @@ bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
     }
     while (glGetError() != GL_NO_ERROR) {
     }  // glewInit on a core profile leaves GL_INVALID_ENUM behind
+#endif
     if (SDL_GL_SetSwapInterval(o.vsync ? 1 : 0) != 0)
         Log::Info(std::string("swap interval not set (") + SDL_GetError() + ")");
     Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
@@ -160,7 +174,7 @@ bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
     painter->LoadFonts(*io.Fonts, FontFile(o.assetsDir, "DejaVuSans.ttf"),
                        FontFile(o.assetsDir, "DejaVuSans-Bold.ttf"));
     imguiSdl = ImGui_ImplSDL2_InitForOpenGL(window.get(), context);
-    imguiGl = imguiSdl && ImGui_ImplOpenGL3_Init("#version 330 core");
+    imguiGl = imguiSdl && ImGui_ImplOpenGL3_Init(kImGuiGlsl);
     if (!imguiGl) {
         error = "Dear ImGui backends failed to start";
         return false;

@@ -1,0 +1,9 @@
+#include "platform/analytics/Analytics.h"
+
+namespace sc {
+
+void Analytics::StartSender() {
+    sender_ = std::thread([this] { Send(); });
+}
+
+}  // namespace sc
