@@ -9,7 +9,14 @@
 #include <filesystem>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/store/SaveStore.h"
+#include "platform/vehicle/VehicleSettings.h"
+#include "platform/ui/Ui.h"
+#include "props/Fps.h"
 #include "platform/core/Log.h"
 #include "platform/render/Render.h"
 #include "platform/render/gl/GlWindow.h"
@@ -32,6 +39,7 @@ struct PageLoop {
     render::FrameData frame;
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
     bool ended = false;
+    double firstFrameMs = 0, menuMs = 0;  // since the page opened
 };
 
 PageLoop* page = nullptr;  // lives as long as the page
@@ -126,6 +134,10 @@ void AnimationFrame() {
     PageLoop& p = *page;
     CollectFrame(p.game->engine, p.frame);
     p.window->Render(p.frame, [&](render::UiPainter& painter) { p.game->ui.Draw(painter); });
+    if (p.firstFrameMs == 0) p.firstFrameMs = emscripten_get_now();
+    if (p.menuMs == 0 && p.game->engine.activeScene() &&
+        p.game->engine.activeScene()->name == "MainMenu")
+        p.menuMs = emscripten_get_now();
 }
 
 // Browsers let a page open a window, go full screen or start its sound only inside the handler
@@ -156,6 +168,57 @@ EM_JS(void, ListenForGestures, (), {
     });
 });
 
+// What the page's own tools (and the browser test) may read of the running game, as JSON:
+// "state" (the scenes, the frame count, the player's car, the frame rate, when the first frame
+// and the menu came), "rect PATH" (where a UI object is, in CSS pixels), "control gas" (where an
+// on-screen driving control is) and "store KEY" (a saved value). Read only.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* StuntCityQuery(const char* question) {
+    static std::string answer;
+    nlohmann::json out = nullptr;
+    const std::string q = question ? question : "";
+    if (page) {
+        Engine& engine = page->game->engine;
+        if (q == "state") {
+            out = {{"frame", engine.time.frameCount},
+                   {"scenes", nlohmann::json::array()},
+                   {"firstFrameMs", page->firstFrameMs},
+                   {"menuMs", page->menuMs}};
+            if (auto* fps = static_cast<Fps*>(engine.FindComponent("Fps"))) out["fps"] = fps->count;
+            for (Scene* scene : engine.loadedScenes()) out["scenes"].push_back(scene->name);
+            if (Component* car = engine.FindComponent("CarController"); car && car->enabled()) {
+                const glm::vec3 p = car->gameObject().transform().position();
+                out["car"] = {p.x, p.y, p.z};
+            }
+        } else if (q.rfind("rect ", 0) == 0) {
+            GameObject* o = engine.Find(q.substr(5));
+            auto rect = o && o->activeInHierarchy() ? page->game->ui.RectOf(*o) : std::nullopt;
+            if (rect) out = {rect->x, rect->y, rect->w, rect->h};
+        } else if (q.rfind("control ", 0) == 0) {
+            using C = VehicleSettings::Control;
+            const std::string name = q.substr(8);
+            const C c = name == "gas"     ? C::Gas
+                        : name == "brake" ? C::Brake
+                        : name == "left"  ? C::Left
+                        : name == "right" ? C::Right
+                        : name == "boost" ? C::Boost
+                                          : C::Handbrake;
+            auto* settings = static_cast<VehicleSettings*>(engine.FindComponent("VehicleSettings"));
+            if (settings && settings->mobileController) {
+                const render::Rect r = settings->ControlRect(c);
+                out = {r.x, r.y, r.w, r.h};
+            }
+        } else if (q.rfind("store ", 0) == 0 && page->game->store) {
+            const std::string key = q.substr(6);
+            SaveStore& store = *page->game->store;
+            if (store.Contains(key))
+                out = store.ReadText(key).empty() ? nlohmann::json(store.ReadInt(key))
+                                                  : nlohmann::json(store.ReadText(key));
+        }
+    }
+    answer = out.dump();
+    return answer.c_str();
+}
+
 }  // namespace
 
 int RunWindowed(std::unique_ptr<Game> game, const RunOptions& o, std::unique_ptr<Script> script) {
@@ -177,7 +240,17 @@ int RunWindowed(std::unique_ptr<Game> game, const RunOptions& o, std::unique_ptr
         JsSyncWhenHidden();
     }
     ListenForGestures();
-    EM_ASM(document.getElementById('status').style.display = 'none';);
+    EM_ASM({
+        document.getElementById("status").style.display = "none";
+        window.stuntcity = {
+            query: function(q) {
+                var sp = stackSave();
+                var answer = UTF8ToString(_StuntCityQuery(allocateUTF8OnStack(q)));
+                stackRestore(sp);
+                return JSON.parse(answer);
+            }
+        };
+    });
     // 0: the browser's own pace, one frame per animation frame.
     emscripten_set_main_loop(AnimationFrame, 0, 0);
     return 0;

@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "platform/input/Input.h"
 
 union SDL_Event;
@@ -33,6 +35,7 @@ class SdlInput {
     };
     std::map<int32_t, std::unique_ptr<_SDL_GameController, PadCloser>> pads_;
     std::set<std::string> heldKeys_;  // released when focus goes, so nothing sticks
+    std::map<int64_t, glm::vec2> fingers_;  // by SDL finger id, in window pixels
 };
 
 }  // namespace sc

@@ -90,6 +90,15 @@ void DrawText(render::UiPainter& p, const Text& t, const render::Rect& r, float 
 
 }  // namespace
 
+std::optional<render::Rect> UiSystem::RectOf(const GameObject& object) {
+    std::vector<Item> items;
+    std::vector<Component*> overlays;
+    Collect(items, overlays);
+    for (const Item& item : items)
+        if (item.object == &object) return item.rect;
+    return std::nullopt;
+}
+
 void UiSystem::Collect(std::vector<Item>& out, std::vector<Component*>& overlays) {
     glm::vec2 window = engine_.screenSize;
     struct CanvasRoot {
