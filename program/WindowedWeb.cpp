@@ -13,6 +13,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/ads/FullScreenAd.h"
 #include "platform/store/SaveStore.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "platform/ui/Ui.h"
@@ -170,8 +171,9 @@ EM_JS(void, ListenForGestures, (), {
 
 // What the page's own tools (and the browser test) may read of the running game, as JSON:
 // "state" (the scenes, the frame count, the player's car, the frame rate, when the first frame
-// and the menu came), "rect PATH" (where a UI object is, in CSS pixels), "control gas" (where an
-// on-screen driving control is) and "store KEY" (a saved value). Read only.
+// and the menu came), "rect PATH" (where a UI object is, in CSS pixels), "ad close" (the close
+// control of a full-screen ad on the screen), "control gas" (where an on-screen driving control
+// is) and "store KEY" (a saved value). Read only.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* StuntCityQuery(const char* question) {
     static std::string answer;
     nlohmann::json out = nullptr;
@@ -193,6 +195,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* StuntCityQuery(const char* question)
             GameObject* o = engine.Find(q.substr(5));
             auto rect = o && o->activeInHierarchy() ? page->game->ui.RectOf(*o) : std::nullopt;
             if (rect) out = {rect->x, rect->y, rect->w, rect->h};
+        } else if (q == "ad close") {  // the close control of a full-screen ad showing now
+            for (const char* kind : {"AppOpenAd", "InterstitialAd", "RewardedAd"}) {
+                auto* ad = static_cast<FullScreenAd*>(engine.FindComponent(kind));
+                if (!ad || !ad->countdownDone()) continue;
+                const glm::vec2 size = engine.screenSize;
+                const render::Rect r =
+                    FullScreenAd::CloseRect({0, 0, size.x, size.y}, size.y / 720.0f);
+                out = {r.x, r.y, r.w, r.h};
+            }
         } else if (q.rfind("control ", 0) == 0) {
             using C = VehicleSettings::Control;
             const std::string name = q.substr(8);

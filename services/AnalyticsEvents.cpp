@@ -16,10 +16,8 @@ void AnalyticsEvents::Start() {
     int code = device ? device->PlatformCode() : 0;
     Analytics* analytics = engine().analytics();
     if (code == 0 || !analytics) return;
-    // Off the main thread: a slow disk must not hold up a frame. Where no thread can start (the
-    // browser), it runs on a later frame instead.
-    check_ = std::async(std::launch::async | std::launch::deferred,
-                        [analytics] { return analytics->CheckDependencies(); });
+    // Off the main thread: a slow disk must not hold up a frame (in the browser, a later frame).
+    check_ = analytics->CheckDependenciesLater();
 }
 
 void AnalyticsEvents::Update() {

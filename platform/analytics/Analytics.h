@@ -2,6 +2,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -29,6 +30,9 @@ class Analytics {
 
     // Whether the event log can be written: 0 when it can, else a nonzero status.
     int CheckDependencies() const;
+    // The same check off the main thread: on a worker on the desktop, and in the browser (which
+    // starts no threads) when the future is first asked, on a later frame.
+    std::future<int> CheckDependenciesLater() const;
 
     std::filesystem::path logPath() const { return dir_ / "events.jsonl"; }
     std::filesystem::path sentPath() const { return dir_ / "events.sent"; }

@@ -2,6 +2,10 @@
 
 namespace sc {
 
+std::future<int> Analytics::CheckDependenciesLater() const {
+    return std::async(std::launch::async, [this] { return CheckDependencies(); });
+}
+
 void Analytics::StartSender() {
     sender_ = std::thread([this] { Send(); });
 }

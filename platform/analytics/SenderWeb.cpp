@@ -14,6 +14,10 @@ void Analytics::SenderTurn(void* analytics) {
     static_cast<Analytics*>(analytics)->SendStep();
 }
 
+std::future<int> Analytics::CheckDependenciesLater() const {
+    return std::async(std::launch::deferred, [this] { return CheckDependencies(); });
+}
+
 void Analytics::StartSender() {
     emscripten_async_call(SenderTurn, this, 0);
 }

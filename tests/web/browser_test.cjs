@@ -124,12 +124,29 @@ function colours(png) {
     console.log(`browser test: first frame ${menu.firstFrameMs.toFixed(0)} ms, menu ${menu.menuMs.toFixed(0)} ms after the page opened`);
     const id = await query(cdp, 'store InstallationId');
 
-    const free = await waitFor('the FREE DRIVE button', 10000, () => query(cdp, 'rect Canvas/Modes/Carousel/Content/FreeDrive'));
-    await touch(cdp, 'touchStart', [centre(free)]);
-    await sleep(100);
-    await touch(cdp, 'touchEnd', []);
-    await waitFor('the city with a car', 60000, async () => {
+    // As a player would: close what covers the menu (the app-open ad once its countdown is
+    // over, the daily rewards that open by themselves), then tap FREE DRIVE until the city loads.
+    const tap = async (r) => {
+      const p = [r[0] + r[2] / 2, Math.min(r[1] + r[3] / 2, (r[1] + 720) / 2)];  // its part on the screen
+      await touch(cdp, 'touchStart', [p]);
+      await sleep(80);
+      await touch(cdp, 'touchEnd', []);
+      await sleep(300);
+    };
+    await waitFor('FREE DRIVE to start loading the city', 60000, async () => {
       const s = await query(cdp, 'state');
+      if (s.scenes.includes('CityGameplay')) return true;
+      const ad = await query(cdp, 'ad close');
+      const daily = await query(cdp, 'rect Canvas/DailyPanel/Box/Close');
+      const free = await query(cdp, 'rect Canvas/Modes/Carousel/Content/FreeDrive');
+      if (process.env.DEBUG) console.log('menu', JSON.stringify({ad, daily, free}));
+      const target = ad || daily || free;
+      if (target) await tap(target);
+      return false;
+    });
+    await waitFor('the city with a car and its on-screen controls', 60000, async () => {
+      const s = await query(cdp, 'state');
+      if (process.env.DEBUG) console.log(JSON.stringify(s), JSON.stringify(await query(cdp, 'control gas')));
       return s && s.scenes.includes('CityGameplay') && s.car && (await query(cdp, 'control gas'));
     });
     await sleep(1000);  // the car settles on its wheels
@@ -156,9 +173,17 @@ function colours(png) {
       const r = await cdp.send('Runtime.evaluate', {expression: 'Module.saveSync ? !Module.saveSync.running && Module.saveSync.done : 0', returnByValue: true});
       return r.result.value > 0;
     });
+    const files = async () => (await cdp.send('Runtime.evaluate', {expression: 'JSON.stringify(FS.readdir("/save").filter(f => f[0] !== ".").map(f => f + ":" + FS.stat("/save/" + f).size))', returnByValue: true})).result.value;
+    if (process.env.DEBUG) console.log('before reload', await files());
+    // The new page's game counts its frames from 0 again.
+    const before = (await query(cdp, 'state')).frame;
     await cdp.send('Page.reload');
-    await waitFor('the game after the reload', 60000, () => query(cdp, 'state'));
+    await waitFor('the game after the reload', 60000, async () => {
+      const s = await query(cdp, 'state');
+      return s && s.frame > 0 && s.frame < before;
+    });
     const again = await query(cdp, 'store InstallationId');
+    if (process.env.DEBUG) console.log('after reload', await files(), cdp.logs.filter((l) => /save/.test(l)).join(' | '));
     if (!id || again !== id) fail(`the installation id read back as ${JSON.stringify(again)}, saved ${JSON.stringify(id)}`);
     console.log('browser test: the saved installation id read back after the reload');
     const errors = cdp.logs.filter((l) => /^error:|EXCEPTION/.test(l));
@@ -167,6 +192,7 @@ function colours(png) {
     cdp.ws.close();
   } finally {
     chrome.kill();
-    fs.rmSync(profile, {recursive: true, force: true});
+    await sleep(200);  // the browser lets go of its profile
+    fs.rmSync(profile, {recursive: true, force: true, maxRetries: 5});
   }
 })().catch((e) => { console.error('browser test: ' + e.message); process.exitCode = 1; });
