@@ -21,8 +21,10 @@ SUDO=""
 # Packages: emscripten (with clang and binaryen), node-acorn (its JS optimiser), tcl and gcc
 # (SQLite's amalgamation is made on the host), the header-only libraries, Chromium and brotli.
 PKGS=(emscripten node-acorn cmake ninja-build dpkg-dev tcl gcc make nlohmann-json3-dev libglm-dev
-      libstb-dev libtinygltf-dev fonts-dejavu-core chromium brotli python3 npm)
+      libstb-dev libtinygltf-dev fonts-dejavu-core chromium brotli python3)
 missing=()
+# npm comes with a node that is not Debian's (the machine may have one); Debian's otherwise.
+command -v npm >/dev/null || missing+=(npm)
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
