@@ -7,25 +7,24 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/ads/FullScreenAd.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/ads/FullScreenAd.h"
-#include "platform/store/SaveStore.h"
-#include "platform/vehicle/VehicleSettings.h"
-#include "platform/ui/Ui.h"
-#include "props/Fps.h"
 #include "platform/core/Log.h"
 #include "platform/render/Render.h"
 #include "platform/render/gl/GlWindow.h"
 #include "platform/script/Script.h"
+#include "platform/store/SaveStore.h"
+#include "platform/ui/Ui.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/vehicle/VehicleSettings.h"
 #include "program/FrameDriver.h"
 #include "program/Game.h"
 #include "program/Runner.h"
+#include "props/Fps.h"
 
 namespace sc {
 
@@ -45,14 +44,17 @@ struct PageLoop {
 
 PageLoop* page = nullptr;  // lives as long as the page
 
+// clang-format off
 EM_JS(void, ShowEnded, (const char* text), {
     document.getElementById('status').textContent = UTF8ToString(text);
     document.getElementById('canvas').style.display = 'none';
 });
+// clang-format on
 
 // The save folder lives in memory and is copied to the browser's IndexedDB after each frame that
 // changed a file in it (one batch of writes), and when the page is hidden or closed. A sync
 // asked for while one runs follows it.
+// clang-format off
 EM_JS(void, JsSyncSaveFolder, (), {
     var s = Module.saveSync || (Module.saveSync = {running: false, again: false, done: 0});
     if (s.running) {
@@ -71,17 +73,20 @@ EM_JS(void, JsSyncSaveFolder, (), {
         }
     });
 });
+// clang-format on
 
 extern "C" EMSCRIPTEN_KEEPALIVE void StuntCitySyncSaveFolder() {
     JsSyncSaveFolder();
 }
 
+// clang-format off
 EM_JS(void, JsSyncWhenHidden, (), {
     document.addEventListener("visibilitychange", function() {
         if (document.visibilityState === "hidden") _StuntCitySyncSaveFolder();
     });
     window.addEventListener("pagehide", function() { _StuntCitySyncSaveFolder(); });
 });
+// clang-format on
 
 // Every file's size and time of change: what IndexedDB's copy is compared by.
 std::string SaveFolderState(const std::filesystem::path& folder) {
@@ -149,6 +154,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void StuntCityUserGesture() {
     if (page) Step();
 }
 
+// clang-format off
 EM_JS(void, ListenForGestures, (), {
     // Web Audio starts suspended on phones until the player acts; every gesture resumes it
     // until it runs (a resume outside a gesture is refused, and touchstart is not one).
@@ -168,6 +174,7 @@ EM_JS(void, ListenForGestures, (), {
         });
     });
 });
+// clang-format on
 
 // What the page's own tools (and the browser test) may read of the running game, as JSON:
 // "state" (the scenes, the frame count, the player's car, the frame rate, when the first frame
@@ -251,6 +258,7 @@ int RunWindowed(std::unique_ptr<Game> game, const RunOptions& o, std::unique_ptr
         JsSyncWhenHidden();
     }
     ListenForGestures();
+    // clang-format off
     EM_ASM({
         document.getElementById("status").style.display = "none";
         window.stuntcity = {
@@ -262,9 +270,10 @@ int RunWindowed(std::unique_ptr<Game> game, const RunOptions& o, std::unique_ptr
             }
         };
     });
-    // 0: the browser's own pace, one frame per animation frame.
-    emscripten_set_main_loop(AnimationFrame, 0, 0);
-    return 0;
+// clang-format on
+// 0: the browser's own pace, one frame per animation frame.
+emscripten_set_main_loop(AnimationFrame, 0, 0);
+return 0;
 }
 
 int RunRenderBenchMain(const RunOptions&) {

@@ -41,24 +41,22 @@ void Analytics::SendStep() {
         emscripten_async_call(SenderTurn, this, 0);
         return;
     }
-    cloud::HttpPostAsync(collector_, body, "application/json", timeout_,
-                         [this, next](cloud::HttpResponse r) {
-                             if (!r.ok()) {
-                                 if (!failing_)
-                                     Problem("analytics: " + collector_ + ": " + r.error +
-                                             "; retrying");
-                                 failing_ = true;
-                                 emscripten_async_call(SenderTurn, this, static_cast<int>(pause_ * 1000));
-                                 pause_ = std::min(pause_ * 2, 8.0);
-                                 return;
-                             }
-                             if (failing_) Problem("analytics: " + collector_ + " reached again");
-                             failing_ = false;
-                             pause_ = 0.25;
-                             sentBytes_ = next;
-                             SaveOffset(next);
-                             emscripten_async_call(SenderTurn, this, 0);
-                         });
+    cloud::HttpPostAsync(
+        collector_, body, "application/json", timeout_, [this, next](cloud::HttpResponse r) {
+            if (!r.ok()) {
+                if (!failing_) Problem("analytics: " + collector_ + ": " + r.error + "; retrying");
+                failing_ = true;
+                emscripten_async_call(SenderTurn, this, static_cast<int>(pause_ * 1000));
+                pause_ = std::min(pause_ * 2, 8.0);
+                return;
+            }
+            if (failing_) Problem("analytics: " + collector_ + " reached again");
+            failing_ = false;
+            pause_ = 0.25;
+            sentBytes_ = next;
+            SaveOffset(next);
+            emscripten_async_call(SenderTurn, this, 0);
+        });
 }
 
 }  // namespace sc

@@ -27,6 +27,7 @@ std::string Take(char* text) {
 
 // A BCP 47 tag for Intl from "de_DE", "de-DE" or "fr_FR.UTF-8"; en-US when the browser does not
 // know it.
+// clang-format off
 EM_JS(char*, JsResolveLocale, (const char* requested), {
     var name = UTF8ToString(requested).split(".")[0].split("@")[0].split("_").join("-");
     if (!name) name = (navigator.languages && navigator.languages[0]) || navigator.language || "en-US";
@@ -39,7 +40,9 @@ EM_JS(char*, JsResolveLocale, (const char* requested), {
     function out(s) { var n = lengthBytesUTF8(s) + 1, p = _malloc(n); stringToUTF8(s, p, n); return p; }
     return out(tag);
 });
+// clang-format on
 
+// clang-format off
 EM_JS(char*, JsFormatN0, (const char* locale, double value), {
     var tag = UTF8ToString(locale);
     var f;
@@ -50,16 +53,20 @@ EM_JS(char*, JsFormatN0, (const char* locale, double value), {
     function out(s) { var n = lengthBytesUTF8(s) + 1, p = _malloc(n); stringToUTF8(s, p, n); return p; }
     return out(f.format(value));
 });
+// clang-format on
 
+// clang-format off
 EM_JS(char*, JsFormatDateTime, (const char* locale, double unixSeconds), {
     var f = new Intl.DateTimeFormat(UTF8ToString(locale), {dateStyle: "short", timeStyle: "medium"});
     function out(s) { var n = lengthBytesUTF8(s) + 1, p = _malloc(n); stringToUTF8(s, p, n); return p; }
     return out(f.format(new Date(unixSeconds * 1000)));
 });
+// clang-format on
 
 // NaN unless `text` is exactly what the formatter writes for some second: it is read part by
 // part in the order formatToParts gives (literals as they stand, numbers in the language's own
 // digits, the day period by its name), and the time found is formatted again and compared.
+// clang-format off
 EM_JS(double, JsParseDateTime, (const char* locale, const char* textPtr), {
     var tag = UTF8ToString(locale), text = UTF8ToString(textPtr);
     var f = new Intl.DateTimeFormat(tag, {dateStyle: "short", timeStyle: "medium"});
@@ -119,6 +126,7 @@ EM_JS(double, JsParseDateTime, (const char* locale, const char* textPtr), {
     if (isNaN(when.getTime()) || f.format(when) !== text) return NaN;
     return Math.floor(when.getTime() / 1000);
 });
+// clang-format on
 
 }  // namespace
 

@@ -15,6 +15,7 @@ namespace sc {
 namespace {
 
 // The runtime's codes: 11 Android, 8 iPhone and iPad, 17 any other browser.
+// clang-format off
 EM_JS(int, JsPlatformCode, (), {
     var ua = navigator.userAgent || "";
     if (/Android/i.test(ua)) return 11;
@@ -22,19 +23,26 @@ EM_JS(int, JsPlatformCode, (), {
     if (/iPhone|iPad|iPod/.test(ua) || (/Macintosh/.test(ua) && navigator.maxTouchPoints > 1)) return 8;
     return 17;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, JsTouchScreen, (), {
     return (navigator.maxTouchPoints || 0) > 0 || ("ontouchstart" in window) ? 1 : 0;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, JsOnline, (), { return navigator.onLine ? 1 : 0; });
+// clang-format on
 
 // Inside the player's tap (the page runs a game frame in the gesture's handler), so a popup
 // blocker lets it through; "noopener" keeps the new page from reaching this one.
+// clang-format off
 EM_JS(int, JsOpen, (const char* url), {
     var w = window.open(UTF8ToString(url), "_blank", "noopener");
     return w || !UTF8ToString(url).toLowerCase().startsWith("http") ? 1 : 0;
 });
+// clang-format on
 
 }  // namespace
 

@@ -88,7 +88,8 @@ void SdlInput::Handle(const SDL_Event& e, Input& input) {
             int w = 0, h = 0;
             if (SDL_Window* window = SDL_GetWindowFromID(e.tfinger.windowID))
                 SDL_GetWindowSize(window, &w, &h);
-            const glm::vec2 at(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
+            const glm::vec2 at(e.tfinger.x * static_cast<float>(w),
+                               e.tfinger.y * static_cast<float>(h));
             if (e.type == SDL_FINGERUP)
                 fingers_.erase(e.tfinger.fingerId);
             else

@@ -1,11 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
-
-#include <glm/glm.hpp>
 
 #include "platform/input/Input.h"
 
@@ -34,7 +33,7 @@ class SdlInput {
         void operator()(_SDL_GameController* pad) const;
     };
     std::map<int32_t, std::unique_ptr<_SDL_GameController, PadCloser>> pads_;
-    std::set<std::string> heldKeys_;  // released when focus goes, so nothing sticks
+    std::set<std::string> heldKeys_;        // released when focus goes, so nothing sticks
     std::map<int64_t, glm::vec2> fingers_;  // by SDL finger id, in window pixels
 };
 

@@ -15,9 +15,8 @@ namespace std {
 
 #if !defined(__cpp_lib_bit_cast)
 template <class To, class From>
-    requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> &&
-             is_trivially_copyable_v<From>)
-constexpr To bit_cast(const From& from) noexcept {
+requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> &&
+         is_trivially_copyable_v<From>) constexpr To bit_cast(const From& from) noexcept {
     return __builtin_bit_cast(To, from);
 }
 #endif
@@ -27,8 +26,8 @@ constexpr To bit_cast(const From& from) noexcept {
 inline from_chars_result from_chars(const char* first, const char* last, double& value) {
     const char* p = first;
     if (p != last && *p == '-') ++p;
-    if (p == last || *p == '+' || (*p != '.' && *p != 'i' && *p != 'I' && *p != 'n' && *p != 'N' &&
-                                   (*p < '0' || *p > '9')))
+    if (p == last || *p == '+' ||
+        (*p != '.' && *p != 'i' && *p != 'I' && *p != 'n' && *p != 'N' && (*p < '0' || *p > '9')))
         return {first, errc::invalid_argument};
     std::string text(first, last);
     // Cut a hexadecimal prefix so strtod stops where from_chars would.
