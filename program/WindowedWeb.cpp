@@ -239,18 +239,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* StuntCityQuery(const char* question)
 
 }  // namespace
 
-int RunWindowed(std::unique_ptr<Game> game, const RunOptions& o, std::unique_ptr<Script> script) {
+std::unique_ptr<render::gl::GlWindow> OpenWindow(const RunOptions& o, std::string& error) {
     render::gl::WindowOptions w;
     w.width = o.width;
     w.height = o.height;
     w.assetsDir = o.assets.string();
-    std::string error;
     auto window = render::gl::GlWindow::Create(w, &error);
-    if (!window) {
-        std::fprintf(stderr, "stuntcity: no WebGL 2 (%s)\n", error.c_str());
-        ShowEnded("This browser cannot show the game: it has no WebGL 2.");
-        return 1;
-    }
+    if (!window) ShowEnded("This browser cannot show the game: it has no WebGL 2.");
+    return window;
+}
+
+int RunWindowed(std::unique_ptr<Game>& game, const RunOptions& o, std::unique_ptr<Script>& script,
+                std::unique_ptr<render::gl::GlWindow>& window) {
     page = new PageLoop{std::move(game), std::move(script), std::move(window)};
     if (o.saveDir) {
         page->saveFolder = *o.saveDir;

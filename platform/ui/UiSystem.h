@@ -12,6 +12,7 @@ class Engine;
 class GameObject;
 class Button;
 class Component;
+class UiDrawable;
 
 // Draws the canvases of the loaded scenes and routes the pointer to their buttons: a button is
 // clicked when the pointer goes down and comes up on it. Objects later in the tree draw on top
@@ -36,14 +37,21 @@ class UiSystem {
     Button* hovered() const { return hovered_.get(); }
     // The painter of the OnGUI calls under way; null outside them.
     render::UiPainter* guiPainter() const { return guiPainter_; }
+    // The share of the last frame's drawing that opaque panels above it hid, left out (0..1).
+    float hiddenShare() const { return hiddenShare_; }
 
   private:
     struct Item {
         GameObject* object;
         render::Rect rect;
-        float scale;
+        float scale;     // its canvas's reference-to-window factor
+        Button* button;  // the nearest at or above it
     };
-    void Collect(std::vector<Item>& out, std::vector<Component*>& overlays);
+    // The root canvases (from the engine's index, in drawing order) and everything active under
+    // them, each with its rectangle; then the overlays.
+    void Collect(std::vector<Item>& out, std::vector<UiDrawable*>& overlays);
+    void Walk(GameObject& o, const render::Rect& rect, float canvasScale,
+              const GameObject* canvasObject, Button* button, std::vector<Item>& out);
     Button* ButtonAt(glm::vec2 p, const std::vector<Item>& items) const;
 
     Engine& engine_;
@@ -52,6 +60,7 @@ class UiSystem {
     Ref<GameObject> selected_;
     glm::vec2 lastPointer_{-1, -1};
     render::UiPainter* guiPainter_ = nullptr;
+    float hiddenShare_ = 0;
 };
 
 }  // namespace sc

@@ -33,8 +33,9 @@ Record& Join(Owner& owner, Record*& slot, std::map<uint64_t, std::unique_ptr<Rec
 
 WorldPose PoseOf(const GameObject& o) {
     const Transform& t = o.transform();
-    WorldPose p{t.position(), t.rotation(), t.localScale};
-    for (const GameObject* g = o.parent(); g; g = g->parent()) p.scale *= g->transform().localScale;
+    WorldPose p{t.position(), t.rotation(), t.localScale()};
+    for (const GameObject* g = o.parent(); g; g = g->parent())
+        p.scale *= g->transform().localScale();
     return p;
 }
 
@@ -286,6 +287,9 @@ void World::Build(ColliderBody& cb) {
         btTransform at = ToBt(p.pos + p.rot * local, p.rot);
         if (cb.trigger) {
             AddTrigger(cb, at, kStaticMask ^ btBroadphaseProxy::SensorTrigger);
+            // Asleep like a static body: what rests inside it costs nothing until one of them
+            // moves (a pair with a sleeping body is not tested again; its overlap stands).
+            cb.object->forceActivationState(ISLAND_SLEEPING);
         } else {
             btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, cb.shape.get());
             info.m_friction = kFriction;
@@ -298,6 +302,9 @@ void World::Build(ColliderBody& cb) {
             rb->forceActivationState(ISLAND_SLEEPING);
             cb.object = std::move(rb);
         }
+        // Looked at again only when its object (or one above it) moves.
+        engine.WatchPose(o, true);
+        cb.watched = true;
     }
     cb.built = true;
 }
@@ -324,6 +331,11 @@ void World::Unbuild(ColliderBody& cb, bool rebuildBody) {
     }
     attachedTriggers.erase(std::remove(attachedTriggers.begin(), attachedTriggers.end(), &cb),
                            attachedTriggers.end());
+    gliding.erase(std::remove(gliding.begin(), gliding.end(), &cb), gliding.end());
+    if (cb.watched) {
+        engine.WatchPose(cb.owner->gameObject(), false);
+        cb.watched = false;
+    }
     if (BodyState* bs = cb.body) {
         bs->colliders.erase(std::remove(bs->colliders.begin(), bs->colliders.end(), &cb),
                             bs->colliders.end());
