@@ -5,8 +5,8 @@
 //
 //   node tests/web/browser_test.cjs URL SHOT.png     (tools/web.sh test runs it)
 //
-// It speaks the DevTools protocol itself over puppeteer-core's websocket package: puppeteer's own
-// page tracking loses this page's frame in Chromium 156, while a plain session keeps it.
+// It speaks the DevTools protocol itself over puppeteer-core's websocket package: one plain
+// session on the page, which keeps working while the page is busy.
 const {spawn} = require('child_process');
 const fs = require('fs');
 const os = require('os');
