@@ -20,7 +20,7 @@ const char* const kUsage =
     "usage: stuntcity [--headless] [--assets DIR] [--save-dir DIR] [--fps N] [--seed N] [--scene "
     "NAME]\n"
     "                 [--script FILE] [--screenshot FILE [--after SECONDS]] [--fullscreen]\n"
-    "                 [--size WxH] [--validate] [--bench-render]\n";
+    "                 [--size WxH] [--quality low|high] [--validate] [--bench-render]\n";
 
 fs::path DefaultAssetsDir() {
     // Beside the executable first (an installed copy), then the source tree it was built from.
@@ -110,6 +110,13 @@ bool ParseArgs(const std::vector<std::string>& args, RunOptions& o, std::string&
             }
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+        } else if (a == "--quality") {
+            if (!value(s)) return false;
+            if (s != "low" && s != "high") {
+                error = "--quality takes low or high, not \"" + s + "\"";
+                return false;
+            }
+            o.quality = s;
         } else if (a == "--help" || a == "-h") {
             error = "";
             return false;

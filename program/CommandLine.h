@@ -21,6 +21,7 @@ struct RunOptions {
     double screenshotAfter = 3.0;
     int width = 1280, height = 720;
     bool fullscreen = false;
+    std::string quality;  // "low" or "high" for the run, over the stored setting; "" for none
 };
 
 // Parses the command line; false with `error` for anything it does not understand.

@@ -12,6 +12,8 @@
 #include "platform/script/Script.h"
 #include "platform/ui/UiSystem.h"
 #include "program/FrameDriver.h"
+#include "program/GraphicsQuality.h"
+#include "platform/render/Quality.h"
 #include "program/Game.h"
 #include "program/RenderBench.h"
 #include "program/Runner.h"
@@ -68,6 +70,7 @@ int RunWindowed(std::unique_ptr<Game>& owner, const RunOptions& o,
     constexpr int kBenchWarmup = 30, kBenchFrames = 300;
     std::vector<double> times;
     double layers = 0;
+    QualityChoice quality;
     for (int frameIndex = 0;; ++frameIndex) {
         if (!window->PollEvents(engine.input)) return 0;
         window->AllowScreenSleep(!engine.screenNeverSleeps);
@@ -80,6 +83,7 @@ int RunWindowed(std::unique_ptr<Game>& owner, const RunOptions& o,
             return *exit;
 
         CollectFrame(engine, frame);
+        quality.Apply(*window, engine, o);
         window->Render(frame, [&](render::UiPainter& painter) { game.ui.Draw(painter); });
         if (o.benchRender) {
             if (frameIndex >= kBenchWarmup)
@@ -93,11 +97,12 @@ int RunWindowed(std::unique_ptr<Game>& owner, const RunOptions& o,
                                                 [](double t) { return t > 1000.0 / 60; });
                 std::printf(
                     "render: %s: min %.2f ms, median %.2f ms, p95 %.2f ms, max %.2f ms over %zu "
-                    "game frames at %dx%d; %zd over 16.7 ms; the UI %.2f layers deep\n",
+                    "game frames at %dx%d; %zd over 16.7 ms; the UI %.2f layers deep; %s "
+                    "quality\n",
                     o.scene.c_str(), Percentile(times, 0), Percentile(times, 0.5),
                     Percentile(times, 0.95), Percentile(times, 1), times.size(), window->Size().x,
                     window->Size().y, static_cast<ssize_t>(over),
-                    layers / static_cast<double>(times.size()));
+                    layers / static_cast<double>(times.size()), QualityName(window->quality()));
                 return 0;
             }
             continue;

@@ -18,6 +18,7 @@
 #include "platform/render/gl/GlWindow.h"
 #include "platform/script/Script.h"
 #include "platform/store/SaveStore.h"
+#include "program/GraphicsQuality.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/vehicle/VehicleSettings.h"
@@ -40,6 +41,8 @@ struct PageLoop {
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
     bool ended = false;
     double firstFrameMs = 0, menuMs = 0;  // since the page opened
+    RunOptions options;
+    QualityChoice quality;
 };
 
 PageLoop* page = nullptr;  // lives as long as the page
@@ -139,6 +142,7 @@ void AnimationFrame() {
     if (!running) return;
     PageLoop& p = *page;
     CollectFrame(p.game->engine, p.frame);
+    p.quality.Apply(*p.window, p.game->engine, p.options);
     p.window->Render(p.frame, [&](render::UiPainter& painter) { p.game->ui.Draw(painter); });
     if (p.firstFrameMs == 0) p.firstFrameMs = emscripten_get_now();
     if (p.menuMs == 0 && p.game->engine.activeScene() &&
@@ -252,6 +256,7 @@ std::unique_ptr<render::gl::GlWindow> OpenWindow(const RunOptions& o, std::strin
 int RunWindowed(std::unique_ptr<Game>& game, const RunOptions& o, std::unique_ptr<Script>& script,
                 std::unique_ptr<render::gl::GlWindow>& window) {
     page = new PageLoop{std::move(game), std::move(script), std::move(window)};
+    page->options = o;
     if (o.saveDir) {
         page->saveFolder = *o.saveDir;
         page->saved = SaveFolderState(page->saveFolder);

@@ -15,6 +15,11 @@
 //   - surfaces on the colliders: the roads asphalt (the Land under them), pavements and paved
 //     lots pavement, green lots and the verge grass.
 // Pieces several places share are the hand-written prefabs beside World.json (City/Tower, ...).
+//
+// It also bakes the city's ambient occlusion into assets/models/CityShade.glb: for each district,
+// one mesh of soft dark skirts (vertex colours, black with the occlusion as alpha) on the ground
+// round every building, stack, tank and hedge, up the foot of their walls, and under trees and
+// lamps. Each district's "Shade" object draws its mesh at high quality only.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
@@ -23,6 +28,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -154,6 +160,31 @@ J Surfaced(J o, Surface s) {
             c["fields"]["rollingResistance"] = s.rolling;
         }
     return o;
+}
+
+// ---- baked shade --------------------------------------------------------------------------
+
+// What darkens the ground round it: a box footprint (half sizes along its own x and z, turned by
+// yaw degrees) or a round one (hx the radius), standing on `base`.
+struct Occluder {
+    double x, z, hx, hz, yaw, base;
+    bool round;
+    double spread;  // m the shade reaches out over the ground
+    double wall;    // m it climbs the walls (0: none, a canopy's shade)
+    double dark;    // 0..1 at the foot
+};
+// The district being generated collects here; World() hands each list to its Shade mesh.
+std::vector<Occluder>* gShade = nullptr;
+void Shade(const Occluder& o) {
+    if (gShade) gShade->push_back(o);
+}
+void ShadeBox(double x, double z, double w, double d, double yaw, double base, double spread,
+              double wall, double dark) {
+    Shade({x, z, w / 2, d / 2, yaw, base, false, spread, wall, dark});
+}
+void ShadeRound(double x, double z, double r, double base, double spread, double wall,
+                double dark) {
+    Shade({x, z, r, r, 0, base, true, spread, wall, dark});
 }
 
 // ---- the grid -----------------------------------------------------------------------------
@@ -336,6 +367,7 @@ void Downtown(J& group, const Block& b, Rng& rng, int& n, int& boards) {
             const double h = inner ? rng.Uniform(36, 150) : rng.Uniform(22, 60);
             const Rgb tint = tints[rng.Int(0, 5)];
             J t = Prefab("Tower", "Tower" + std::to_string(n++), {px, kLotTop + h / 2, pz});
+            ShadeBox(px, pz, w, d, 0, kLotTop, 3.5, 2.5, 0.55);
             t["transform"]["scale"] = V3(w, h, d);
             t["fields"] = J{{"MeshRenderer",
                              {{"color", Hex(tint)},
@@ -354,6 +386,7 @@ void Downtown(J& group, const Block& b, Rng& rng, int& n, int& boards) {
     for (int i = 0; i < 4; ++i) {
         const double x = b.x0 + kPavement + 10 + (lotW - 20) * i / 3;
         AddChild(group, Prefab("Tree", "Tree" + std::to_string(n++), {x, kLotTop, b.z0 + 7}));
+        ShadeRound(x, b.z0 + 7, 0.2, kLotTop, 2.4, 0, 0.35);
     }
 }
 
@@ -362,6 +395,7 @@ J HouseAt(const std::string& name, std::array<double, 3> p, double yaw, Rng& rng
                          {240, 240, 232}, {220, 190, 160}, {200, 215, 185}};
     const double w = rng.Uniform(10, 14), h = rng.Uniform(5, 7.5), d = rng.Uniform(8, 11);
     J o = Prefab(rng.Int(0, 1) ? "House" : "HouseRed", name, {p[0], p[1] + h / 2, p[2]}, yaw);
+    ShadeBox(p[0], p[2], w, d, yaw, p[1], 1.8, 1.4, 0.5);
     o["transform"]["scale"] = V3(w, h, d);
     o["fields"] =
         J{{"MeshRenderer",
@@ -386,6 +420,10 @@ void Houses(J& group, const Block& b, Rng& rng, int& n) {
                                                   : std::array<double, 3>{c, kLotTop, a};
                 AddChild(group, HouseAt("House" + std::to_string(n++), at, yaw, rng));
                 const double hedgeC = edge + inward * 1.2;
+                if (alongX)
+                    ShadeBox(a, hedgeC, 18, 0.8, 0, kLotTop, 0.7, 0.5, 0.4);
+                else
+                    ShadeBox(hedgeC, a, 0.8, 18, 0, kLotTop, 0.7, 0.5, 0.4);
                 AddChild(group, alongX ? Shape("Hedge" + std::to_string(n++), hedge,
                                                {a, kLotTop + 0.5, hedgeC}, {18, 1, 0.8}, 0, true)
                                        : Shape("Hedge" + std::to_string(n++), hedge,
@@ -395,6 +433,10 @@ void Houses(J& group, const Block& b, Rng& rng, int& n) {
                     AddChild(group, Prefab("Tree", "Tree" + std::to_string(n++),
                                            alongX ? std::array<double, 3>{a + 6, kLotTop, back}
                                                   : std::array<double, 3>{back, kLotTop, a + 6}));
+                    if (alongX)
+                        ShadeRound(a + 6, back, 0.2, kLotTop, 2.4, 0, 0.35);
+                    else
+                        ShadeRound(back, a + 6, 0.2, kLotTop, 2.4, 0, 0.35);
                 }
             });
     };
@@ -407,15 +449,17 @@ void Houses(J& group, const Block& b, Rng& rng, int& n) {
         // A green in the middle of the block.
         AddChild(group, Shape("Green" + std::to_string(n++), {"plane", {96, 150, 80}},
                               {b.cx(), kLotTop + 0.02, b.cz()}, {90, 1, 90}));
-        for (int i = 0; i < 5; ++i)
-            AddChild(group, Prefab("Tree", "Tree" + std::to_string(n++),
-                                   {b.cx() + rng.Uniform(-38, 38), kLotTop + 0.02,
-                                    b.cz() + rng.Uniform(-38, 38)}));
+        for (int i = 0; i < 5; ++i) {
+            const double x = b.cx() + rng.Uniform(-38, 38), z = b.cz() + rng.Uniform(-38, 38);
+            AddChild(group, Prefab("Tree", "Tree" + std::to_string(n++), {x, kLotTop + 0.02, z}));
+            ShadeRound(x, z, 0.2, kLotTop + 0.02, 2.4, 0, 0.35);
+        }
     }
 }
 
 void Warehouse(J& group, double x, double z, double yaw, int& n) {
     AddChild(group, Prefab("Warehouse", "Warehouse" + std::to_string(n++), {x, kLotTop, z}, yaw));
+    ShadeBox(x, z, 60, 40, yaw, kLotTop, 3, 2.2, 0.5);  // City/Warehouse's body
 }
 
 void ContainerStack(J& group, double x, double z, double yaw, Rng& rng, int& n, int maxTiers) {
@@ -432,6 +476,9 @@ void ContainerStack(J& group, double x, double z, double yaw, Rng& rng, int& n, 
                 {x + off * std::cos(rad), kLotTop + 1.3 + 2.6 * t, z - off * std::sin(rad)}, yaw);
             c["fields"] = J{{"MeshRenderer", {{"color", Hex(colours[rng.Int(0, 5)])}}}};
             AddChild(group, std::move(c));
+            if (t == 0)  // City/Container's size
+                ShadeBox(x + off * std::cos(rad), z - off * std::sin(rad), 2.4, 6, yaw, kLotTop,
+                         1.0, 0.9, 0.45);
         }
     }
 }
@@ -443,12 +490,18 @@ void Harbour(J& group, const Block& b, Rng& rng, int& n) {
         // lift and deck take the east end of the block below the yard.
         const double end = std::abs(b.cx() - 300) < 1 ? 322 : b.x1;
         for (double x = b.x0 + 30; x < end - 20; x += 60)
+        {
             AddChild(group, Prefab("Crane", "Crane" + std::to_string(n++), {x, kLotTop, -480}));
+            for (double lx : {-7.0, 7.0})  // City/Crane's legs
+                for (double lz : {-4.0, 4.0}) ShadeBox(x + lx, -480 + lz, 1, 1, 0, kLotTop, 0.8, 0.8, 0.4);
+        }
         for (double x = b.x0 + 20; x < end - 10; x += 36)
             ContainerStack(group, x, -446, 0, rng, n, 3);
-        for (double x = b.x0 + 3; x < b.x1; x += 12)
+        for (double x = b.x0 + 3; x < b.x1; x += 12) {
             AddChild(group, Shape("Bollard" + std::to_string(n++), {"cylinder", {40, 40, 44}},
                                   {x, kLotTop + 0.4, -498.8}, {0.5, 0.8, 0.5}, 0, true));
+            ShadeRound(x, -498.8, 0.25, kLotTop, 0.35, 0.3, 0.4);
+        }
         return;
     }
     if (b.inner()) {
@@ -459,10 +512,12 @@ void Harbour(J& group, const Block& b, Rng& rng, int& n) {
         ContainerStack(group, b.cx(), b.cz() + 70, 90, rng, n, 3);
         ContainerStack(group, b.cx(), b.cz() - 70, 90, rng, n, 2);
         // A tank farm corner.
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < 2; ++i) {
             AddChild(group,
                      Shape("Tank" + std::to_string(n++), {"cylinder", {210, 210, 200}},
                            {b.cx() - 78 + 12 * i, kLotTop + 6, b.cz()}, {10, 12, 10}, 0, true));
+            ShadeRound(b.cx() - 78 + 12 * i, b.cz(), 5, kLotTop, 2.2, 1.8, 0.5);
+        }
     } else {
         for (double z = b.z0 + 30; z < b.z1 - 20; z += 45)
             ContainerStack(group, b.cx(), z, 90, rng, n, 3);
@@ -531,6 +586,7 @@ void Park(J& group, const Block& b, Rng& rng, int& n, bool pond) {
     if (b.inner()) {
         AddChild(group, Shape("Fountain" + std::to_string(n++), {"cylinder", {190, 186, 176}},
                               {b.cx(), kLotTop + 0.4, b.cz()}, {12, 0.8, 12}, 0, true));
+        ShadeRound(b.cx(), b.cz(), 6, kLotTop, 1.0, 0.5, 0.4);
         AddChild(group, Shape("FountainPool" + std::to_string(n++), {"cylinder", {70, 140, 190}},
                               {b.cx(), kLotTop + 0.82, b.cz()}, {10.6, 0.04, 10.6}));
         AddChild(group, Shape("FountainColumn" + std::to_string(n++), {"cylinder", {200, 196, 186}},
@@ -552,7 +608,9 @@ void Park(J& group, const Block& b, Rng& rng, int& n, bool pond) {
         if (pond && std::abs(x - b.cx() - 45) < 30 && std::abs(z - b.cz() - 45) < 22) continue;
         J t = Prefab(rng.Int(0, 2) ? "Tree" : "Pine", "Tree" + std::to_string(n++), {x, kLotTop, z},
                      rng.Uniform(0, 360));
+        const bool broad = t["prefab"] == "City/Tree";
         AddChild(group, std::move(t));
+        ShadeRound(x, z, 0.2, kLotTop, broad ? 2.4 : 1.8, 0, 0.35);
     }
 }
 
@@ -612,6 +670,176 @@ void StuntPlaza(J& group, const Block& b) {
     AddChild(group, std::move(plaza));
 }
 
+// ---- the shade meshes ----------------------------------------------------------------------
+
+struct ShadeMeshData {
+    std::vector<float> positions, normals;  // in the game's coordinates
+    std::vector<uint8_t> colors;            // RGBA
+    std::vector<uint32_t> indices;          // counter-clockwise seen from the front
+    void Vertex(double x, double y, double z, double nx, double ny, double nz, double dark) {
+        positions.insert(positions.end(), {float(x), float(y), float(z)});
+        normals.insert(normals.end(), {float(nx), float(ny), float(nz)});
+        colors.insert(colors.end(),
+                      {0, 0, 0, static_cast<uint8_t>(std::lround(std::clamp(dark, 0.0, 1.0) * 255))});
+    }
+    uint32_t count() const { return static_cast<uint32_t>(positions.size() / 3); }
+    void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { indices.insert(indices.end(), {a, b, c, a, c, d}); }
+};
+
+constexpr double kShadeLift = 0.03;  // m over the ground; the wall strips as far out
+
+ShadeMeshData ShadeMesh(const std::vector<Occluder>& list) {
+    ShadeMeshData m;
+    constexpr double kDeg = 3.14159265358979 / 180;
+    for (const Occluder& o : list) {
+        const double y = o.base + kShadeLift;
+        // The outline, counter-clockwise seen from above, with each corner's outward direction.
+        std::vector<std::array<double, 4>> ring;  // x, z, out x, out z
+        if (o.round) {
+            for (int i = 0; i < 8; ++i) {
+                const double a = i * 45 * kDeg, c = std::cos(a), s = std::sin(a);
+                ring.push_back({o.x + o.hx * c, o.z - o.hx * s, c, -s});
+            }
+        } else {
+            const double c = std::cos(o.yaw * kDeg), s = std::sin(o.yaw * kDeg);
+            // The game turns by yaw about +y: local x goes to (cos, -sin), local z to (sin, cos).
+            const double corner[4][2] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+            for (const auto& k : corner) {
+                const double lx = k[0] * o.hx, lz = k[1] * o.hz;
+                ring.push_back({o.x + lx * c + lz * s, o.z - lx * s + lz * c,
+                                (k[0] * c + k[1] * s) / std::sqrt(2.0),
+                                (-k[0] * s + k[1] * c) / std::sqrt(2.0)});
+            }
+        }
+        const size_t n = ring.size();
+        // Ground: the outline dark, fading out to the spread.
+        const uint32_t g = m.count();
+        for (const auto& p : ring) {
+            m.Vertex(p[0], y, p[1], 0, 1, 0, o.dark);
+            const double out = o.spread * (o.round ? 1.0 : std::sqrt(2.0));
+            m.Vertex(p[0] + p[2] * out, y, p[1] + p[3] * out, 0, 1, 0, 0);
+        }
+        // Canopies: a dark middle too.
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t a = g + uint32_t(2 * i), b = g + uint32_t(2 * ((i + 1) % n));
+            m.Quad(a, a + 1, b + 1, b);
+        }
+        if (o.wall <= 0) {
+            const uint32_t c = m.count();
+            m.Vertex(o.x, y, o.z, 0, 1, 0, o.dark);
+            for (size_t i = 0; i < n; ++i)
+                m.indices.insert(m.indices.end(),
+                                 {c, g + uint32_t(2 * ((i + 1) % n)), g + uint32_t(2 * i)});
+            continue;
+        }
+        // Walls: a strip round the foot, dark at the ground, gone at `wall` up.
+        for (size_t i = 0; i < n; ++i) {
+            const auto& p = ring[i];
+            const auto& q = ring[(i + 1) % n];
+            double nx = q[1] - p[1], nz = -(q[0] - p[0]);
+            const double len = std::max(std::hypot(nx, nz), 1e-9);
+            nx /= len;
+            nz /= len;
+            // Which way is out: away from the middle.
+            if (nx * ((p[0] + q[0]) / 2 - o.x) + nz * ((p[1] + q[1]) / 2 - o.z) < 0) {
+                nx = -nx;
+                nz = -nz;
+            }
+            const uint32_t w = m.count();
+            const double ox = nx * kShadeLift, oz = nz * kShadeLift;
+            m.Vertex(p[0] + ox, o.base, p[1] + oz, nx, 0, nz, o.dark * 0.85);
+            m.Vertex(q[0] + ox, o.base, q[1] + oz, nx, 0, nz, o.dark * 0.85);
+            m.Vertex(q[0] + ox, o.base + o.wall, q[1] + oz, nx, 0, nz, 0);
+            m.Vertex(p[0] + ox, o.base + o.wall, p[1] + oz, nx, 0, nz, 0);
+            m.Quad(w, w + 1, w + 2, w + 3);
+        }
+    }
+    // Every triangle to face its normal, whatever order it was listed in.
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        auto at = [&](uint32_t i, int c) { return double(m.positions[i * 3 + size_t(c)]); };
+        const uint32_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
+        const double ux = at(b, 0) - at(a, 0), uy = at(b, 1) - at(a, 1), uz = at(b, 2) - at(a, 2);
+        const double vx = at(c, 0) - at(a, 0), vy = at(c, 1) - at(a, 1), vz = at(c, 2) - at(a, 2);
+        const double cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
+        const double dot = cx * m.normals[a * 3] + cy * m.normals[a * 3 + 1] + cz * m.normals[a * 3 + 2];
+        if (dot < 0) std::swap(m.indices[t + 1], m.indices[t + 2]);
+    }
+    return m;
+}
+
+// A binary glTF of one node and mesh per entry. glTF keeps the model's left on +x, the game its
+// right (see the model reader), so x is mirrored on the way out and each triangle's turn with it.
+bool WriteGlb(const fs::path& path, const std::vector<std::pair<std::string, ShadeMeshData>>& meshes) {
+    std::vector<uint8_t> bin;
+    J views = J::array(), accessors = J::array(), nodes = J::array(), jm = J::array(),
+      roots = J::array();
+    auto add = [&](const void* data, size_t bytes, int target) {
+        while (bin.size() % 4) bin.push_back(0);
+        const size_t at = bin.size();
+        bin.resize(at + bytes);
+        std::memcpy(bin.data() + at, data, bytes);
+        views.push_back(J{{"buffer", 0}, {"byteOffset", at}, {"byteLength", bytes}, {"target", target}});
+        return static_cast<int>(views.size() - 1);
+    };
+    for (const auto& [name, mesh] : meshes) {
+        ShadeMeshData m = mesh;
+        float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+        for (size_t i = 0; i < m.positions.size(); i += 3) {
+            m.positions[i] = -m.positions[i];
+            m.normals[i] = -m.normals[i];
+            for (int c = 0; c < 3; ++c) {
+                lo[c] = std::min(lo[c], m.positions[i + size_t(c)]);
+                hi[c] = std::max(hi[c], m.positions[i + size_t(c)]);
+            }
+        }
+        for (size_t t = 0; t + 2 < m.indices.size(); t += 3) std::swap(m.indices[t + 1], m.indices[t + 2]);
+        const auto n = m.count();
+        if (n == 0) continue;
+        const int vp = add(m.positions.data(), m.positions.size() * 4, 34962);
+        const int vn = add(m.normals.data(), m.normals.size() * 4, 34962);
+        const int vc = add(m.colors.data(), m.colors.size(), 34962);
+        const int vi = add(m.indices.data(), m.indices.size() * 4, 34963);
+        const int a0 = static_cast<int>(accessors.size());
+        accessors.push_back(J{{"bufferView", vp}, {"componentType", 5126}, {"count", n}, {"type", "VEC3"},
+                              {"min", J::array({lo[0], lo[1], lo[2]})}, {"max", J::array({hi[0], hi[1], hi[2]})}});
+        accessors.push_back(J{{"bufferView", vn}, {"componentType", 5126}, {"count", n}, {"type", "VEC3"}});
+        accessors.push_back(J{{"bufferView", vc}, {"componentType", 5121}, {"normalized", true}, {"count", n}, {"type", "VEC4"}});
+        accessors.push_back(J{{"bufferView", vi}, {"componentType", 5125}, {"count", m.indices.size()}, {"type", "SCALAR"}});
+        jm.push_back(J{{"name", name},
+                       {"primitives", J::array({J{{"attributes", J{{"POSITION", a0}, {"NORMAL", a0 + 1}, {"COLOR_0", a0 + 2}}},
+                                                  {"indices", a0 + 3}}})}});
+        roots.push_back(nodes.size());
+        nodes.push_back(J{{"name", name}, {"mesh", jm.size() - 1}});
+    }
+    while (bin.size() % 4) bin.push_back(0);
+    J doc = {{"asset", {{"version", "2.0"}, {"generator", "gen_city"}}},
+             {"scene", 0},
+             {"scenes", J::array({J{{"nodes", roots}}})},
+             {"nodes", nodes},
+             {"meshes", jm},
+             {"accessors", accessors},
+             {"bufferViews", views},
+             {"buffers", J::array({J{{"byteLength", bin.size()}}})}};
+    std::string text = doc.dump();
+    while (text.size() % 4) text.push_back(' ');
+    auto u32 = [](std::string& out, uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    std::string file;
+    u32(file, 0x46546C67);  // "glTF"
+    u32(file, 2);
+    u32(file, static_cast<uint32_t>(12 + 8 + text.size() + 8 + bin.size()));
+    u32(file, static_cast<uint32_t>(text.size()));
+    u32(file, 0x4E4F534A);  // "JSON"
+    file += text;
+    u32(file, static_cast<uint32_t>(bin.size()));
+    u32(file, 0x004E4942);  // "BIN"
+    file.append(reinterpret_cast<const char*>(bin.data()), bin.size());
+    std::ofstream f(path, std::ios::binary);
+    f << file;
+    return static_cast<bool>(f);
+}
+
 // ---- the edge ------------------------------------------------------------------------------
 
 constexpr double kVerge = 200;       // m of grass beyond the edge, before the drop
@@ -650,7 +878,7 @@ J Edge() {
 
 // ---- the world ----------------------------------------------------------------------------
 
-J World() {
+J World(std::vector<std::pair<std::string, ShadeMeshData>>& meshes) {
     J world = Object("World");
     std::vector<J> roadList;
     J roads = Roads(roadList);
@@ -679,12 +907,15 @@ J World() {
     const Look lotPark{"plane", {100, 156, 82}};
     const Look lotPaved{"plane", {186, 182, 172}};
     auto iv = Intervals();
+    // [Downtown, Houses, Harbour, Park]
+    std::array<std::vector<Occluder>, 4> shade;
     for (auto [x0, x1] : iv)
         for (auto [z0, z1] : iv) {
             Block b{x0, x1, z0, z1};
             const std::string id = std::to_string(static_cast<int>(b.cx())) + "_" +
                                    std::to_string(static_cast<int>(b.cz()));
             const bool east = b.cx() > 0, north = b.cz() > 0;
+            gShade = &shade[east ? (north ? 0 : 2) : (north ? 1 : 3)];
             if (east && north) {
                 J blk = BlockBase(blocks, "Block_" + id, b, Reserved(b) ? lotPaved : lotDown,
                                   kPavementSurface);
@@ -716,6 +947,18 @@ J World() {
                 AddChild(park, std::move(blk));
             }
         }
+
+    gShade = nullptr;
+    J* groups[4] = {&downtown, &houses, &harbour, &park};
+    const char* names[4] = {"Downtown", "Houses", "Harbour", "Park"};
+    for (int d = 0; d < 4; ++d) {
+        meshes.push_back({names[d], ShadeMesh(shade[static_cast<size_t>(d)])});
+        J o = Object("Shade");
+        AddComponent(o, "MeshRenderer",
+                     J{{"mesh", std::string("models/CityShade.glb#") + names[d]},
+                       {"highQualityOnly", true}});
+        AddChild(*groups[d], std::move(o));
+    }
 
     J respawn = J::object();
     respawn["roads"] = roadList;
@@ -863,8 +1106,15 @@ int main(int argc, char** argv) {
             return 1;
         }
     const fs::path out = prefabDir / "World.json";
+    std::vector<std::pair<std::string, ShadeMeshData>> shade;
+    const J world = World(shade);
+    const fs::path shadeFile = assets / "models" / "CityShade.glb";
+    if (!WriteGlb(shadeFile, shade)) {
+        std::fprintf(stderr, "gen_city: cannot write %s\n", shadeFile.string().c_str());
+        return 1;
+    }
     std::ofstream f(out);
-    f << World().dump(2) << "\n";
+    f << world.dump(2) << "\n";
     if (!f) {
         std::fprintf(stderr, "gen_city: cannot write %s\n", out.string().c_str());
         return 1;

@@ -314,7 +314,11 @@ def scene():
         obj('Main Camera', tag='MainCamera', transform=T([0, 3, -127]), components=[
             C('Camera', fieldOfView=60, farClipPlane=650), C('FollowCamera', distance=6.5, height=2.4),
             {'type': 'AudioListener', 'fields': {}}]),
-        obj('Sun', transform=T(rot=[50, -30, 0]), components=[C('Light', intensity=1)]),
+        obj('Sun', transform=T(rot=[50, -30, 0]),
+            components=[C('Light', intensity=1),
+                        # A haze over the far districts, the towers fading into it.
+                        C('Sky', zenithColor='#4F86D0FF', horizonColor='#C6D8E8FF',
+                          groundColor='#7A7466FF', fog=[160, 640])]),
     ]
     objects.append({'prefab': 'City/World', 'fields': {'RoadRespawn': {
         'warning': 'Hud/EdgeWarning', 'warningText': 'Hud/EdgeWarning/Text'}}})

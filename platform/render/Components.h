@@ -7,6 +7,7 @@
 #include "platform/render/ModelLibrary.h"
 #include "platform/render/ModelObjects.h"
 #include "platform/render/Render.h"
+#include "platform/render/TyreTracks.h"
 
 namespace sc {
 
@@ -14,6 +15,8 @@ inline void RegisterRenderComponents(Registry& r) {
     r.Add<MeshRenderer>();
     r.Add<Camera>();
     r.Add<Light>();
+    r.Add<Sky>();
+    r.Add<TyreTracks>();
     r.AddObjectKey("model", ExpandModel);
     r.AddEngineService([](Engine& engine) {
         auto models = std::make_shared<ModelLibrary>(engine.assets());

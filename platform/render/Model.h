@@ -22,6 +22,7 @@ struct ModelPrimitive {
     int material = -1;              // into Model::materials; -1 = the default white
     glm::vec3 boundsCenter{0};      // a sphere around every vertex, in the mesh's own space
     float boundsRadius = 0;
+    bool translucent = false;  // some vertex colour is less than opaque: drawn blended
 };
 
 struct ModelImage {
@@ -35,6 +36,7 @@ struct ModelMaterial {
     int baseColorImage = -1;          // into Model::images
     glm::vec3 emissive{0};
     bool unlit = false;
+    float roughness = 1;  // 0 mirror-smooth .. 1 matte
 };
 
 struct ModelNode {

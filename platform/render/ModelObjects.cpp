@@ -23,6 +23,7 @@ void AddRenderer(GameObject& o, const render::Model& model, const std::string& f
     if (mat.baseColorImage >= 0)
         r.baseMap.path = file + "#images/" + std::to_string(mat.baseColorImage);
     r.unlit = mat.unlit;
+    r.smoothness = 1.0f - mat.roughness;
 }
 
 void AddNode(GameObject& parent, const render::Model& model, const std::string& file, int index,

@@ -5,6 +5,10 @@
 #include "platform/core/Log.h"
 #include "platform/geometry/DrawPose.h"
 #include "platform/render/ModelLibrary.h"
+#include "platform/render/TyreTracks.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace sc {
 
@@ -27,6 +31,7 @@ void MeshRenderer::SetColor(const std::string& property, Color c) {
 
 void MeshRenderer::SetFloat(const std::string& property, float value) {
     if (property == "_Metallic") metallic = value;
+    if (property == "_Glossiness" || property == "_Smoothness") smoothness = value;
 }
 
 const render::MaterialData& MeshRenderer::material() {
@@ -48,6 +53,8 @@ const render::MaterialData& MeshRenderer::material() {
     data_.emission = emission.vec();
     data_.unlit = unlit;
     data_.metallic = metallic;
+    data_.smoothness = smoothness;
+    data_.highQualityOnly = highQualityOnly;
     return data_;
 }
 
@@ -64,6 +71,17 @@ const render::ModelPrimitive* MeshRenderer::modelMesh() {
         }
     }
     return meshData_;
+}
+
+std::string Codec<FogRange, void>::Read(const nlohmann::json& j, FogRange& v, LoadContext&) {
+    const char* what = "fog [start, end] in metres, 0 <= start < end";
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
+        return Expected(what, j);
+    const float start = j[0].get<float>(), end = j[1].get<float>();
+    if (!std::isfinite(start) || !std::isfinite(end) || start < 0 || end <= start)
+        return Expected(what, j);
+    v = {start, end};
+    return {};
 }
 
 Camera* Camera::main(Engine& engine) {
@@ -121,6 +139,31 @@ void CollectFrame(Engine& engine, render::FrameData& frame) {
         frame.light.color = glm::vec3(sun->color.vec());
         frame.light.intensity = sun->intensity;
         frame.light.ambient = glm::vec3(sun->ambient.vec());
+    }
+    // The sky: the active scene's before the long-lived scene's, like the sun.
+    frame.sky = {};
+    int skyRank = 0;
+    engine.ForEachActive<Sky>([&](Sky& s) {
+        int rank = engine.SceneRank(s.gameObject().scene());
+        if (frame.sky.present && rank >= skyRank) return;
+        skyRank = rank;
+        render::SkyData& d = frame.sky;
+        d.present = true;
+        d.zenith = glm::vec3(s.zenithColor.vec());
+        d.horizon = glm::vec3(s.horizonColor.vec());
+        d.ground = glm::vec3(s.groundColor.vec());
+        d.sunSize = std::clamp(s.sunSize, 0.0f, 20.0f);
+        d.fogStart = s.fog.start;
+        d.fogEnd = s.fog.end;
+        d.shadowDistance = std::clamp(s.shadowDistance, 5.0f, 400.0f);
+    });
+    frame.marks.clear();
+    frame.smoke.clear();
+    if (frame.hasCamera) {
+        const glm::mat4 world = glm::inverse(frame.camera.view);
+        const glm::vec3 right(world[0]), up(world[1]);
+        engine.ForEachActive<TyreTracks>(
+            [&](TyreTracks& t) { t.AppendTriangles(frame.marks, frame.smoke, right, up); });
     }
 }
 

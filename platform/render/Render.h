@@ -24,7 +24,9 @@ class MeshRenderer : public Component {
     glm::vec2 textureTiling{1, 1};
     Color emission{0, 0, 0, 0};
     bool unlit = false;
-    float metallic = 0;  // 0..1, "_Metallic"
+    float metallic = 0;    // 0..1, "_Metallic"
+    float smoothness = 0;  // 0..1, "_Glossiness": how sharply it mirrors the sky (high quality)
+    bool highQualityOnly = false;  // baked shading or decoration: not drawn at low quality
 
     // By property name: "_BaseMap" / "_MainTex" (the base texture), "_Color" / "_BaseColor".
     void SetTexture(const std::string& property, const Texture& texture);
@@ -45,7 +47,9 @@ class MeshRenderer : public Component {
             .SC_FIELD(textureTiling)
             .SC_FIELD(emission)
             .SC_FIELD(unlit)
-            .SC_FIELD(metallic);
+            .SC_FIELD(metallic)
+            .SC_FIELD(smoothness)
+            .SC_FIELD(highQualityOnly);
     }
 
   private:
@@ -77,6 +81,44 @@ class Light : public Component {
     float intensity = 1;
     Color ambient{0.38f, 0.42f, 0.5f, 1};
     SC_REFLECT(Light) { t.SC_FIELD(color).SC_FIELD(intensity).SC_FIELD(ambient); }
+};
+
+// Distance fog as scene data writes it, [start, end] in metres from the eye: nothing fogged
+// nearer than start, the fog's colour alone from end on. Checked on load: 0 <= start < end.
+struct FogRange {
+    float start = 0, end = 0;  // end 0: the camera's far clip (then start is a share of it, 0.4)
+    bool operator==(const FogRange&) const = default;
+};
+
+template <>
+struct Codec<FogRange, void> {
+    static FieldKind Kind() { return FieldKind::Vector2; }
+    static std::string Read(const nlohmann::json& j, FogRange& v, LoadContext& ctx);
+    static nlohmann::json Write(const FogRange& v) { return nlohmann::json::array({v.start, v.end}); }
+};
+
+// The scene's sky, drawn at high quality behind everything: a gradient from the horizon up to the
+// zenith, the ground colour below the horizon, and the sun's disc where the scene's Light shines
+// from. The sky's colours also light the scene from above and below (hemisphere ambient, scaled
+// by the Light's ambient), paint mirrors them, and distance fog fades to the horizon colour. At
+// low quality the camera's background colour stands in, as before.
+class Sky : public Component {
+  public:
+    Color zenithColor{0.3f, 0.5f, 0.85f, 1};
+    Color horizonColor{0.75f, 0.84f, 0.93f, 1};
+    Color groundColor{0.42f, 0.4f, 0.36f, 1};
+    float sunSize = 1.5f;  // degrees across the disc; 0 draws none (indoors)
+    FogRange fog;
+    float shadowDistance = 45;  // metres of the view that sun shadows cover (5..400)
+
+    SC_REFLECT(Sky) {
+        t.SC_FIELD(zenithColor)
+            .SC_FIELD(horizonColor)
+            .SC_FIELD(groundColor)
+            .SC_FIELD(sunSize)
+            .SC_FIELD(fog)
+            .SC_FIELD(shadowDistance);
+    }
 };
 
 // Gathers what the renderer draws this frame from the loaded scenes.

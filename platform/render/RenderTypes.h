@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
+#include <glm/gtc/type_precision.hpp>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,15 @@ struct MeshVertex {
     glm::vec3 position;
     glm::vec3 normal;
     glm::vec2 uv;  // v grows downwards, like image rows
+    // Multiplies the material's colour: baked shading (ambient occlusion) where a model has it.
+    glm::u8vec4 color{255, 255, 255, 255};
 };
+
+// How much the renderer spends on looks. Low draws as cheaply as it can: lighting per vertex, fog
+// toward the clear colour. High adds sun shadows, a sky with a sun, linear lighting with a tone map,
+// hemisphere ambient, baked occlusion, paint that reflects the sky, tyre marks and smoke, and
+// anti-aliasing.
+enum class Quality : uint8_t { Low, High };
 
 struct MaterialData {
     glm::vec4 color{1, 1, 1, 1};
@@ -29,6 +38,9 @@ struct MaterialData {
     glm::vec4 emission{0, 0, 0, 0};
     bool unlit = false;
     float metallic = 0;  // 0..1: a sheen and highlight over the lit colour (ignored when unlit)
+    // 0..1: how sharply it mirrors the sky (high quality); paint and glass are smooth, tyres not.
+    float smoothness = 0;
+    bool highQualityOnly = false;  // baked shading and decoration, skipped at low quality
 };
 
 struct DrawItem {
@@ -59,12 +71,34 @@ struct LightData {
     glm::vec3 ambient{0.35f, 0.38f, 0.45f};
 };
 
+// The scene's sky and air, at high quality (display colours, as scene data writes them). Without
+// a sky the clear colour stands for all three and fog ends at the far clip.
+struct SkyData {
+    bool present = false;
+    glm::vec3 zenith{0.3f, 0.5f, 0.85f};
+    glm::vec3 horizon{0.75f, 0.84f, 0.93f};  // also the fog's colour
+    glm::vec3 ground{0.42f, 0.4f, 0.36f};    // below the horizon, and the ambient from below
+    float sunSize = 1.5f;                    // degrees across the disc; 0: none drawn
+    float fogStart = 0, fogEnd = 0;          // metres from the eye; fogEnd 0: the far clip
+    float shadowDistance = 45;               // metres of view that sun shadows cover
+};
+
+// A vertex of the effects drawn over the scene (tyre marks, smoke), in world space.
+struct EffectVertex {
+    glm::vec3 position;
+    glm::vec2 uv;     // smoke: -1..1 across the puff (its soft edge); marks: 0
+    glm::vec4 color;  // display colour and opacity
+};
+
 // What the scene graph hands the renderer once per frame.
 struct FrameData {
     bool hasCamera = false;
     CameraData camera;
     LightData light;
+    SkyData sky;
     std::vector<DrawItem> items;
+    // Triangles, three vertices each: marks lie on the ground, smoke faces the camera.
+    std::vector<EffectVertex> marks, smoke;
 };
 
 // 2D drawing of the UI, in window pixels, top-left origin. Implemented by the GL backend with

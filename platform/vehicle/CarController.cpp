@@ -6,6 +6,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
+#include "platform/render/TyreTracks.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -94,6 +95,8 @@ void CarController::ForgetMotion() {
 void CarController::Start() {
     Build();
     CreateSounds();
+    // The marks and smoke the tyres leave; kept in world space, so the child's pose is unused.
+    tracks_.Reset(&gameObject().AddChild("TyreTracks").AddComponent<TyreTracks>());
 }
 
 void CarController::CreateSounds() {
@@ -322,6 +325,29 @@ void CarController::FixedUpdate() {
 void CarController::Update() {
     UpdateWheelTransforms();
     UpdateSounds();
+    UpdateTracks();
+}
+
+void CarController::UpdateTracks() {
+    TyreTracks* tracks = tracks_.get();
+    if (!car_ || !tracks) return;
+    const glm::mat4 chassis = transform().WorldMatrix();
+    const glm::vec3 up = glm::normalize(glm::vec3(chassis[1])),
+                    right = glm::normalize(glm::vec3(chassis[0]));
+    const float dt = engine().time.deltaTime;
+    const Rigidbody* body = body_.get();
+    const glm::vec3 carVelocity = body ? body->velocity() : glm::vec3(0);
+    for (size_t i = 0; i < wheels_.size() && i < car_->wheelCount(); ++i) {
+        const vehicle::WheelState s = car_->wheel(i);
+        const float slide = s.contact ? s.slip : 0.0f;
+        const glm::vec3 centre = glm::vec3(
+            chassis * glm::vec4(wheels_[i].connection - glm::vec3(0, s.suspensionLength, 0), 1));
+        const glm::vec3 contact = centre - up * wheelRadius;
+        const int w = static_cast<int>(i);
+        tracks->Tyre(w, contact, right, up, slide);
+        // Smoke leaves the tread at the back of the tyre, carried a little by the car.
+        tracks->SmokeFrom(w, contact + up * 0.25f, carVelocity * 0.3f + up * 0.4f, slide, dt);
+    }
 }
 
 void CarController::UpdateWheelTransforms() {

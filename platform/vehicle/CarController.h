@@ -13,6 +13,7 @@ namespace sc {
 
 class VehicleSettings;
 class AudioSource;
+class TyreTracks;
 
 class Physics;
 class Rigidbody;
@@ -207,6 +208,7 @@ class CarController : public Component {
     void UpdateWheelTransforms();
     void CreateSounds();
     void UpdateSounds();
+    void UpdateTracks();
 
     std::unique_ptr<vehicle::BulletCar> car_;
     Physics* physics_ = nullptr;
@@ -218,6 +220,7 @@ class CarController : public Component {
     float lastThrottle_ = 0;
     uint32_t motionBreaks_ = 0;  // of the body, as last seen
     Ref<AudioSource> engineSource_, skidSource_, boostSource_;
+    Ref<TyreTracks> tracks_;
 };
 
 }  // namespace sc

@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <thread>
+#include <tuple>
 
 #include "platform/core/Log.h"
 #include "platform/render/Model.h"
@@ -247,6 +248,87 @@ TEST_F(GlWindowTest, ModelMeshesDrawTexturedLitAndInstanced) {
     window_->Render(frame, [](UiPainter&) {});
     EXPECT_EQ(window_->LastStats().drawn, 4);
     EXPECT_EQ(window_->LastStats().batches, 1);
+}
+
+// A car at rest in the sun at high quality: the shadow under it reaches right to where its tyres
+// stand (no gap: no peter-panning), sunlit ground and paint are even (no acne), and at low quality
+// there are no shadows at all.
+TEST_F(GlWindowTest, ACarAtRestCastsAShadowThatTouchesItsTyres) {
+    MaterialData ground, paint, tyre;
+    ground.color = {0.62f, 0.62f, 0.6f, 1};
+    paint.color = {0.8f, 0.15f, 0.1f, 1};
+    tyre.color = {0.1f, 0.1f, 0.1f, 1};
+    FrameData frame;
+    frame.hasCamera = true;
+    const glm::vec3 eye(5, 2.2f, 5.5f);
+    frame.camera.view = glm::lookAt(eye, glm::vec3(0.8f, 0.2f, 1.3f), glm::vec3(0, 1, 0));
+    frame.camera.position = eye;
+    frame.camera.farClip = 200;
+    frame.light.direction = glm::normalize(glm::vec3(0.5f, -1, 0.35f));
+    frame.sky.present = true;
+    frame.sky.shadowDistance = 20;
+    frame.items.push_back({Shape::Plane, glm::scale(glm::mat4(1), {30, 1, 30}), &ground});
+    for (float x : {-0.8f, 0.8f})
+        for (float z : {-1.3f, 1.3f}) {
+            glm::mat4 m = glm::translate(glm::mat4(1), {x, 0.35f, z});
+            m = glm::rotate(m, glm::radians(90.0f), glm::vec3(0, 0, 1));
+            frame.items.push_back({Shape::Cylinder, glm::scale(m, {0.7f, 0.25f, 0.7f}), &tyre});
+        }
+    frame.items.push_back(
+        {Shape::Box, glm::scale(glm::translate(glm::mat4(1), {0, 0.8f, 0}), {1.7f, 0.6f, 3.8f}),
+         &paint});
+
+    auto shoot = [&](Quality q) {
+        window_->SetQuality(q);
+        window_->Render(frame, nullptr);
+        auto png = std::filesystem::temp_directory_path() /
+                   ("stuntcity-shadow-" + std::to_string(getpid()) + ".png");
+        EXPECT_TRUE(window_->SaveScreenshot(png));
+        int w = 0, h = 0, n = 0;
+        std::unique_ptr<unsigned char, void (*)(void*)> img(
+            stbi_load(png.string().c_str(), &w, &h, &n, 3), stbi_image_free);
+        std::filesystem::remove(png);
+        EXPECT_TRUE(img);
+        return std::make_tuple(std::move(img), w, h);
+    };
+    const glm::ivec2 size = window_->Size();
+    const glm::mat4 viewProj =
+        glm::perspective(glm::radians(frame.camera.fovDegrees),
+                         static_cast<float>(size.x) / static_cast<float>(size.y),
+                         frame.camera.nearClip, frame.camera.farClip) *
+        frame.camera.view;
+    auto lum = [&](const unsigned char* img, int w, glm::vec3 world) {
+        const glm::vec4 c = viewProj * glm::vec4(world, 1);
+        const int x = static_cast<int>((c.x / c.w * 0.5f + 0.5f) * static_cast<float>(size.x));
+        const int y = static_cast<int>((0.5f - c.y / c.w * 0.5f) * static_cast<float>(size.y));
+        EXPECT_TRUE(x >= 0 && y >= 0 && x < size.x && y < size.y) << world.x << " " << world.z;
+        const unsigned char* p =
+            img + (static_cast<size_t>(std::clamp(y, 0, size.y - 1)) * w + std::clamp(x, 0, w - 1)) * 3;
+        return 0.3f * p[0] + 0.59f * p[1] + 0.11f * p[2];
+    };
+    // The sunlit ground beside the car, and the ground a few centimetres past the front right
+    // tyre's outer edge, on its shadow's side (the sun's rays from there pass through the tyre).
+    const glm::vec3 lit(2.6f, 0, -1.2f), byTyre(0.925f + 0.06f, 0, 1.3f + 0.04f);
+    const glm::vec3 underBody(0.6f, 0, 2.1f);
+    {
+        auto [img, w, h] = shoot(Quality::High);
+        ASSERT_TRUE(img);
+        const float sun = lum(img.get(), w, lit);
+        EXPECT_LT(lum(img.get(), w, byTyre), 0.75f * sun) << "a gap between the tyre and its shadow";
+        EXPECT_LT(lum(img.get(), w, underBody), 0.75f * sun);
+        // Even light over the sunlit ground and the car's roof.
+        for (float dx : {-0.6f, 0.0f, 0.6f})
+            for (float dz : {-0.6f, 0.0f, 0.6f}) {
+                EXPECT_NEAR(lum(img.get(), w, lit + glm::vec3(dx, 0, dz)), sun, 0.08f * sun);
+                const float roof = lum(img.get(), w, {0, 1.1f, 0});
+                EXPECT_NEAR(lum(img.get(), w, {dx * 0.8f, 1.1f, dz * 1.5f}), roof, 0.08f * roof);
+            }
+    }
+    {
+        auto [img, w, h] = shoot(Quality::Low);
+        ASSERT_TRUE(img);
+        EXPECT_NEAR(lum(img.get(), w, byTyre), lum(img.get(), w, lit), 6.0f) << "low casts no shadow";
+    }
 }
 
 TEST_F(GlWindowTest, SyntheticEventsReachInputThroughPollEvents) {

@@ -47,7 +47,16 @@ inline void DeleteProgram(GLuint id) {
     glDeleteProgram(id);
 }
 
+inline void DeleteFramebuffer(GLuint id) {
+    glDeleteFramebuffers(1, &id);
+}
+inline void DeleteRenderbuffer(GLuint id) {
+    glDeleteRenderbuffers(1, &id);
+}
+
 using GlBuffer = GlName<DeleteBuffer>;
+using GlFramebuffer = GlName<DeleteFramebuffer>;
+using GlRenderbuffer = GlName<DeleteRenderbuffer>;
 using GlVertexArray = GlName<DeleteVertexArray>;
 using GlTexture = GlName<DeleteTexture>;
 using GlProgram = GlName<DeleteProgram>;

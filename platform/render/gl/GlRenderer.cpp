@@ -7,23 +7,24 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/core/Log.h"
 #include "platform/render/Model.h"
 
 namespace sc::render::gl {
 namespace {
 
 // Written for GLSL 3.30 and kept within what GLSL ES 3.00 offers, so a phone build only swaps the
-// first line. Lighting is per vertex: every shape's faces are flat or finely tessellated, and a
-// software rasteriser pays for every fragment instruction.
-// Written for GLSL 3.30 and kept within what GLSL ES 3.00 offers, so a phone build only swaps the
 // first line. A software rasteriser pays per varying per triangle and per fragment instruction, so
 // lighting is per vertex (faces are flat or finely tessellated), emission is folded into the colour
 // when there is no texture, and fog is a linear function of view depth, which interpolates exactly
 // across any triangle (even a huge ground plane), so only its clamp and blend are per fragment.
+// At high quality the sun's and the ambient light stay apart per vertex, so the shadow, looked up
+// per fragment, only dims the sun's share; smooth paint computes its mirror image per fragment.
 const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 10) in vec4 aColor;
 layout(location = 3) in mat4 iModel;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
@@ -34,6 +35,26 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec2 uFog;  // fog = view depth * x + y, clamped to 0..1 per fragment
 uniform vec3 uEye;
+#ifdef HIGH
+uniform mat4 uShadowMatrix;
+uniform float uShadowTexel;  // metres per shadow texel
+uniform vec3 uSkyUp, uSkyDown;  // the hemisphere's ambient light from above and below, linear
+out vec3 vAmbient;  // linear: what the ambient light gives, with the emission when untextured
+out vec3 vSun;      // linear: what the sun gives where nothing shades it
+out vec4 vShadow;   // the shadow map's coordinates; w: view depth
+out float vAlpha;
+out float vFog;
+#ifdef TEXTURED
+out vec3 vEmission;
+out vec2 vUv;
+#endif
+#ifdef GLOSS
+out vec3 vNormal;
+out vec3 vToEye;
+out vec3 vAlbedo;     // linear
+flat out vec2 vGloss;  // smoothness, metal: one per instance, never interpolated
+#endif
+#else
 out vec4 vColor;
 #ifdef TEXTURED
 out vec4 vEmissionU;  // emission rgb, u
@@ -41,12 +62,42 @@ out vec2 vVFog;       // v, fog
 #else
 out float vFog;
 #endif
+#endif
 void main() {
     vec4 world = iModel * vec4(aPos, 1.0);
     // Inverse-transpose for rotation * scale without a matrix inverse per vertex.
     vec3 s2 = max(vec3(dot(iModel[0].xyz, iModel[0].xyz), dot(iModel[1].xyz, iModel[1].xyz),
                        dot(iModel[2].xyz, iModel[2].xyz)), vec3(1e-12));
     vec3 n = normalize(mat3(iModel) * (aNormal / s2));
+    vec4 base = iColor * aColor;
+#ifdef HIGH
+    vec3 albedo = pow(base.rgb, vec3(2.2));
+    float unlit = max(iEmission.w, 0.0);
+    vec3 hemi = mix(uSkyDown, uSkyUp, 0.5 + 0.5 * n.y);
+    vAmbient = albedo * mix(hemi, vec3(1.0), unlit);
+    vSun = albedo * uLightColor * (max(dot(n, uLightDir), 0.0) * (1.0 - unlit));
+    vec3 emission = pow(iEmission.rgb, vec3(2.2)) * 1.5;
+    gl_Position = uViewProj * world;
+    vFog = gl_Position.w * uFog.x + uFog.y;
+    // Looked up a little off the surface, so a face never shades itself.
+    vShadow = vec4((uShadowMatrix * vec4(world.xyz + n * (uShadowTexel * 1.5), 1.0)).xyz,
+                   gl_Position.w);
+    vAlpha = base.a;
+#ifdef TEXTURED
+    vEmission = emission;
+    vUv = aUv * iUv.xy + iUv.zw;
+#else
+    vAmbient += emission;
+#endif
+#ifdef GLOSS
+    vNormal = n;
+    vToEye = uEye - world.xyz;
+    vAlbedo = albedo;
+    // Unpacked from whole 63rds of smoothness and half the metal as the fraction (from a quarter).
+    float code = -iEmission.w;
+    vGloss = vec2(floor(code) / 63.0, (fract(code) - 0.25) * 2.0);
+#endif
+#else
     float diffuse = max(dot(n, uLightDir), 0.0);
     // A little sky-over-ground in the ambient keeps shaded sides from looking flat.
     vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uLightColor * diffuse;
@@ -58,20 +109,97 @@ void main() {
     light = light * (1.0 - 0.35 * metal) + metal * (uLightColor * highlight * 2.5 + uAmbient * rim);
     light = mix(light, vec3(1.0), max(iEmission.w, 0.0));
 #ifdef TEXTURED
-    vColor = vec4(iColor.rgb * light, iColor.a);
+    vColor = vec4(base.rgb * light, base.a);
     vec2 uv = aUv * iUv.xy + iUv.zw;
     gl_Position = uViewProj * world;
     vEmissionU = vec4(iEmission.rgb, uv.x);
     vVFog = vec2(uv.y, gl_Position.w * uFog.x + uFog.y);
 #else
-    vColor = vec4(iColor.rgb * light + iEmission.rgb, iColor.a);
+    vColor = vec4(base.rgb * light + iEmission.rgb, base.a);
     gl_Position = uViewProj * world;
     vFog = gl_Position.w * uFog.x + uFog.y;
+#endif
 #endif
 }
 )";
 
+// Linear light to the display: a filmic curve with the display's gamma folded in, so bright sun
+// on pale paint rolls off instead of clipping, and no pow() is paid per pixel.
+const char* kHighCommon = R"(
+uniform vec3 uZenith, uHorizon, uGround;  // the sky, linear
+vec3 Display(vec3 c) {
+    vec3 x = max(c * 1.6 - 0.004, 0.0);  // exposed so mid-grey sunlit reads as at low quality
+    return (x * (6.2 * x + 0.5)) / (x * (6.2 * x + 1.7) + 0.06);
+}
+vec3 SkyColor(vec3 d) {
+    return d.y > 0.0 ? mix(uHorizon, uZenith, pow(d.y, 0.7))
+                     : mix(uHorizon, uGround, min(-d.y * 5.0, 1.0));
+}
+)";
+
 const char* kFragmentShader = R"(
+uniform vec3 uFogColor;
+out vec4 fragColor;
+#ifdef HIGH
+in vec3 vAmbient;
+in vec3 vSun;
+in vec4 vShadow;
+in float vAlpha;
+in float vFog;
+#ifdef TEXTURED
+in vec3 vEmission;
+in vec2 vUv;
+uniform sampler2D uBase;
+#endif
+#ifdef GLOSS
+in vec3 vNormal;
+in vec3 vToEye;
+in vec3 vAlbedo;
+flat in vec2 vGloss;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+#endif
+uniform highp sampler2DShadow uShadowMap;
+uniform vec3 uShadowStep;  // x: half a tap's spread in map units; y, z: the fade by view depth
+float Shadow() {
+    float fade = clamp(vShadow.w * uShadowStep.y + uShadowStep.z, 0.0, 1.0);
+    if (fade >= 1.0) return 1.0;
+    // Four filtered taps: each compares and blends a 2x2 block, so edges soften over 3 texels.
+    float d = uShadowStep.x;
+    vec3 p = vShadow.xyz;
+    float s = texture(uShadowMap, p + vec3(-d, -d, 0.0)) + texture(uShadowMap, p + vec3(d, -d, 0.0)) +
+              texture(uShadowMap, p + vec3(-d, d, 0.0)) + texture(uShadowMap, p + vec3(d, d, 0.0));
+    return mix(s * 0.25, 1.0, fade);
+}
+void main() {
+    float lit = Shadow();
+    vec3 c = vAmbient + vSun * lit;
+    float alpha = vAlpha;
+#ifdef TEXTURED
+    vec4 t = texture(uBase, vUv);
+    c = c * (t.rgb * t.rgb) + vEmission;
+    alpha *= t.a;
+#endif
+#ifdef GLOSS
+    // Paint under a clear coat: the sky mirrored, sharper the smoother, strongest at grazing
+    // angles; metal flake tints it by the paint and takes from the diffuse colour.
+    float smoothness = vGloss.x, metal = vGloss.y;
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(vToEye);
+    vec3 r = reflect(-v, n);
+    float nv = max(dot(n, v), 0.0);
+    vec3 f0 = mix(vec3(0.04), vAlbedo, metal);
+    vec3 fresnel = f0 + (1.0 - f0) * (pow(1.0 - nv, 5.0) * smoothness);
+    vec3 env = mix((uZenith + uHorizon + uGround) * 0.33, SkyColor(r), smoothness);
+    float power = exp2(3.0 + 6.0 * smoothness);
+    float spec = pow(max(dot(r, uLightDir), 0.0), power) * (power + 8.0) * 0.125;
+    c = c * (1.0 - fresnel) * (1.0 - 0.7 * metal) + env * fresnel +
+        uLightColor * (spec * lit) * fresnel;
+#endif
+    float f = clamp(vFog, 0.0, 1.0);
+    fragColor = vec4(Display(mix(c, uFogColor, f * f)), alpha);
+}
+#else
 in vec4 vColor;
 #ifdef TEXTURED
 in vec4 vEmissionU;
@@ -80,8 +208,6 @@ uniform sampler2D uBase;
 #else
 in float vFog;
 #endif
-uniform vec3 uFogColor;
-out vec4 fragColor;
 void main() {
     vec4 c = vColor;
 #ifdef TEXTURED
@@ -92,6 +218,122 @@ void main() {
     float f = clamp(vFog, 0.0, 1.0);
 #endif
     fragColor = vec4(mix(c.rgb, uFogColor, f * f), c.a);
+}
+#endif
+)";
+
+// The shadow map: depth alone.
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in mat4 iModel;
+uniform mat4 uViewProj;
+void main() {
+    gl_Position = uViewProj * (iModel * vec4(aPos, 1.0));
+}
+)";
+const char* kDepthFragment = R"(
+void main() {}
+)";
+
+// One triangle over the whole view, its corners made from the vertex number.
+const char* kFullScreenVertex = R"(
+out vec2 vUv;
+#ifdef SKY
+uniform vec3 uRight, uUp, uForward;  // the camera's axes, right and up scaled to the view's edges
+out vec3 vDir;
+#endif
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+#ifdef SKY
+    // Linear across the screen, so it interpolates exactly; normalised per pixel.
+    vDir = uForward + p.x * uRight + p.y * uUp;
+#endif
+    gl_Position = vec4(p, 1.0, 1.0);  // at the far plane: only where nothing was drawn
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 vUv;
+in vec3 vDir;
+uniform vec3 uSunDir, uSun;
+uniform vec2 uSunSize;  // cosines of the disc's soft edge, outer then inner
+out vec4 fragColor;
+void main() {
+    vec3 d = normalize(vDir);
+    float s = max(dot(d, uSunDir), 0.0);
+    vec3 c = SkyColor(d) + uSun * (smoothstep(uSunSize.x, uSunSize.y, s) * 12.0 +
+                                   pow(s, 300.0) * 1.5 + pow(s, 12.0) * 0.12);
+    fragColor = vec4(Display(c), 1.0);
+}
+)";
+
+// Edge smoothing over the finished picture where the driver has no multisampling: luma edges
+// found from the four diagonal neighbours, blended along the edge.
+const char* kFxaaFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uStep;  // one pixel in texture units
+out vec4 fragColor;
+void main() {
+    const vec3 toLuma = vec3(0.299, 0.587, 0.114);
+    vec3 m = texture(uScene, vUv).rgb;
+    float lNW = dot(texture(uScene, vUv + vec2(-1.0, -1.0) * uStep).rgb, toLuma);
+    float lNE = dot(texture(uScene, vUv + vec2(1.0, -1.0) * uStep).rgb, toLuma);
+    float lSW = dot(texture(uScene, vUv + vec2(-1.0, 1.0) * uStep).rgb, toLuma);
+    float lSE = dot(texture(uScene, vUv + vec2(1.0, 1.0) * uStep).rgb, toLuma);
+    float lM = dot(m, toLuma);
+    float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+    float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+    if (lMax - lMin < max(0.05, lMax * 0.125)) {
+        fragColor = vec4(m, 1.0);
+        return;
+    }
+    vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
+    float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -8.0, 8.0) * uStep;
+    vec3 a = 0.5 * (texture(uScene, vUv - dir * (1.0 / 6.0)).rgb +
+                    texture(uScene, vUv + dir * (1.0 / 6.0)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb +
+                               texture(uScene, vUv + dir * 0.5).rgb);
+    float lB = dot(b, toLuma);
+    fragColor = vec4(lB < lMin || lB > lMax ? a : b, 1.0);
+}
+)";
+
+// Tyre marks and smoke: blended over the scene, lit by one colour, fogged like it.
+const char* kEffectsVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec2 uFog;
+uniform vec3 uLight;  // linear: ambient and sun together
+out vec4 vColor;
+out vec2 vUv;
+out float vFog;
+void main() {
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+    vColor = vec4(pow(aColor.rgb, vec3(2.2)) * uLight, aColor.a);
+    vUv = aUv;
+    vFog = gl_Position.w * uFog.x + uFog.y;
+}
+)";
+const char* kEffectsFragment = R"(
+in vec4 vColor;
+in vec2 vUv;
+in float vFog;
+uniform vec3 uFogColor;
+uniform float uSmoke;  // 1: a soft round puff across the quad
+out vec4 fragColor;
+void main() {
+    float a = vColor.a;
+    if (uSmoke > 0.5) {
+        float edge = max(1.0 - dot(vUv, vUv), 0.0);
+        a *= edge * edge;
+    }
+    float f = clamp(vFog, 0.0, 1.0);
+    fragColor = vec4(Display(mix(vColor.rgb, uFogColor, f * f)), a);
 }
 )";
 
@@ -110,6 +352,35 @@ const MaterialData& DefaultMaterial() {
 
 }  // namespace
 
+namespace {
+
+glm::vec3 Linear(glm::vec3 display) {
+    return glm::pow(glm::max(display, glm::vec3(0)), glm::vec3(2.2f));
+}
+
+// A colour's hue at unit brightness, so the sky tints the ambient light without changing how
+// much of it there is.
+glm::vec3 Tint(glm::vec3 linear) {
+    const float luma = glm::dot(linear, glm::vec3(0.2126f, 0.7152f, 0.0722f));
+    // Only a third of the hue: the sky's blue should cool the shade, not paint it.
+    return luma > 1e-4f ? glm::mix(glm::vec3(1), glm::min(linear / luma, glm::vec3(2.5f)), 0.35f)
+                        : glm::vec3(1);
+}
+
+float ShadowDistance(const FrameData& frame) {
+    return frame.sky.present ? frame.sky.shadowDistance : SkyData{}.shadowDistance;
+}
+
+bool Glossy(const MaterialData& m) {
+    return !m.unlit && (m.smoothness >= 0.5f || m.metallic > 0.0f);
+}
+
+GLint Uniform(GLuint program, const char* name) {
+    return glGetUniformLocation(program, name);
+}
+
+}  // namespace
+
 std::unique_ptr<GlRenderer> GlRenderer::Create(TextureCache& textures, std::string* error) {
     std::unique_ptr<GlRenderer> r(new GlRenderer(textures));
     std::string err;
@@ -120,27 +391,39 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(TextureCache& textures, std::stri
     return r;
 }
 
-bool GlRenderer::BuildProgram(Program& p, bool textured, std::string& error) {
-    std::string header = kGlslHeader;
-    if (textured) header += "#define TEXTURED 1\n";
-    p.program = LinkProgram(header + kVertexShader, header + kFragmentShader, error);
+bool GlRenderer::BuildProgram(Program& p, const std::string& defines, std::string& error) {
+    const std::string header = std::string(kGlslHeader) + defines;
+    const bool high = defines.find("HIGH") != std::string::npos;
+    p.program = LinkProgram(header + kVertexShader,
+                            header + (high ? kHighCommon : "") + kFragmentShader, error);
     if (!p.program.get()) return false;
+    p.high = high;
     GLuint id = p.program.get();
-    p.viewProj = glGetUniformLocation(id, "uViewProj");
-    p.lightDir = glGetUniformLocation(id, "uLightDir");
-    p.lightColor = glGetUniformLocation(id, "uLightColor");
-    p.ambient = glGetUniformLocation(id, "uAmbient");
-    p.fogColor = glGetUniformLocation(id, "uFogColor");
-    p.fog = glGetUniformLocation(id, "uFog");
-    p.eye = glGetUniformLocation(id, "uEye");
+    p.viewProj = Uniform(id, "uViewProj");
+    p.lightDir = Uniform(id, "uLightDir");
+    p.lightColor = Uniform(id, "uLightColor");
+    p.ambient = Uniform(id, "uAmbient");
+    p.fogColor = Uniform(id, "uFogColor");
+    p.fog = Uniform(id, "uFog");
+    p.eye = Uniform(id, "uEye");
+    p.shadowMatrix = Uniform(id, "uShadowMatrix");
+    p.shadowTexel = Uniform(id, "uShadowTexel");
+    p.shadowStep = Uniform(id, "uShadowStep");
+    p.skyUp = Uniform(id, "uSkyUp");
+    p.skyDown = Uniform(id, "uSkyDown");
+    p.zenith = Uniform(id, "uZenith");
+    p.horizon = Uniform(id, "uHorizon");
+    p.ground = Uniform(id, "uGround");
     glUseProgram(id);
-    if (textured) glUniform1i(glGetUniformLocation(id, "uBase"), 0);
+    if (GLint base = Uniform(id, "uBase"); base >= 0) glUniform1i(base, 0);
+    if (GLint map = Uniform(id, "uShadowMap"); map >= 0) glUniform1i(map, 1);
     glUseProgram(0);
     return true;
 }
 
 bool GlRenderer::Init(std::string& error) {
-    if (!BuildProgram(plain_, false, error) || !BuildProgram(textured_, true, error)) return false;
+    if (!BuildProgram(plain_, "", error) || !BuildProgram(textured_, "#define TEXTURED 1\n", error))
+        return false;
     instanceBuffer_ = MakeBuffer();
     for (int s = 0; s < kShapeCount; ++s) {
         for (int detail = 0; detail < kDetailLevels; ++detail) {
@@ -153,6 +436,104 @@ bool GlRenderer::Init(std::string& error) {
     glBindVertexArray(0);
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         error = "GL error " + std::to_string(e) + " while creating the renderer";
+        return false;
+    }
+    return true;
+}
+
+// Made the first time a frame asks for high quality, so a low-quality run pays nothing for it.
+bool GlRenderer::BuildHighPrograms(std::string& error) {
+    for (int textured = 0; textured < 2; ++textured)
+        for (int gloss = 0; gloss < 2; ++gloss) {
+            std::string defines = "#define HIGH 1\n";
+            if (textured) defines += "#define TEXTURED 1\n";
+            if (gloss) defines += "#define GLOSS 1\n";
+            if (!BuildProgram(high_[static_cast<size_t>(textured)][static_cast<size_t>(gloss)],
+                              defines, error))
+                return false;
+        }
+    const std::string h = kGlslHeader;
+    depthProgram_ = LinkProgram(h + kDepthVertex, h + kDepthFragment, error);
+    if (!depthProgram_.get()) return false;
+    depthViewProj_ = Uniform(depthProgram_.get(), "uViewProj");
+
+    skyProgram_ = LinkProgram(h + "#define SKY 1\n" + kFullScreenVertex,
+                              h + kHighCommon + kSkyFragment, error);
+    if (!skyProgram_.get()) return false;
+    const GLuint sky = skyProgram_.get();
+    skyRight_ = Uniform(sky, "uRight");
+    skyUp_ = Uniform(sky, "uUp");
+    skyForward_ = Uniform(sky, "uForward");
+    skyZenith_ = Uniform(sky, "uZenith");
+    skyHorizon_ = Uniform(sky, "uHorizon");
+    skyGround_ = Uniform(sky, "uGround");
+    skySunDir_ = Uniform(sky, "uSunDir");
+    skySun_ = Uniform(sky, "uSun");
+    skySunSize_ = Uniform(sky, "uSunSize");
+
+    effectsProgram_ = LinkProgram(h + kEffectsVertex, h + kHighCommon + kEffectsFragment, error);
+    if (!effectsProgram_.get()) return false;
+    const GLuint fx = effectsProgram_.get();
+    fxViewProj_ = Uniform(fx, "uViewProj");
+    fxFogColor_ = Uniform(fx, "uFogColor");
+    fxFog_ = Uniform(fx, "uFog");
+    fxLight_ = Uniform(fx, "uLight");
+    fxSmoke_ = Uniform(fx, "uSmoke");
+
+    fxaaProgram_ = LinkProgram(h + kFullScreenVertex, h + kFxaaFragment, error);
+    if (!fxaaProgram_.get()) return false;
+    fxaaStep_ = Uniform(fxaaProgram_.get(), "uStep");
+    glUseProgram(fxaaProgram_.get());
+    glUniform1i(Uniform(fxaaProgram_.get(), "uScene"), 0);
+    glUseProgram(0);
+
+    emptyVao_ = MakeVertexArray();
+    effectsVao_ = MakeVertexArray();
+    effectsBuffer_ = MakeBuffer();
+    glBindVertexArray(effectsVao_.get());
+    glBindBuffer(GL_ARRAY_BUFFER, effectsBuffer_.get());
+    const auto stride = static_cast<GLsizei>(sizeof(EffectVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(EffectVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(EffectVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(EffectVertex, color)));
+    glBindVertexArray(0);
+
+    // The sun's shadow map: depth compared as it is read, filtered over 2x2 texels per tap.
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    shadowMap_ = GlTexture(tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    shadowFbo_ = GlFramebuffer(fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        error = "the shadow map's framebuffer is incomplete";
+        return false;
+    }
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        error = "GL error " + std::to_string(e) + " while making the high-quality renderer";
         return false;
     }
     return true;
@@ -183,6 +564,9 @@ void GlRenderer::Upload(Mesh& mesh, const MeshVertex* vertices, size_t vertexCou
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(10);
+    glVertexAttribPointer(10, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, color)));
     for (GLuint loc = 3; loc <= 9; ++loc) {
         glEnableVertexAttribArray(loc);
         glVertexAttribDivisor(loc, 1);
@@ -200,9 +584,77 @@ int GlRenderer::ModelMesh(const ModelPrimitive& primitive) {
     return it->second;
 }
 
+bool GlRenderer::PrepareTarget(glm::ivec2 size) {
+    SceneTarget& t = target_;
+    const bool wantMsaa = !msaaBroken_;
+    if (t.fbo.get() && t.size == size && (t.samples > 0) == wantMsaa) return true;
+    t = {};
+    t.size = size;
+    GLuint id = 0;
+    glGenFramebuffers(1, &id);
+    t.fbo = GlFramebuffer(id);
+    glBindFramebuffer(GL_FRAMEBUFFER, id);
+    auto renderbuffer = [&](int samples, GLenum format, GLenum attachment) {
+        GLuint rb = 0;
+        glGenRenderbuffers(1, &rb);
+        glBindRenderbuffer(GL_RENDERBUFFER, rb);
+        if (samples > 0)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, size.x, size.y);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, format, size.x, size.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, rb);
+        return GlRenderbuffer(rb);
+    };
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    if (wantMsaa && maxSamples >= 2) {
+        t.samples = std::min(4, static_cast<int>(maxSamples));
+        // RGB like the window's buffer: a resolve may not change the format.
+        t.color = renderbuffer(t.samples, GL_RGB8, GL_COLOR_ATTACHMENT0);
+        t.depth = renderbuffer(t.samples, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+        t = {};
+        t.size = size;
+        msaaBroken_ = true;
+        glGenFramebuffers(1, &id);
+        t.fbo = GlFramebuffer(id);
+        glBindFramebuffer(GL_FRAMEBUFFER, id);
+    }
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    t.texture = GlTexture(tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, size.x, size.y, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    t.depth = renderbuffer(0, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+    t = {};
+    return false;
+}
+
 void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
     stats_ = {};
     const CameraData& cam = frame.camera;
+    GLint boundTarget = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &boundTarget);
+    const auto target = static_cast<GLuint>(boundTarget);
+    bool high = quality_ == Quality::High && frame.hasCamera && viewport.x > 0 && viewport.y > 0;
+    if (high && !highReady_ && !highFailed_) {
+        std::string error;
+        highReady_ = BuildHighPrograms(error);
+        if (!highReady_) {
+            highFailed_ = true;
+            // Told once; the game goes on at low quality.
+            Log::Warning("renderer: high quality unavailable: " + error);
+        }
+    }
+    high = high && highReady_ && PrepareTarget(viewport);
+    if (high) glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo.get());
     glViewport(0, 0, viewport.x, viewport.y);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -215,21 +667,34 @@ void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
     const float nearClip = std::max(cam.nearClip, 1e-4f);
     const float farClip = std::max(cam.farClip, nearClip * 1.01f);
     farClip_ = farClip;
+    fogEnd_ = farClip;
+    fogStart_ = kFogStart * farClip;
+    if (high && frame.sky.present && frame.sky.fogEnd > 0) {
+        fogEnd_ = std::min(frame.sky.fogEnd, farClip);
+        fogStart_ = std::min(frame.sky.fogStart, fogEnd_ * 0.999f);
+    }
     const glm::mat4 proj = glm::perspective(2.0f * std::atan(tanHalf), aspect, nearClip, farClip);
     const glm::mat4 viewProj = proj * cam.view;
     const Frustum frustum = Frustum::FromMatrix(viewProj);
     const glm::vec3 forward = -glm::vec3(cam.view[0][2], cam.view[1][2], cam.view[2][2]);
     // Pixel radius = radius / distance * pixelsPerUnitAtDistanceOne.
     const float pixelScale = static_cast<float>(viewport.y) * 0.5f / tanHalf;
+    glm::vec3 toLight = -frame.light.direction;
+    toLight = glm::length(toLight) > 1e-6f ? glm::normalize(toLight) : glm::vec3(0, 1, 0);
+    if (high)
+        shadow_ = FitShadow(cam, aspect, toLight, ShadowDistance(frame), kShadowMapSize);
 
     opaque_.clear();
     transparent_.clear();
+    casters_.clear();
     itemTexture_.resize(frame.items.size());
     itemMesh_.resize(frame.items.size());
     const MaterialData* lastMaterial = nullptr;
     GLuint lastTexture = 0;
     for (size_t i = 0; i < frame.items.size(); ++i) {
         const DrawItem& item = frame.items[i];
+        const MaterialData& mat = item.material ? *item.material : DefaultMaterial();
+        if (mat.highQualityOnly && !high) continue;
         glm::vec3 center;
         float radius;
         if (item.mesh) {
@@ -242,11 +707,15 @@ void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
         } else {
             BoundingSphere(item.model, center, radius);
         }
-        if (!frustum.SphereVisible(center, radius)) {
+        const bool translucent = mat.color.a < 0.999f || (item.mesh && item.mesh->translucent);
+        // Shadows come from what stands in the light: not glows, glass-like or baked shading.
+        const bool casts = high && !translucent && !mat.unlit && !mat.highQualityOnly &&
+                           shadow_.Touches(center, radius);
+        const bool visible = frustum.SphereVisible(center, radius);
+        if (!visible && !casts) {
             ++stats_.culled;
             continue;
         }
-        const MaterialData& mat = item.material ? *item.material : DefaultMaterial();
         if (&mat != lastMaterial) {
             lastTexture = mat.image ? textures_.Get(*mat.image).id
                           : mat.baseMap.empty()
@@ -264,21 +733,27 @@ void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
         itemMesh_[i] = item.mesh ? ModelMesh(*item.mesh)
                                  : static_cast<int>(item.shape) * kDetailLevels + detail;
         auto mesh = static_cast<uint64_t>(itemMesh_[i]);
+        if (casts) casters_.push_back({mesh, static_cast<uint32_t>(i)});
+        if (!visible) {
+            ++stats_.culled;
+            continue;
+        }
         // Planes are mostly ground and floors, hidden behind everything else: drawn last among the
         // opaque groups, their covered pixels fail the depth test before shading.
         uint64_t last = !item.mesh && item.shape == Shape::Plane ? 1 : 0;
+        uint64_t gloss = high && Glossy(mat) ? 1 : 0;
         // Opaque: group, then front to back inside a group so early depth rejects hidden pixels.
         // Transparent: strictly back to front.
-        if (mat.color.a < 0.999f) {
+        if (translucent) {
             // Mesh and texture only break ties, so their bits may be cut short.
             uint64_t key = ~static_cast<uint64_t>(std::bit_cast<uint32_t>(depth)) << 32;
-            transparent_.push_back(
-                {(key & 0xFFFFFFFF00000000ull) | ((mesh & 0xFF) << 24) | (lastTexture & 0xFFFFFF),
-                 static_cast<uint32_t>(i)});
+            transparent_.push_back({(key & 0xFFFFFFFF00000000ull) | (gloss << 31) |
+                                        ((mesh & 0x7F) << 24) | (lastTexture & 0xFFFFFF),
+                                    static_cast<uint32_t>(i)});
         } else {
             // Batches split on exact mesh and texture, so cut-short bits cost batching, never
             // correctness.
-            uint64_t key = (last << 63) | ((mesh & 0x7FFF) << 48) |
+            uint64_t key = (last << 63) | (gloss << 62) | ((mesh & 0x3FFF) << 48) |
                            (static_cast<uint64_t>(lastTexture & 0xFFFF) << 32) |
                            std::bit_cast<uint32_t>(depth);
             opaque_.push_back({key, static_cast<uint32_t>(i)});
@@ -287,38 +762,58 @@ void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
     auto byKey = [](const Entry& a, const Entry& b) { return a.key < b.key; };
     std::sort(opaque_.begin(), opaque_.end(), byKey);
     std::sort(transparent_.begin(), transparent_.end(), byKey);
+    std::sort(casters_.begin(), casters_.end(), byKey);
 
     instances_.clear();
-    auto build = [&](const std::vector<Entry>& entries, std::vector<Batch>& batches) {
+    auto build = [&](const std::vector<Entry>& entries, std::vector<Batch>& batches,
+                     bool shadowPass) {
         batches.clear();
         for (const Entry& e : entries) {
             const DrawItem& item = frame.items[e.item];
             const MaterialData& mat = item.material ? *item.material : DefaultMaterial();
-            GLuint tex = itemTexture_[e.item];
+            GLuint tex = shadowPass ? 0 : itemTexture_[e.item];
             int mesh = itemMesh_[e.item];
-            if (batches.empty() || batches.back().mesh != mesh || batches.back().texture != tex)
-                batches.push_back({mesh, tex, static_cast<int>(instances_.size()), 0});
+            bool gloss = !shadowPass && high && Glossy(mat);
+            if (batches.empty() || batches.back().mesh != mesh || batches.back().texture != tex ||
+                batches.back().gloss != gloss)
+                batches.push_back({mesh, tex, gloss, static_cast<int>(instances_.size()), 0});
             ++batches.back().count;
-            instances_.push_back(
-                {item.model, mat.color,
-                 glm::vec4(glm::vec3(mat.emission), mat.unlit ? 1.0f : -mat.metallic),
-                 glm::vec4(mat.tiling, mat.offset)});
+            // Low packs the metal sheen as a negative w; high packs smoothness in whole 63rds
+            // and the metal as a fraction from a quarter to three quarters, read back by the
+            // gloss shader (clear of the whole numbers, which rounding could cross).
+            float w = mat.unlit ? 1.0f : -mat.metallic;
+            if (gloss)
+                w = -(std::floor(std::clamp(mat.smoothness, 0.0f, 1.0f) * 63.0f + 0.5f) + 0.25f +
+                      0.5f * std::clamp(mat.metallic, 0.0f, 1.0f));
+            instances_.push_back({item.model, mat.color, glm::vec4(glm::vec3(mat.emission), w),
+                                  glm::vec4(mat.tiling, mat.offset)});
         }
     };
-    build(opaque_, opaqueBatches_);
-    build(transparent_, transparentBatches_);
+    build(opaque_, opaqueBatches_, false);
+    build(transparent_, transparentBatches_, false);
     stats_.drawn = static_cast<int>(instances_.size());
     stats_.batches = static_cast<int>(opaqueBatches_.size() + transparentBatches_.size());
-    if (instances_.empty()) return;
+    if (high) build(casters_, casterBatches_, true);
+    stats_.shadowCasters = high ? static_cast<int>(casters_.size()) : 0;
+    stats_.msaaSamples = high ? target_.samples : 0;
 
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
-    const size_t bytes = instances_.size() * sizeof(Instance);
-    if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-    // Orphan the old storage so the driver need not wait for last frame's draws.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
-                 GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+    if (!instances_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
+        const size_t bytes = instances_.size() * sizeof(Instance);
+        if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        // Orphan the old storage so the driver need not wait for last frame's draws.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                     GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+    }
 
+    if (high) {
+        DrawShadowMap();
+        glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo.get());
+        glViewport(0, 0, viewport.x, viewport.y);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -327,6 +822,7 @@ void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
     DrawBatches(opaqueBatches_, frame, viewProj);
+    if (high) DrawSky(frame, viewport);
     if (!transparentBatches_.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -335,10 +831,223 @@ void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    if (high) DrawEffects(frame, viewProj);
     glBindVertexArray(0);
     glUseProgram(0);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
+    if (high) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+        Resolve(target, viewport);
+    }
+}
+
+void GlRenderer::DrawShadowMap() {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_.get());
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (casterBatches_.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // Both faces, so open shells cast too; pushed back by the slope, so lit faces pass their own
+    // depth test (no acne) without lifting the shadow off what it touches.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(depthProgram_.get());
+    glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, glm::value_ptr(shadow_.viewProj));
+    for (const Batch& b : casterBatches_) {
+        const Mesh& mesh = MeshAt(b.mesh);
+        glBindVertexArray(mesh.vao.get());
+        PointInstances(static_cast<size_t>(b.first));
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, mesh.indexType, nullptr, b.count);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawSky(const FrameData& frame, glm::ivec2 viewport) {
+    const CameraData& cam = frame.camera;
+    const SkyData& sky = frame.sky;
+    const glm::vec3 clear(cam.clearColor);
+    const glm::vec3 zenith = Linear(sky.present ? sky.zenith : clear),
+                    horizon = Linear(sky.present ? sky.horizon : clear),
+                    ground = Linear(sky.present ? sky.ground : clear);
+    const float aspect = static_cast<float>(viewport.x) / static_cast<float>(viewport.y);
+    const float tanY = std::tan(glm::radians(std::clamp(cam.fovDegrees, 1.0f, 179.0f)) * 0.5f);
+    // The view's axes in the world: the rows of its rotation (it may hold a reflection).
+    const glm::mat3 r(cam.view);
+    const glm::vec3 right(r[0][0], r[1][0], r[2][0]), up(r[0][1], r[1][1], r[2][1]),
+        back(r[0][2], r[1][2], r[2][2]);
+    glm::vec3 toSun = -frame.light.direction;
+    toSun = glm::length(toSun) > 1e-6f ? glm::normalize(toSun) : glm::vec3(0, 1, 0);
+    const float size = sky.present ? sky.sunSize : 0.0f;
+    const float edge = glm::radians(std::max(size, 0.01f) * 0.5f);
+    glUseProgram(skyProgram_.get());
+    glUniform3fv(skyRight_, 1, glm::value_ptr(right * (tanY * aspect)));
+    glUniform3fv(skyUp_, 1, glm::value_ptr(up * tanY));
+    glUniform3fv(skyForward_, 1, glm::value_ptr(-back));
+    glUniform3fv(skyZenith_, 1, glm::value_ptr(zenith));
+    glUniform3fv(skyHorizon_, 1, glm::value_ptr(horizon));
+    glUniform3fv(skyGround_, 1, glm::value_ptr(ground));
+    glUniform3fv(skySunDir_, 1, glm::value_ptr(toSun));
+    const glm::vec3 sun = size > 0 ? Linear(frame.light.color) * frame.light.intensity : glm::vec3(0);
+    glUniform3fv(skySun_, 1, glm::value_ptr(sun));
+    glUniform2f(skySunSize_, std::cos(edge * 1.15f), std::cos(edge * 0.85f));
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao_.get());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+void GlRenderer::DrawEffects(const FrameData& frame, const glm::mat4& viewProj) {
+    if (frame.marks.empty() && frame.smoke.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, effectsBuffer_.get());
+    const size_t count = frame.marks.size() + frame.smoke.size();
+    const size_t bytes = count * sizeof(EffectVertex);
+    if (bytes > effectsCapacity_) effectsCapacity_ = std::max(bytes, effectsCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectsCapacity_), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(frame.marks.size() * sizeof(EffectVertex)),
+                    frame.marks.data());
+    glBufferSubData(GL_ARRAY_BUFFER,
+                    static_cast<GLintptr>(frame.marks.size() * sizeof(EffectVertex)),
+                    static_cast<GLsizeiptr>(frame.smoke.size() * sizeof(EffectVertex)),
+                    frame.smoke.data());
+    const LightData& l = frame.light;
+    const glm::vec3 light = Linear(l.ambient) * 1.4f + Linear(l.color) * (l.intensity * 0.6f);
+    const glm::vec3 fog =
+        Linear(frame.sky.present ? frame.sky.horizon : glm::vec3(frame.camera.clearColor));
+    const float span = std::max(fogEnd_ - fogStart_, 1e-3f);
+    glUseProgram(effectsProgram_.get());
+    glUniformMatrix4fv(fxViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(fxLight_, 1, glm::value_ptr(light));
+    glUniform3fv(fxFogColor_, 1, glm::value_ptr(fog));
+    glUniform2f(fxFog_, 1.0f / span, -fogStart_ / span);
+    glBindVertexArray(effectsVao_.get());
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    if (!frame.marks.empty()) {
+        // Pulled toward the eye, so marks win against the road they lie on.
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -4.0f);
+        glUniform1f(fxSmoke_, 0.0f);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(frame.marks.size()));
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    if (!frame.smoke.empty()) {
+        glUniform1f(fxSmoke_, 1.0f);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(frame.marks.size()),
+                     static_cast<GLsizei>(frame.smoke.size()));
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::Resolve(GLuint target, glm::ivec2 size) {
+    if (target_.samples > 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo.get());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        if (glGetError() == GL_NO_ERROR) return;
+        // Some drivers cannot resolve into the window's buffer: smooth by FXAA from the next
+        // frame on instead.
+        Log::Warning("renderer: multisampled resolve refused; anti-aliasing by FXAA instead");
+        msaaBroken_ = true;
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(fxaaProgram_.get());
+    glUniform2f(fxaaStep_, 1.0f / static_cast<float>(size.x), 1.0f / static_cast<float>(size.y));
+    glBindTexture(GL_TEXTURE_2D, target_.texture.get());
+    glBindVertexArray(emptyVao_.get());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+}
+
+const GlRenderer::Program& GlRenderer::ProgramFor(const Batch& b) const {
+    if (quality_ == Quality::High && highReady_)
+        return high_[b.texture ? 1 : 0][b.gloss ? 1 : 0];
+    return b.texture ? textured_ : plain_;
+}
+
+void GlRenderer::SetFrameUniforms(const Program& p, const FrameData& frame,
+                                  const glm::mat4& viewProj) {
+    const LightData& l = frame.light;
+    glm::vec3 toLight = -l.direction;
+    toLight = glm::length(toLight) > 1e-6f ? glm::normalize(toLight) : glm::vec3(0, 1, 0);
+    const CameraData& cam = frame.camera;
+    const bool high = p.high;
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(p.lightDir, 1, glm::value_ptr(toLight));
+    glUniform3fv(p.eye, 1, glm::value_ptr(cam.position));
+    const float span = std::max(fogEnd_ - fogStart_, 1e-3f);
+    glUniform2f(p.fog, 1.0f / span, -fogStart_ / span);
+    if (!high) {
+        glm::vec3 lightColor = l.color * l.intensity;
+        glUniform3fv(p.lightColor, 1, glm::value_ptr(lightColor));
+        glUniform3fv(p.ambient, 1, glm::value_ptr(l.ambient));
+        glUniform3f(p.fogColor, cam.clearColor.r, cam.clearColor.g, cam.clearColor.b);
+        return;
+    }
+    const SkyData& sky = frame.sky;
+    const glm::vec3 clear(cam.clearColor);
+    const glm::vec3 zenith = Linear(sky.present ? sky.zenith : clear),
+                    horizon = Linear(sky.present ? sky.horizon : clear),
+                    ground = Linear(sky.present ? sky.ground : clear);
+    const glm::vec3 ambient = Linear(l.ambient);
+    // The sky above lights faces turned up, the ground bounces a dimmer light onto faces turned
+    // down; both at the Light's ambient strength, tinted by the sky's colours.
+    const glm::vec3 skyUp = ambient * 1.7f * (sky.present ? Tint(zenith) : glm::vec3(1));
+    const glm::vec3 skyDown = ambient * 0.7f * (sky.present ? Tint(ground) : glm::vec3(1));
+    const glm::vec3 lightColor = Linear(l.color) * (l.intensity * 1.15f);
+    glUniform3fv(p.lightColor, 1, glm::value_ptr(lightColor));
+    glUniform3fv(p.skyUp, 1, glm::value_ptr(skyUp));
+    glUniform3fv(p.skyDown, 1, glm::value_ptr(skyDown));
+    glUniform3fv(p.fogColor, 1, glm::value_ptr(horizon));
+    glUniform3fv(p.zenith, 1, glm::value_ptr(zenith));
+    glUniform3fv(p.horizon, 1, glm::value_ptr(horizon));
+    glUniform3fv(p.ground, 1, glm::value_ptr(ground));
+    const glm::mat4 shadowMatrix = shadow_.TextureMatrix();
+    glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+    glUniform1f(p.shadowTexel, shadow_.texel);
+    // Shadows fade out over the last fifth of their distance, so their edge is never seen.
+    const float distance = ShadowDistance(frame);
+    glUniform3f(p.shadowStep, 0.75f / static_cast<float>(kShadowMapSize), 1.0f / (0.2f * distance),
+                -4.0f);
+}
+
+void GlRenderer::PointInstances(size_t first) const {
+    // GL 3.3 / ES 3.0 have no base-instance draw, so the instance attributes are re-pointed.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    const size_t base = first * sizeof(Instance);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(Instance, model) +
+                                                            c * sizeof(glm::vec4)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(Instance, color)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(Instance, emission)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(Instance, uv)));
 }
 
 void GlRenderer::DrawBatches(const std::vector<Batch>& batches, const FrameData& frame,
@@ -346,24 +1055,11 @@ void GlRenderer::DrawBatches(const std::vector<Batch>& batches, const FrameData&
     const Program* current = nullptr;
     GLuint boundTexture = ~0u;
     for (const Batch& b : batches) {
-        const Program* p = b.texture ? &textured_ : &plain_;
+        const Program* p = &ProgramFor(b);
         if (p != current) {
             current = p;
             glUseProgram(p->program.get());
-            const LightData& l = frame.light;
-            glm::vec3 toLight = -l.direction;
-            toLight = glm::length(toLight) > 1e-6f ? glm::normalize(toLight) : glm::vec3(0, 1, 0);
-            glm::vec3 lightColor = l.color * l.intensity;
-            const CameraData& cam = frame.camera;
-            glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-            glUniform3fv(p->lightDir, 1, glm::value_ptr(toLight));
-            glUniform3fv(p->lightColor, 1, glm::value_ptr(lightColor));
-            glUniform3fv(p->ambient, 1, glm::value_ptr(l.ambient));
-            glUniform3fv(p->eye, 1, glm::value_ptr(cam.position));
-            glUniform3f(p->fogColor, cam.clearColor.r, cam.clearColor.g, cam.clearColor.b);
-            // 0 at kFogStart * far, 1 at the far clip.
-            float span = std::max(farClip_ * (1.0f - kFogStart), 1e-3f);
-            glUniform2f(p->fog, 1.0f / span, -kFogStart * farClip_ / span);
+            SetFrameUniforms(*p, frame, viewProj);
         }
         if (b.texture && b.texture != boundTexture) {
             glBindTexture(GL_TEXTURE_2D, b.texture);
@@ -371,20 +1067,7 @@ void GlRenderer::DrawBatches(const std::vector<Batch>& batches, const FrameData&
         }
         const Mesh& mesh = MeshAt(b.mesh);
         glBindVertexArray(mesh.vao.get());
-        // GL 3.3 / ES 3.0 have no base-instance draw, so the instance attributes are re-pointed.
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
-        const auto stride = static_cast<GLsizei>(sizeof(Instance));
-        const size_t base = static_cast<size_t>(b.first) * sizeof(Instance);
-        for (GLuint c = 0; c < 4; ++c)
-            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<const void*>(base + offsetof(Instance, model) +
-                                                                c * sizeof(glm::vec4)));
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(base + offsetof(Instance, color)));
-        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(base + offsetof(Instance, emission)));
-        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(base + offsetof(Instance, uv)));
+        PointInstances(static_cast<size_t>(b.first));
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, mesh.indexType, nullptr, b.count);
     }
 }

@@ -7,13 +7,16 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/input/SdlInput.h"
+#include "platform/render/Quality.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/ImGuiPainter.h"
@@ -80,6 +83,9 @@ struct GlWindow::Impl {
     bool fullscreen = false;
     float uiLayers = 0;
     int uiTriangles = 0;
+    std::optional<Quality> chosen;
+    Quality chosenByMeasure = Quality::High;
+    std::vector<double> measured;  // ms, the first frames drawn with a camera
 
     ~Impl() {
         DriverAllocations driver;
@@ -278,8 +284,22 @@ void GlWindow::Present() {
     impl_->framePending = false;
 }
 
+void GlWindow::SetQuality(std::optional<Quality> chosen) {
+    impl_->chosen = chosen;
+}
+
+Quality GlWindow::quality() const {
+    return impl_->chosen ? *impl_->chosen : impl_->chosenByMeasure;
+}
+
 void GlWindow::Render(const FrameData& frame, const std::function<void(UiPainter&)>& drawUi) {
     Present();
+    constexpr size_t kMeasuredFrames = 60;
+    constexpr double kHighBudgetMs = 12.0;
+    const bool measuring =
+        !impl_->chosen && frame.hasCamera && impl_->measured.size() < kMeasuredFrames;
+    const auto start = std::chrono::steady_clock::now();
+    impl_->renderer->SetQuality(quality());
     impl_->renderer->Draw(frame, Size());
 
     ImGui_ImplOpenGL3_NewFrame();
@@ -297,8 +317,28 @@ void GlWindow::Render(const FrameData& frame, const std::function<void(UiPainter
     ImGui::Render();
     MeasureUi(*ImGui::GetDrawData());
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    // Hands the frame to the rasteriser threads now rather than at the swap.
-    glFlush();
+    if (measuring) {
+        // The whole frame's cost, rasterising included: waited for, for these frames only.
+        glFinish();
+        std::vector<double>& m = impl_->measured;
+        m.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+        if (m.size() == kMeasuredFrames) {
+            std::vector<double> sorted = m;
+            std::nth_element(sorted.begin(), sorted.begin() + kMeasuredFrames / 2, sorted.end());
+            const double median = sorted[kMeasuredFrames / 2];
+            impl_->chosenByMeasure = median < kHighBudgetMs ? Quality::High : Quality::Low;
+            char line[160];
+            std::snprintf(line, sizeof line,
+                          "graphics: the first %zu frames took %.1f ms (median): %s quality",
+                          kMeasuredFrames, median, QualityName(impl_->chosenByMeasure));
+            Log::Info(line);
+        }
+    } else {
+        // Hands the frame to the rasteriser threads now rather than at the swap.
+        glFlush();
+    }
     impl_->framePending = true;
 }
 
@@ -391,7 +431,8 @@ void GlWindow::SetVsync(bool on) {
 
 GlWindow::Stats GlWindow::LastStats() const {
     const auto& s = impl_->renderer->LastStats();
-    return {s.drawn, s.culled, s.batches, impl_->uiLayers, impl_->uiTriangles};
+    return {s.drawn,          s.culled,           s.batches, s.shadowCasters,
+            s.msaaSamples,    impl_->uiLayers,    impl_->uiTriangles};
 }
 
 // The area the UI's triangles cover, each cut to its clip rectangle (by its bounding box's share

@@ -3,6 +3,7 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/input/Input.h"
@@ -69,8 +70,14 @@ class GlWindow {
     // Whether the desktop may blank the screen or start its screen saver while the game runs.
     void AllowScreenSleep(bool allow);
 
+    // The quality to draw at; nothing lets the renderer choose: it draws its first 60 frames of
+    // a scene at high quality and keeps it if their median took under 12 ms, else goes low.
+    void SetQuality(std::optional<Quality> chosen);
+    Quality quality() const;  // what frames are drawn at now
+
     struct Stats {
         int drawn = 0, culled = 0, batches = 0;
+        int shadowCasters = 0, msaaSamples = 0;
         // The UI's triangles over the window's area: 1 is one layer over every pixel. Everything
         // above what the eye sees is fill a software rasteriser pays for.
         float uiLayers = 0;

@@ -277,6 +277,8 @@ class Converter {
                     ? std::clamp(static_cast<float>(pbr.baseColorFactor[3]), 0.0f, 1.0f)
                     : 1.0f;
             mat.unlit = m.extensions.count("KHR_materials_unlit") > 0;
+            if (std::isfinite(pbr.roughnessFactor))
+                mat.roughness = std::clamp(static_cast<float>(pbr.roughnessFactor), 0.0f, 1.0f);
             if (int t = pbr.baseColorTexture.index; t >= 0) {
                 if (static_cast<size_t>(t) >= in_.textures.size())
                     return which + ": texture " + std::to_string(t) + " does not exist";
@@ -328,8 +330,8 @@ class Converter {
         if (p.material >= 0 && static_cast<size_t>(p.material) >= out_.materials.size())
             return "material " + std::to_string(p.material) + " does not exist";
         out.material = p.material;
-        View pos, nrm, uv, idx;
-        bool hasPos = false, hasNormals = false, hasUv = false;
+        View pos, nrm, uv, idx, col;
+        bool hasPos = false, hasNormals = false, hasUv = false, hasColor = false;
         if (std::string e = Attribute(p, "POSITION", pos, 3, false, 0, hasPos); !e.empty())
             return e;
         if (!hasPos) return "no POSITION attribute";
@@ -345,6 +347,13 @@ class Converter {
                 Attribute(p, "TEXCOORD_" + std::to_string(uvSet), uv, 2, true, n, hasUv);
             !e.empty())
             return e;
+        // Vertex colours as RGBA or RGB, floats or normalised integers.
+        int colorComponents = 4;
+        if (std::string e = Attribute(p, "COLOR_0", col, 4, true, n, hasColor); !e.empty()) {
+            colorComponents = 3;
+            if (std::string e3 = Attribute(p, "COLOR_0", col, 3, true, n, hasColor); !e3.empty())
+                return "COLOR_0 is not 3 or 4 floats";
+        }
 
         std::vector<uint32_t> indices;
         if (p.indices >= 0) {
@@ -381,6 +390,16 @@ class Converter {
             }
             v.normal = normal;
             v.uv = hasUv ? glm::vec2(Component(uv, i, 0), Component(uv, i, 1)) : glm::vec2(0);
+            if (hasColor) {
+                // The file's colours are linear; the game's are display values.
+                auto byte = [](float f) {
+                    return static_cast<uint8_t>(std::lround(
+                        std::clamp(std::isfinite(f) ? f : 1.0f, 0.0f, 1.0f) * 255.0f));
+                };
+                for (int c = 0; c < 3; ++c) v.color[c] = byte(ToDisplay(Component(col, i, c)));
+                v.color.a = colorComponents == 4 ? byte(Component(col, i, 3)) : 255;
+                if (v.color.a < 255) out.translucent = true;
+            }
         }
         for (size_t t = 0; t < indices.size(); t += 3) std::swap(indices[t + 1], indices[t + 2]);
         // Without normals the file asks for flat faces: every triangle gets its own corners.
