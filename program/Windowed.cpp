@@ -7,14 +7,14 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/Quality.h"
 #include "platform/render/Render.h"
 #include "platform/render/gl/GlWindow.h"
 #include "platform/script/Script.h"
 #include "platform/ui/UiSystem.h"
 #include "program/FrameDriver.h"
-#include "program/GraphicsQuality.h"
-#include "platform/render/Quality.h"
 #include "program/Game.h"
+#include "program/GraphicsQuality.h"
 #include "program/RenderBench.h"
 #include "program/Runner.h"
 

@@ -18,12 +18,12 @@
 #include "platform/render/gl/GlWindow.h"
 #include "platform/script/Script.h"
 #include "platform/store/SaveStore.h"
-#include "program/GraphicsQuality.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "program/FrameDriver.h"
 #include "program/Game.h"
+#include "program/GraphicsQuality.h"
 #include "program/Runner.h"
 #include "props/Fps.h"
 

@@ -489,11 +489,11 @@ void Harbour(J& group, const Block& b, Rng& rng, int& n) {
         // Cranes over the quay edge, stacks behind them, bollards along the edge; the terminal's
         // lift and deck take the east end of the block below the yard.
         const double end = std::abs(b.cx() - 300) < 1 ? 322 : b.x1;
-        for (double x = b.x0 + 30; x < end - 20; x += 60)
-        {
+        for (double x = b.x0 + 30; x < end - 20; x += 60) {
             AddChild(group, Prefab("Crane", "Crane" + std::to_string(n++), {x, kLotTop, -480}));
             for (double lx : {-7.0, 7.0})  // City/Crane's legs
-                for (double lz : {-4.0, 4.0}) ShadeBox(x + lx, -480 + lz, 1, 1, 0, kLotTop, 0.8, 0.8, 0.4);
+                for (double lz : {-4.0, 4.0})
+                    ShadeBox(x + lx, -480 + lz, 1, 1, 0, kLotTop, 0.8, 0.8, 0.4);
         }
         for (double x = b.x0 + 20; x < end - 10; x += 36)
             ContainerStack(group, x, -446, 0, rng, n, 3);
@@ -679,11 +679,14 @@ struct ShadeMeshData {
     void Vertex(double x, double y, double z, double nx, double ny, double nz, double dark) {
         positions.insert(positions.end(), {float(x), float(y), float(z)});
         normals.insert(normals.end(), {float(nx), float(ny), float(nz)});
-        colors.insert(colors.end(),
-                      {0, 0, 0, static_cast<uint8_t>(std::lround(std::clamp(dark, 0.0, 1.0) * 255))});
+        colors.insert(
+            colors.end(),
+            {0, 0, 0, static_cast<uint8_t>(std::lround(std::clamp(dark, 0.0, 1.0) * 255))});
     }
     uint32_t count() const { return static_cast<uint32_t>(positions.size() / 3); }
-    void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { indices.insert(indices.end(), {a, b, c, a, c, d}); }
+    void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+        indices.insert(indices.end(), {a, b, c, a, c, d});
+    }
 };
 
 constexpr double kShadeLift = 0.03;  // m over the ground; the wall strips as far out
@@ -761,7 +764,8 @@ ShadeMeshData ShadeMesh(const std::vector<Occluder>& list) {
         const double ux = at(b, 0) - at(a, 0), uy = at(b, 1) - at(a, 1), uz = at(b, 2) - at(a, 2);
         const double vx = at(c, 0) - at(a, 0), vy = at(c, 1) - at(a, 1), vz = at(c, 2) - at(a, 2);
         const double cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
-        const double dot = cx * m.normals[a * 3] + cy * m.normals[a * 3 + 1] + cz * m.normals[a * 3 + 2];
+        const double dot =
+            cx * m.normals[a * 3] + cy * m.normals[a * 3 + 1] + cz * m.normals[a * 3 + 2];
         if (dot < 0) std::swap(m.indices[t + 1], m.indices[t + 2]);
     }
     return m;
@@ -769,7 +773,8 @@ ShadeMeshData ShadeMesh(const std::vector<Occluder>& list) {
 
 // A binary glTF of one node and mesh per entry. glTF keeps the model's left on +x, the game its
 // right (see the model reader), so x is mirrored on the way out and each triangle's turn with it.
-bool WriteGlb(const fs::path& path, const std::vector<std::pair<std::string, ShadeMeshData>>& meshes) {
+bool WriteGlb(const fs::path& path,
+              const std::vector<std::pair<std::string, ShadeMeshData>>& meshes) {
     std::vector<uint8_t> bin;
     J views = J::array(), accessors = J::array(), nodes = J::array(), jm = J::array(),
       roots = J::array();
@@ -778,7 +783,8 @@ bool WriteGlb(const fs::path& path, const std::vector<std::pair<std::string, Sha
         const size_t at = bin.size();
         bin.resize(at + bytes);
         std::memcpy(bin.data() + at, data, bytes);
-        views.push_back(J{{"buffer", 0}, {"byteOffset", at}, {"byteLength", bytes}, {"target", target}});
+        views.push_back(
+            J{{"buffer", 0}, {"byteOffset", at}, {"byteLength", bytes}, {"target", target}});
         return static_cast<int>(views.size() - 1);
     };
     for (const auto& [name, mesh] : meshes) {
@@ -792,7 +798,8 @@ bool WriteGlb(const fs::path& path, const std::vector<std::pair<std::string, Sha
                 hi[c] = std::max(hi[c], m.positions[i + size_t(c)]);
             }
         }
-        for (size_t t = 0; t + 2 < m.indices.size(); t += 3) std::swap(m.indices[t + 1], m.indices[t + 2]);
+        for (size_t t = 0; t + 2 < m.indices.size(); t += 3)
+            std::swap(m.indices[t + 1], m.indices[t + 2]);
         const auto n = m.count();
         if (n == 0) continue;
         const int vp = add(m.positions.data(), m.positions.size() * 4, 34962);
@@ -800,14 +807,28 @@ bool WriteGlb(const fs::path& path, const std::vector<std::pair<std::string, Sha
         const int vc = add(m.colors.data(), m.colors.size(), 34962);
         const int vi = add(m.indices.data(), m.indices.size() * 4, 34963);
         const int a0 = static_cast<int>(accessors.size());
-        accessors.push_back(J{{"bufferView", vp}, {"componentType", 5126}, {"count", n}, {"type", "VEC3"},
-                              {"min", J::array({lo[0], lo[1], lo[2]})}, {"max", J::array({hi[0], hi[1], hi[2]})}});
-        accessors.push_back(J{{"bufferView", vn}, {"componentType", 5126}, {"count", n}, {"type", "VEC3"}});
-        accessors.push_back(J{{"bufferView", vc}, {"componentType", 5121}, {"normalized", true}, {"count", n}, {"type", "VEC4"}});
-        accessors.push_back(J{{"bufferView", vi}, {"componentType", 5125}, {"count", m.indices.size()}, {"type", "SCALAR"}});
+        accessors.push_back(J{{"bufferView", vp},
+                              {"componentType", 5126},
+                              {"count", n},
+                              {"type", "VEC3"},
+                              {"min", J::array({lo[0], lo[1], lo[2]})},
+                              {"max", J::array({hi[0], hi[1], hi[2]})}});
+        accessors.push_back(
+            J{{"bufferView", vn}, {"componentType", 5126}, {"count", n}, {"type", "VEC3"}});
+        accessors.push_back(J{{"bufferView", vc},
+                              {"componentType", 5121},
+                              {"normalized", true},
+                              {"count", n},
+                              {"type", "VEC4"}});
+        accessors.push_back(J{{"bufferView", vi},
+                              {"componentType", 5125},
+                              {"count", m.indices.size()},
+                              {"type", "SCALAR"}});
         jm.push_back(J{{"name", name},
-                       {"primitives", J::array({J{{"attributes", J{{"POSITION", a0}, {"NORMAL", a0 + 1}, {"COLOR_0", a0 + 2}}},
-                                                  {"indices", a0 + 3}}})}});
+                       {"primitives",
+                        J::array({J{{"attributes",
+                                     J{{"POSITION", a0}, {"NORMAL", a0 + 1}, {"COLOR_0", a0 + 2}}},
+                                    {"indices", a0 + 3}}})}});
         roots.push_back(nodes.size());
         nodes.push_back(J{{"name", name}, {"mesh", jm.size() - 1}});
     }

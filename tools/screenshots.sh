@@ -1,19 +1,47 @@
 #!/usr/bin/env bash
 # Retakes the README's screenshots under a virtual display (needs a built build/release).
 # BIN=path/to/stuntcity OUT=folder takes them with another build into another folder (to compare).
+# QUALITY=low|high draws them at that graphics quality (default high); LOOKS=1 takes only the
+# low-against-high pairs of the looks (docs/screenshots/looks_*.png, side by side).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BIN=${BIN:-build/release/stuntcity}
 OUT=${OUT:-docs/screenshots}
+QUALITY=${QUALITY:-high}
 TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
 shot() {  # name, seconds, extra arguments...
   local name=$1 after=$2
   shift 2
   xvfb-run -a -s "-screen 0 1920x1080x24" "$BIN" --save-dir "$TMP/save-$name" --seed 3 \
-    --screenshot "$OUT/$name.png" --after "$after" "$@" >/dev/null 2>&1
+    --quality "$QUALITY" --screenshot "$OUT/$name.png" --after "$after" "$@" >/dev/null 2>&1
   echo "$OUT/$name.png"
 }
+# The same moment at low and at high quality, side by side in looks_NAME.png (1280x720 each).
+pair() {  # name, seconds, extra arguments...
+  local name=$1 after=$2
+  shift 2
+  for q in low high; do
+    xvfb-run -a -s "-screen 0 1280x720x24" "$BIN" --save-dir "$TMP/save-$name-$q" --seed 3 \
+      --quality $q --screenshot "$TMP/$name-$q.png" --after "$after" "$@" >/dev/null 2>&1
+  done
+  convert "$TMP/$name-low.png" "$TMP/$name-high.png" +append "$OUT/looks_$name.png"
+  echo "$OUT/looks_$name.png"
+}
+if [ "${LOOKS:-0}" = 1 ]; then
+  printf 'wait 0.3\nset @AdsManager disableAds true\nwait 20\n' > "$TMP/still.txt"
+  printf 'frames 2\nset @AdsManager disableAds true\npress Canvas/CarSelection/RightBtn\nwait 10\n' > "$TMP/garage2.txt"
+  # A hard turn with the handbrake at speed, then a burnout: marks on the road and smoke.
+  printf 'wait 0.3\nset @AdsManager disableAds true\nkey W down\nwait 3\nkey Space down\nkey D down\nwait 1.4\nkey D up\nkey Space up\nwait 20\n' > "$TMP/skid.txt"
+  # The car standing at the city start, the street and the houses' shade round it.
+  pair city_start 1.5 --scene CityGameplay --script "$TMP/still.txt"
+  printf 'wait 0.3\nset @AdsManager disableAds true\nkey W down\nkey "Left Shift" down\nwait 40\n' > "$TMP/run.txt"
+  pair city_downtown 9 --scene CityGameplay --script "$TMP/run.txt"
+  pair garage 3 --scene Garage --script "$TMP/garage2.txt"
+  pair stunts 2.5 --scene StuntsGameplay --script "$TMP/still.txt"
+  pair skid 5.2 --scene StuntsGameplay --script "$TMP/skid.txt"
+  exit 0
+fi
 printf 'frames 2\npress Canvas/Modes/Carousel/Content/Stunts\nwait 10\n' > "$TMP/levels.txt"
 printf 'frames 2\ncall @LoadingManager LoadScene Garage\nwait 10\n' > "$TMP/loading.txt"
 printf 'frames 2\nset @AdsManager disableAds false\ncall @AdsManager ShowBannerAd 2\nwait 10\n' > "$TMP/menu.txt"

@@ -1,14 +1,14 @@
 #include "platform/render/Render.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/geometry/DrawPose.h"
 #include "platform/render/ModelLibrary.h"
 #include "platform/render/TyreTracks.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace sc {
 

@@ -94,7 +94,9 @@ template <>
 struct Codec<FogRange, void> {
     static FieldKind Kind() { return FieldKind::Vector2; }
     static std::string Read(const nlohmann::json& j, FogRange& v, LoadContext& ctx);
-    static nlohmann::json Write(const FogRange& v) { return nlohmann::json::array({v.start, v.end}); }
+    static nlohmann::json Write(const FogRange& v) {
+        return nlohmann::json::array({v.start, v.end});
+    }
 };
 
 // The scene's sky, drawn at high quality behind everything: a gradient from the horizon up to the

@@ -24,8 +24,8 @@ struct MeshVertex {
 };
 
 // How much the renderer spends on looks. Low draws as cheaply as it can: lighting per vertex, fog
-// toward the clear colour. High adds sun shadows, a sky with a sun, linear lighting with a tone map,
-// hemisphere ambient, baked occlusion, paint that reflects the sky, tyre marks and smoke, and
+// toward the clear colour. High adds sun shadows, a sky with a sun, linear lighting with a tone
+// map, hemisphere ambient, baked occlusion, paint that reflects the sky, tyre marks and smoke, and
 // anti-aliasing.
 enum class Quality : uint8_t { Low, High };
 

@@ -42,8 +42,8 @@ void TyreTracks::Tyre(int wheel, glm::vec3 contact, glm::vec3 side, glm::vec3 up
     if (moved < kMarkStep) return;
     // A jump or a teleport is no skid: start afresh rather than draw a strip across.
     if (moved < kMarkStep * 8) {
-        const float strength = std::clamp((slide - kSlideForMark) / (1.0f - kSlideForMark) + 0.25f,
-                                          0.0f, 1.0f);
+        const float strength =
+            std::clamp((slide - kSlideForMark) / (1.0f - kSlideForMark) + 0.25f, 0.0f, 1.0f);
         marks_.Add({t.left, t.right, left, right, Now(), strength});
     }
     t.left = left;

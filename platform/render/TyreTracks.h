@@ -58,7 +58,8 @@ class TyreTracks : public Component {
     void Tyre(int wheel, glm::vec3 contact, glm::vec3 side, glm::vec3 up, float slide);
     // A puff of smoke at `at`, drifting with `velocity` (m/s), at `amount` of full strength.
     void Puff(glm::vec3 at, glm::vec3 velocity, float amount);
-    // Sends smoke from a wheel sliding by `slide` at `at` for `dt` seconds (none below a hard skid).
+    // Sends smoke from a wheel sliding by `slide` at `at` for `dt` seconds (none below a hard
+    // skid).
     void SmokeFrom(int wheel, glm::vec3 at, glm::vec3 velocity, float slide, float dt);
 
     // The marks' and puffs' triangles as they look now; puffs face a camera with these axes.

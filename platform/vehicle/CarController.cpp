@@ -6,10 +6,10 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
-#include "platform/render/TyreTracks.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/TyreTracks.h"
 #include "platform/vehicle/BulletVehicle.h"
 #include "platform/vehicle/VehicleSettings.h"
 

@@ -303,7 +303,8 @@ TEST_F(GlWindowTest, ACarAtRestCastsAShadowThatTouchesItsTyres) {
         const int y = static_cast<int>((0.5f - c.y / c.w * 0.5f) * static_cast<float>(size.y));
         EXPECT_TRUE(x >= 0 && y >= 0 && x < size.x && y < size.y) << world.x << " " << world.z;
         const unsigned char* p =
-            img + (static_cast<size_t>(std::clamp(y, 0, size.y - 1)) * w + std::clamp(x, 0, w - 1)) * 3;
+            img +
+            (static_cast<size_t>(std::clamp(y, 0, size.y - 1)) * w + std::clamp(x, 0, w - 1)) * 3;
         return 0.3f * p[0] + 0.59f * p[1] + 0.11f * p[2];
     };
     // The sunlit ground beside the car, and the ground a few centimetres past the front right
@@ -314,7 +315,8 @@ TEST_F(GlWindowTest, ACarAtRestCastsAShadowThatTouchesItsTyres) {
         auto [img, w, h] = shoot(Quality::High);
         ASSERT_TRUE(img);
         const float sun = lum(img.get(), w, lit);
-        EXPECT_LT(lum(img.get(), w, byTyre), 0.75f * sun) << "a gap between the tyre and its shadow";
+        EXPECT_LT(lum(img.get(), w, byTyre), 0.75f * sun)
+            << "a gap between the tyre and its shadow";
         EXPECT_LT(lum(img.get(), w, underBody), 0.75f * sun);
         // Even light over the sunlit ground and the car's roof.
         for (float dx : {-0.6f, 0.0f, 0.6f})
@@ -327,7 +329,8 @@ TEST_F(GlWindowTest, ACarAtRestCastsAShadowThatTouchesItsTyres) {
     {
         auto [img, w, h] = shoot(Quality::Low);
         ASSERT_TRUE(img);
-        EXPECT_NEAR(lum(img.get(), w, byTyre), lum(img.get(), w, lit), 6.0f) << "low casts no shadow";
+        EXPECT_NEAR(lum(img.get(), w, byTyre), lum(img.get(), w, lit), 6.0f)
+            << "low casts no shadow";
     }
 }
 

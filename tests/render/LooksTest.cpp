@@ -63,10 +63,9 @@ TEST(GraphicsQuality, StoredChoiceIsReadAndABadOneIsToldAndLeft) {
 class SkyScene : public testing::Test {
   protected:
     SkyScene()
-        : dir_(fs::temp_directory_path() / ("stuntcity-sky-" + std::to_string(::getpid()) + "-" +
-                                            testing::UnitTest::GetInstance()
-                                                ->current_test_info()
-                                                ->name())),
+        : dir_(fs::temp_directory_path() /
+               ("stuntcity-sky-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name())),
           engine_(test::TestRegistry(), {.assets = dir_}) {
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "scenes");
@@ -94,8 +93,8 @@ class SkyScene : public testing::Test {
 TEST_F(SkyScene, FogComesFromTheSceneAndBadRangesNameTheirPlace) {
     EXPECT_EQ(Build(R"({"fog": [80, 420], "sunSize": 2})"), "");
     EXPECT_EQ(sky_, (FogRange{80, 420}));
-    const char* bad[] = {R"([420, 80])", R"([-5, 100])", R"([100, 100])", R"([10])",
-                         R"("far")",     R"([0, "a"])"};
+    const char* bad[] = {R"([420, 80])", R"([-5, 100])", R"([100, 100])",
+                         R"([10])",      R"("far")",     R"([0, "a"])"};
     for (const char* fog : bad) {
         SCOPED_TRACE(fog);
         const std::string m = Build(std::string(R"({"fog": )") + fog + "}");
@@ -133,10 +132,10 @@ TEST(ShadowFit, TheMapCoversTheNearViewWhereverTheCameraLooks) {
         glm::vec3 eye, target, toLight;
         float fov;
     } cases[] = {
-        {{0, 2, 0}, {0, 1, 10}, {0.4f, 1, 0.3f}, 60},      // a chase camera, a high sun
+        {{0, 2, 0}, {0, 1, 10}, {0.4f, 1, 0.3f}, 60},         // a chase camera, a high sun
         {{100, 1.5f, -50}, {80, 1, -40}, {-1, 0.3f, 0}, 60},  // a low sun from the side
-        {{0, 30, 0}, {1, 0, 0.5f}, {0, 1, 0}, 75},         // looking down, the sun overhead
-        {{5, 1, 5}, {5, 40, 6}, {0.2f, 0.6f, -1}, 50},     // looking up at a tower
+        {{0, 30, 0}, {1, 0, 0.5f}, {0, 1, 0}, 75},            // looking down, the sun overhead
+        {{5, 1, 5}, {5, 40, 6}, {0.2f, 0.6f, -1}, 50},        // looking up at a tower
     };
     const float distance = 45;
     for (const Case& c : cases) {
@@ -175,7 +174,7 @@ TEST(TyreMarks, TheRingKeepsTheNewestAndNeverGrows) {
     struct Step {
         int add;
         std::vector<int> newestFirst;
-    } steps[] = {{1, {1}}, {2, {2, 1}}, {3, {3, 2, 1}}, {4, {4, 3, 2, 1}},
+    } steps[] = {{1, {1}},          {2, {2, 1}},       {3, {3, 2, 1}},   {4, {4, 3, 2, 1}},
                  {5, {5, 4, 3, 2}}, {6, {6, 5, 4, 3}}, {7, {7, 6, 5, 4}}};
     for (const Step& s : steps) {
         ring.Add(s.add);

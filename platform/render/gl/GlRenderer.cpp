@@ -362,8 +362,8 @@ glm::vec3 Linear(glm::vec3 display) {
 // much of it there is.
 glm::vec3 Tint(glm::vec3 linear) {
     const float luma = glm::dot(linear, glm::vec3(0.2126f, 0.7152f, 0.0722f));
-    // Only a third of the hue: the sky's blue should cool the shade, not paint it.
-    return luma > 1e-4f ? glm::mix(glm::vec3(1), glm::min(linear / luma, glm::vec3(2.5f)), 0.35f)
+    // A fifth of the hue: the sky's blue should cool the shade, not paint it.
+    return luma > 1e-4f ? glm::mix(glm::vec3(1), glm::min(linear / luma, glm::vec3(2.5f)), 0.2f)
                         : glm::vec3(1);
 }
 
@@ -681,8 +681,7 @@ void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
     const float pixelScale = static_cast<float>(viewport.y) * 0.5f / tanHalf;
     glm::vec3 toLight = -frame.light.direction;
     toLight = glm::length(toLight) > 1e-6f ? glm::normalize(toLight) : glm::vec3(0, 1, 0);
-    if (high)
-        shadow_ = FitShadow(cam, aspect, toLight, ShadowDistance(frame), kShadowMapSize);
+    if (high) shadow_ = FitShadow(cam, aspect, toLight, ShadowDistance(frame), kShadowMapSize);
 
     opaque_.clear();
     transparent_.clear();
@@ -894,7 +893,8 @@ void GlRenderer::DrawSky(const FrameData& frame, glm::ivec2 viewport) {
     glUniform3fv(skyHorizon_, 1, glm::value_ptr(horizon));
     glUniform3fv(skyGround_, 1, glm::value_ptr(ground));
     glUniform3fv(skySunDir_, 1, glm::value_ptr(toSun));
-    const glm::vec3 sun = size > 0 ? Linear(frame.light.color) * frame.light.intensity : glm::vec3(0);
+    const glm::vec3 sun =
+        size > 0 ? Linear(frame.light.color) * frame.light.intensity : glm::vec3(0);
     glUniform3fv(skySun_, 1, glm::value_ptr(sun));
     glUniform2f(skySunSize_, std::cos(edge * 1.15f), std::cos(edge * 0.85f));
     glDepthFunc(GL_LEQUAL);
@@ -916,10 +916,9 @@ void GlRenderer::DrawEffects(const FrameData& frame, const glm::mat4& viewProj) 
     glBufferSubData(GL_ARRAY_BUFFER, 0,
                     static_cast<GLsizeiptr>(frame.marks.size() * sizeof(EffectVertex)),
                     frame.marks.data());
-    glBufferSubData(GL_ARRAY_BUFFER,
-                    static_cast<GLintptr>(frame.marks.size() * sizeof(EffectVertex)),
-                    static_cast<GLsizeiptr>(frame.smoke.size() * sizeof(EffectVertex)),
-                    frame.smoke.data());
+    glBufferSubData(
+        GL_ARRAY_BUFFER, static_cast<GLintptr>(frame.marks.size() * sizeof(EffectVertex)),
+        static_cast<GLsizeiptr>(frame.smoke.size() * sizeof(EffectVertex)), frame.smoke.data());
     const LightData& l = frame.light;
     const glm::vec3 light = Linear(l.ambient) * 1.4f + Linear(l.color) * (l.intensity * 0.6f);
     const glm::vec3 fog =
@@ -982,8 +981,7 @@ void GlRenderer::Resolve(GLuint target, glm::ivec2 size) {
 }
 
 const GlRenderer::Program& GlRenderer::ProgramFor(const Batch& b) const {
-    if (quality_ == Quality::High && highReady_)
-        return high_[b.texture ? 1 : 0][b.gloss ? 1 : 0];
+    if (quality_ == Quality::High && highReady_) return high_[b.texture ? 1 : 0][b.gloss ? 1 : 0];
     return b.texture ? textured_ : plain_;
 }
 
@@ -1014,8 +1012,10 @@ void GlRenderer::SetFrameUniforms(const Program& p, const FrameData& frame,
     const glm::vec3 ambient = Linear(l.ambient);
     // The sky above lights faces turned up, the ground bounces a dimmer light onto faces turned
     // down; both at the Light's ambient strength, tinted by the sky's colours.
-    const glm::vec3 skyUp = ambient * 1.7f * (sky.present ? Tint(zenith) : glm::vec3(1));
-    const glm::vec3 skyDown = ambient * 0.7f * (sky.present ? Tint(ground) : glm::vec3(1));
+    // The whole sky lights what the sun does not reach: strong enough that a shadow reads as
+    // shade, not as a hole.
+    const glm::vec3 skyUp = ambient * 2.2f * (sky.present ? Tint(zenith) : glm::vec3(1));
+    const glm::vec3 skyDown = ambient * 0.9f * (sky.present ? Tint(ground) : glm::vec3(1));
     const glm::vec3 lightColor = Linear(l.color) * (l.intensity * 1.15f);
     glUniform3fv(p.lightColor, 1, glm::value_ptr(lightColor));
     glUniform3fv(p.skyUp, 1, glm::value_ptr(skyUp));

@@ -431,8 +431,8 @@ void GlWindow::SetVsync(bool on) {
 
 GlWindow::Stats GlWindow::LastStats() const {
     const auto& s = impl_->renderer->LastStats();
-    return {s.drawn,          s.culled,           s.batches, s.shadowCasters,
-            s.msaaSamples,    impl_->uiLayers,    impl_->uiTriangles};
+    return {s.drawn,       s.culled,        s.batches,         s.shadowCasters,
+            s.msaaSamples, impl_->uiLayers, impl_->uiTriangles};
 }
 
 // The area the UI's triangles cover, each cut to its clip rectangle (by its bounding box's share

@@ -47,9 +47,9 @@ ShadowFit FitShadow(const CameraData& camera, float aspect, glm::vec3 toLight, f
     c.y = std::floor(c.y / f.texel) * f.texel;
     f.center = glm::vec3(glm::inverse(axes) * glm::vec4(c, 1.0f));
     // Looking down -z: from the sphere's top toward the sun plus the reach, to its bottom.
-    const glm::mat4 proj = glm::ortho(c.x - f.radius, c.x + f.radius, c.y - f.radius,
-                                      c.y + f.radius, -(c.z + f.radius + casterReach),
-                                      -(c.z - f.radius));
+    const glm::mat4 proj =
+        glm::ortho(c.x - f.radius, c.x + f.radius, c.y - f.radius, c.y + f.radius,
+                   -(c.z + f.radius + casterReach), -(c.z - f.radius));
     f.viewProj = proj * axes;
     return f;
 }

@@ -393,8 +393,8 @@ class Converter {
             if (hasColor) {
                 // The file's colours are linear; the game's are display values.
                 auto byte = [](float f) {
-                    return static_cast<uint8_t>(std::lround(
-                        std::clamp(std::isfinite(f) ? f : 1.0f, 0.0f, 1.0f) * 255.0f));
+                    return static_cast<uint8_t>(
+                        std::lround(std::clamp(std::isfinite(f) ? f : 1.0f, 0.0f, 1.0f) * 255.0f));
                 };
                 for (int c = 0; c < 3; ++c) v.color[c] = byte(ToDisplay(Component(col, i, c)));
                 v.color.a = colorComponents == 4 ? byte(Component(col, i, 3)) : 255;
