@@ -1,13 +1,15 @@
 #include "platform/cloud/CloudServices.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <random>
-#include <sstream>
 
 #include "platform/cloud/Http.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/store/SaveFolder.h"
 #include "platform/store/SaveStore.h"
 
 namespace sc {
@@ -21,11 +23,36 @@ std::string CheckRemoteConfig(const nlohmann::json& config) {
     return {};
 }
 
+// What a fetch needs, shared by the game and its worker thread.
+struct CloudServices::Job {
+    cloud::ServicesSettings settings;
+    fs::path assets, stateDir;
+    cloud::HttpCancel cancel;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool running = true;        // under mutex
+    std::optional<Fetch> done;  // under mutex: set by the worker when the fetch ends
+
+    Fetch Run();
+    // The source's text; nothing (and `problem` set) when it could not be read.
+    std::optional<std::string> ReadSource(std::string& problem);
+    std::optional<nlohmann::json> ReadCache(std::string& problem) const;
+};
+
 CloudServices::CloudServices(cloud::ServicesSettings settings, fs::path assets, fs::path stateDir)
     : settings_(std::move(settings)), assets_(std::move(assets)), stateDir_(std::move(stateDir)) {}
 
 CloudServices::~CloudServices() {
-    if (worker_.joinable()) worker_.join();
+    if (!worker_.joinable()) return;
+    job_->cancel.Cancel();
+    std::unique_lock lock(job_->mutex);
+    if (job_->ended.wait_for(lock, kExitWait, [&] { return !job_->running; })) {
+        lock.unlock();
+        worker_.join();
+    } else {
+        // It holds its own share of the job and touches nothing else.
+        worker_.detach();
+    }
 }
 
 std::string CloudServices::NewUuid() {
@@ -57,31 +84,37 @@ void CloudServices::SignInAnonymously(SaveStore& store, std::string_view key) {
 }
 
 bool CloudServices::fetching() const {
-    std::lock_guard lock(mutex_);
-    return running_;
+    if (!job_) return false;
+    std::lock_guard lock(job_->mutex);
+    return job_->running;
 }
 
 void CloudServices::FetchAsync() {
-    std::lock_guard lock(mutex_);
-    if (running_) return;
+    if (fetching()) return;
     if (worker_.joinable()) worker_.join();
-    running_ = true;
-    done_.reset();
-    worker_ = std::thread([this] {
-        Fetch result = RunFetch();
-        std::lock_guard inner(mutex_);
-        done_ = std::move(result);
-        running_ = false;
+    job_ = std::make_shared<Job>();
+    job_->settings = settings_;
+    job_->assets = assets_;
+    job_->stateDir = stateDir_;
+    worker_ = std::thread([job = job_] {
+        Fetch result = job->Run();
+        std::lock_guard lock(job->mutex);
+        job->done = std::move(result);
+        job->running = false;
+        job->ended.notify_all();
     });
 }
 
 std::optional<CloudServices::Fetch> CloudServices::TakeCompleted() {
+    if (!job_) return std::nullopt;
     std::optional<Fetch> done;
     {
-        std::lock_guard lock(mutex_);
-        done.swap(done_);
+        std::lock_guard lock(job_->mutex);
+        done.swap(job_->done);
     }
     if (!done) return std::nullopt;
+    if (!done->cacheProblem.empty())
+        Log::Warning("remote configuration cache: " + done->cacheProblem);
     if (done->origin < 0) {
         Log::Error("remote configuration refused: " + done->problem + "; no cached values");
         return std::nullopt;
@@ -96,8 +129,8 @@ bool CloudServices::GetBool(std::string_view key, bool fallback) const {
     return it != config_.end() && it->is_boolean() ? it->get<bool>() : fallback;
 }
 
-std::optional<std::string> CloudServices::ReadSource(std::string& problem) const {
-    const std::string& url = settings_.remoteConfigUrl;
+std::optional<std::string> CloudServices::Job::ReadSource(std::string& problem) {
+    const std::string& url = settings.remoteConfigUrl;
     if (url.rfind("file:", 0) == 0) {
         fs::path name = url.substr(5);
         bool safe =
@@ -107,16 +140,24 @@ std::optional<std::string> CloudServices::ReadSource(std::string& problem) const
             problem = "the address \"" + url + "\" leaves the assets folder";
             return std::nullopt;
         }
-        std::ifstream in(assets_ / name, std::ios::binary);
+        std::ifstream in(assets / name, std::ios::binary);
         if (!in) {
-            problem = "cannot read " + (assets_ / name).string();
+            problem = "cannot read " + (assets / name).string();
             return std::nullopt;
         }
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+        std::string text(kMaxAnswerBytes + 1, '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxAnswerBytes) {
+            problem =
+                url + ": the answer is longer than " + std::to_string(kMaxAnswerBytes) + " bytes";
+            return std::nullopt;
+        }
+        return text;
     }
-    cloud::HttpResponse r = cloud::HttpGet(url, settings_.timeoutSeconds);
+    cloud::HttpResponse r = cloud::HttpGet(url, {.timeoutSeconds = settings.timeoutSeconds,
+                                                 .maxAnswerBytes = kMaxAnswerBytes,
+                                                 .cancel = &cancel});
     if (!r.ok()) {
         problem = url + ": " + r.error;
         return std::nullopt;
@@ -124,33 +165,23 @@ std::optional<std::string> CloudServices::ReadSource(std::string& problem) const
     return r.body;
 }
 
-std::optional<nlohmann::json> CloudServices::ReadCache() const {
-    std::ifstream in(cachePath(), std::ios::binary);
-    if (!in) return std::nullopt;
+std::optional<nlohmann::json> CloudServices::Job::ReadCache(std::string& problem) const {
+    std::string why;
+    std::optional<std::string> text =
+        savefolder::Read(stateDir, "remote_config.json", kMaxAnswerBytes, &why);
+    if (!text) {
+        if (!why.empty()) problem = why + "; not used";
+        return std::nullopt;
+    }
     try {
-        std::stringstream text;
-        text << in.rdbuf();
-        nlohmann::json j = ParseJson(text.str());
+        nlohmann::json j = ParseJson(*text);
         if (CheckRemoteConfig(j).empty()) return j;
     } catch (const nlohmann::json::exception&) {
     }
     return std::nullopt;  // a damaged cache is as good as none
 }
 
-void CloudServices::WriteCache(const std::string& text) const {
-    std::error_code ec;
-    fs::create_directories(stateDir_, ec);
-    fs::path tmp = cachePath();
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush()) return;
-    }
-    fs::rename(tmp, cachePath(), ec);  // whole or not at all
-}
-
-CloudServices::Fetch CloudServices::RunFetch() const {
+CloudServices::Fetch CloudServices::Job::Run() {
     Fetch f;
     std::optional<std::string> text = ReadSource(f.problem);
     bool malformed = false;
@@ -158,23 +189,27 @@ CloudServices::Fetch CloudServices::RunFetch() const {
         try {
             nlohmann::json j = ParseJson(*text);
             if (std::string why = CheckRemoteConfig(j); why.empty()) {
-                WriteCache(j.dump());
+                std::error_code ec;
+                fs::create_directories(stateDir, ec);
+                std::string cacheWhy;
+                if (!savefolder::Replace(stateDir, "remote_config.json", j.dump(), &cacheWhy))
+                    f.cacheProblem = cacheWhy + "; the fetched values are used this run only";
                 f.origin = kFetched;
                 f.config = std::move(j);
                 return f;
             } else {
-                f.problem = settings_.remoteConfigUrl + ": " + why;
+                f.problem = settings.remoteConfigUrl + ": " + why;
             }
         } catch (const nlohmann::json::parse_error& e) {
             f.problem =
-                settings_.remoteConfigUrl + ": not JSON (byte " + std::to_string(e.byte) + ")";
+                settings.remoteConfigUrl + ": not JSON (byte " + std::to_string(e.byte) + ")";
         } catch (const nlohmann::json::exception& e) {  // a number beyond a double, ...
             f.problem =
-                settings_.remoteConfigUrl + ": not JSON the game can read (" + e.what() + ")";
+                settings.remoteConfigUrl + ": not JSON the game can read (" + e.what() + ")";
         }
         malformed = true;
     }
-    if (auto cached = ReadCache()) {
+    if (auto cached = ReadCache(f.cacheProblem)) {
         f.origin = kCached;
         f.config = std::move(*cached);
         return f;

@@ -1,17 +1,28 @@
 #include "platform/store/Checkpointer.h"
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
 namespace sc {
+namespace {
+
+bool IsBusy(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+}  // namespace
 
 std::unique_ptr<Checkpointer> Checkpointer::Start(const std::filesystem::path& file,
                                                   std::string* error) {
     sqlite3* db = nullptr;
-    const int rc =
-        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(
+        file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+        nullptr);
     if (rc != SQLITE_OK) {
         *error = (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) +
                  std::string(" (code ") + std::to_string(rc) + ")";
@@ -20,9 +31,11 @@ std::unique_ptr<Checkpointer> Checkpointer::Start(const std::filesystem::path& f
     }
     sqlite3_extended_result_codes(db, 1);
     // A connection that has read nothing does not know the file is in WAL mode, and a checkpoint
-    // on it does nothing.
-    const int readRc =
-        sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    // on it does nothing. Its restarts of the log cut the file back to the usual length, so a
+    // flood does not leave a long log taking the disk's room.
+    const std::string setup = "SELECT count(*) FROM sqlite_schema; PRAGMA journal_size_limit = " +
+                              std::to_string(kPages * 4096);
+    const int readRc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr);
     if (readRc != SQLITE_OK) {
         *error = sqlite3_errmsg(db) + std::string(" (code ") + std::to_string(readRc) + ")";
         sqlite3_close_v2(db);
@@ -34,7 +47,10 @@ std::unique_ptr<Checkpointer> Checkpointer::Start(const std::filesystem::path& f
 }
 
 Checkpointer::Checkpointer(sqlite3* db, std::filesystem::path file)
-    : db_(db), file_(std::move(file)), thread_([this] { Run(); }) {}
+    : db_(db), file_(std::move(file)) {
+    MeasureRoom();
+    thread_ = std::thread([this] { Run(); });
+}
 
 Checkpointer::~Checkpointer() {
     {
@@ -50,11 +66,21 @@ void Checkpointer::Committed(int logPages) {
     commits_.fetch_add(1, std::memory_order_relaxed);
     changed_.store(true, std::memory_order_relaxed);
     // The hint keeps the lock off the write path: it is taken once per long log, not per commit.
-    if (logPages < kPages || wantedHint_.load(std::memory_order_relaxed)) return;
+    if (logPages < foldAt_.load(std::memory_order_relaxed) ||
+        wantedHint_.load(std::memory_order_relaxed))
+        return;
     wantedHint_.store(true, std::memory_order_relaxed);
     {
         std::lock_guard lock(mutex_);
         wanted_ = true;
+    }
+    wake_.notify_one();
+}
+
+void Checkpointer::FreeSpace() {
+    {
+        std::lock_guard lock(mutex_);
+        truncate_ = true;
     }
     wake_.notify_one();
 }
@@ -68,17 +94,32 @@ std::vector<Checkpointer::News> Checkpointer::TakeNews() {
 void Checkpointer::Run() {
     std::unique_lock lock(mutex_);
     while (!stop_) {
-        wake_.wait_for(lock, kInterval, [this] { return stop_ || wanted_; });
+        wake_.wait_for(lock, kInterval, [this] { return stop_ || wanted_ || truncate_; });
         if (stop_) break;
+        const bool truncate = std::exchange(truncate_, false);
         wanted_ = false;
-        if (!changed_.exchange(false, std::memory_order_relaxed)) continue;
+        if (!truncate && !changed_.exchange(false, std::memory_order_relaxed)) continue;
         lock.unlock();
-        Checkpoint();
+        if (truncate)
+            Truncate();
+        else
+            Checkpoint();
         wantedHint_.store(false, std::memory_order_relaxed);
         lock.lock();
         // A failing checkpoint (a full disk) is tried again after the interval, not in a loop.
-        if (failing_) wake_.wait_for(lock, kInterval, [this] { return stop_; });
+        if (failing_) wake_.wait_for(lock, kInterval, [this] { return stop_ || truncate_; });
     }
+}
+
+// The free space sets how long the log may grow: on a roomy disk kPages, on a nearly full one an
+// eighth of what is left, so the log never takes the room the file needs to fold it.
+void Checkpointer::MeasureRoom() {
+    struct statvfs fs {};
+    const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : ".";
+    if (statvfs(folder.c_str(), &fs) != 0) return;
+    const uint64_t freePages = uint64_t{fs.f_bavail} * fs.f_frsize / 4096;
+    foldAt_.store(static_cast<int>(std::clamp<uint64_t>(freePages / 8, kMinPages, kPages)),
+                  std::memory_order_relaxed);
 }
 
 // A log all folded starts over with the next write, which writes the new log's header and syncs
@@ -112,9 +153,46 @@ void Checkpointer::Checkpoint() {
     const uint64_t commitsBefore = commits_.load(std::memory_order_relaxed);
     const int rc =
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &folded);
-    const int primary = rc & 0xff;
     // Busy: another checkpoint is running; it will do the work.
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return;
+    if (IsBusy(rc)) return;
+    Report(rc);
+    if (rc == SQLITE_OK && logPages > 0 && folded == logPages) StartLogOver(commitsBefore);
+    if (rc == SQLITE_OK && folded < logPages) {
+        // Pages the log still holds (a writer was ahead) are folded on the next round; a writer
+        // that stays ahead is held while the worker catches up.
+        changed_.store(true, std::memory_order_relaxed);
+        if (logPages >= kCatchUpPages) CatchUp();
+    }
+    MeasureRoom();
+}
+
+// With the writer waiting at the gate, the fold reaches the end of the log and nothing comes
+// after it, so the log starts over. The writer waits for the last few hundred pages and one
+// restart, never for the whole log.
+void Checkpointer::CatchUp() {
+    std::lock_guard gate(gate_);
+    int logPages = 0, folded = 0;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &folded);
+    if (IsBusy(rc)) return;
+    Report(rc);
+    if (rc == SQLITE_OK && logPages > 0 && folded == logPages)
+        StartLogOver(commits_.load(std::memory_order_relaxed));
+}
+
+// Folds everything and empties the log file, waiting up to a second for a write in progress.
+void Checkpointer::Truncate() {
+    changed_.store(false, std::memory_order_relaxed);
+    sqlite3_busy_timeout(db_, 1000);
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, 0);
+    if (rc == SQLITE_OK) freed_.fetch_add(1, std::memory_order_acq_rel);
+    if (!IsBusy(rc)) Report(rc);
+    MeasureRoom();
+}
+
+void Checkpointer::Report(int rc) {
     std::string line;
     if (rc != SQLITE_OK && !failing_) {
         line = "save store: cannot fold the log of " + file_.string() + " into the file (" +
@@ -125,9 +203,6 @@ void Checkpointer::Checkpoint() {
         line = "save store: folding the log of " + file_.string() + " into the file works again";
         failing_ = false;
     }
-    // Pages the log still holds (a writer was ahead) are folded on the next round.
-    if (rc == SQLITE_OK && folded < logPages) changed_.store(true, std::memory_order_relaxed);
-    if (rc == SQLITE_OK && logPages > 0 && folded == logPages) StartLogOver(commitsBefore);
     if (line.empty()) return;
     std::lock_guard lock(mutex_);
     news_.push_back({failing_, std::move(line)});

@@ -15,15 +15,20 @@ struct sqlite3;
 namespace sc {
 
 // Folds the save file's write-ahead log back into the file on a thread of its own, with a
-// connection of its own, so no write on the game thread ever waits for a checkpoint (nor for the
-// syncs it makes). Passive: it never blocks a writer, and a writer never waits for it.
+// connection of its own, so no write on the game thread ever checkpoints (nor makes the syncs a
+// checkpoint makes). Passive: it never blocks a writer, and a writer never waits for it, except
+// for the two moments below.
 class Checkpointer {
   public:
     static constexpr int kPages = 500;  // a log this long is folded at once
-    // The log can only start over when a write begins with all of it folded; writes that come
-    // faster than folds (a flood, never the game's pace) would grow it without end, so past this
-    // length the writer folds it itself.
-    static constexpr int kWriterPages = 20000;
+    // On a nearly full disk the log must leave the file room to grow into: it is folded once it
+    // holds an eighth of the free space, down to this many pages.
+    static constexpr int kMinPages = 8;
+    // The log can only start over when a write begins with all of it folded. Writes that come
+    // faster than folds (a flood, never the game's pace) would grow it without end, so once it
+    // is this long the worker holds the writer for a moment (the `writeGate`), folds the rest and
+    // starts it over.
+    static constexpr int kCatchUpPages = 2000;
     static constexpr std::chrono::milliseconds kInterval{2000};  // else this often, if it changed
 
     // Opens its connection and starts; null (and `error` set) when the file cannot be opened.
@@ -33,8 +38,17 @@ class Checkpointer {
     Checkpointer(const Checkpointer&) = delete;
     Checkpointer& operator=(const Checkpointer&) = delete;
 
+    // Held by the game thread for each write; the worker takes it only to catch up.
+    std::mutex& writeGate() { return gate_; }
     // The game thread, after each commit, with the pages now in the log.
     void Committed(int logPages);
+    // The game thread, when a write failed for want of space: the worker folds the log and cuts
+    // it to nothing at once, which gives its pages back to the disk.
+    void FreeSpace();
+    // How many of those folds have succeeded; the game thread tries its waiting writes again as
+    // soon as this moves.
+    uint64_t spaceFreed() const { return freed_.load(std::memory_order_acquire); }
+
     // Log lines about the worker's state changes (failing, working again), taken by the game
     // thread, which owns the log.
     struct News {
@@ -48,17 +62,25 @@ class Checkpointer {
     Checkpointer(sqlite3* db, std::filesystem::path file);
     void Run();
     void Checkpoint();
+    void CatchUp();
+    void Truncate();
     void StartLogOver(uint64_t commitsBefore);
+    void Report(int rc);
+    void MeasureRoom();
 
     sqlite3* db_;
     std::filesystem::path file_;
+    std::mutex gate_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    bool stop_ = false;    // under mutex_
-    bool wanted_ = false;  // under mutex_: the log passed kPages
+    bool stop_ = false;      // under mutex_
+    bool wanted_ = false;    // under mutex_: the log passed foldAt_
+    bool truncate_ = false;  // under mutex_: FreeSpace was called
+    std::atomic<int> foldAt_{kPages};
     std::atomic<bool> wantedHint_{false};
     std::atomic<bool> changed_{false};  // commits since the last checkpoint
     std::atomic<uint64_t> commits_{0};
+    std::atomic<uint64_t> freed_{0};
     std::atomic<bool> hasNews_{false};
     std::vector<News> news_;  // under mutex_
     bool failing_ = false;    // worker thread only
