@@ -31,11 +31,9 @@ std::unique_ptr<Checkpointer> Checkpointer::Start(const std::filesystem::path& f
     }
     sqlite3_extended_result_codes(db, 1);
     // A connection that has read nothing does not know the file is in WAL mode, and a checkpoint
-    // on it does nothing. Its restarts of the log cut the file back to the usual length, so a
-    // flood does not leave a long log taking the disk's room.
-    const std::string setup = "SELECT count(*) FROM sqlite_schema; PRAGMA journal_size_limit = " +
-                              std::to_string(kPages * 4096);
-    const int readRc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr);
+    // on it does nothing.
+    const int readRc =
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
     if (readRc != SQLITE_OK) {
         *error = sqlite3_errmsg(db) + std::string(" (code ") + std::to_string(readRc) + ")";
         sqlite3_close_v2(db);
@@ -64,6 +62,7 @@ Checkpointer::~Checkpointer() {
 
 void Checkpointer::Committed(int logPages) {
     commits_.fetch_add(1, std::memory_order_relaxed);
+    logPages_.store(logPages, std::memory_order_relaxed);
     changed_.store(true, std::memory_order_relaxed);
     // The hint keeps the lock off the write path: it is taken once per long log, not per commit.
     if (logPages < foldAt_.load(std::memory_order_relaxed) ||
@@ -75,6 +74,20 @@ void Checkpointer::Committed(int logPages) {
         wanted_ = true;
     }
     wake_.notify_one();
+}
+
+std::unique_lock<std::mutex> Checkpointer::EnterGate() {
+    if (logPages_.load(std::memory_order_relaxed) >= holdAt_.load(std::memory_order_relaxed)) {
+        std::unique_lock lock(mutex_);
+        holdWanted_ = true;
+        wake_.notify_one();
+        // Bounded: a worker that cannot fold (a full disk) lets the writer go on to fail.
+        caughtUp_.wait_for(lock, std::chrono::seconds(1), [this] { return !holdWanted_; });
+    } else if (catchingUp_.load(std::memory_order_acquire)) {
+        std::unique_lock lock(mutex_);
+        caughtUp_.wait(lock, [this] { return !catchingUp_.load(std::memory_order_acquire); });
+    }
+    return std::unique_lock(gate_);
 }
 
 void Checkpointer::FreeSpace() {
@@ -94,8 +107,16 @@ std::vector<Checkpointer::News> Checkpointer::TakeNews() {
 void Checkpointer::Run() {
     std::unique_lock lock(mutex_);
     while (!stop_) {
-        wake_.wait_for(lock, kInterval, [this] { return stop_ || wanted_ || truncate_; });
+        wake_.wait_for(lock, kInterval,
+                       [this] { return stop_ || wanted_ || truncate_ || holdWanted_; });
         if (stop_) break;
+        if (holdWanted_) {
+            lock.unlock();
+            CatchUp();
+            lock.lock();
+            holdWanted_ = false;
+            caughtUp_.notify_all();
+        }
         const bool truncate = std::exchange(truncate_, false);
         wanted_ = false;
         if (!truncate && !changed_.exchange(false, std::memory_order_relaxed)) continue;
@@ -111,29 +132,40 @@ void Checkpointer::Run() {
     }
 }
 
-// The free space sets how long the log may grow: on a roomy disk kPages, on a nearly full one an
-// eighth of what is left, so the log never takes the room the file needs to fold it.
+// The free space sets how long the log may grow: on a roomy disk kPages, on a nearly full one a
+// sixteenth of what is left, so the log never takes the room the file needs to fold it, and its
+// restarts cut the log's file back to that length.
 void Checkpointer::MeasureRoom() {
     struct statvfs fs {};
     const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : ".";
     if (statvfs(folder.c_str(), &fs) != 0) return;
     const uint64_t freePages = uint64_t{fs.f_bavail} * fs.f_frsize / 4096;
-    foldAt_.store(static_cast<int>(std::clamp<uint64_t>(freePages / 8, kMinPages, kPages)),
+    const int pages = static_cast<int>(std::clamp<uint64_t>(freePages / 16, kMinPages, kPages));
+    foldAt_.store(pages, std::memory_order_relaxed);
+    holdAt_.store(pages < kPages ? std::max(kMinPages, static_cast<int>(std::min<uint64_t>(
+                                                           kHoldFactor * pages, freePages / 4)))
+                                 : std::numeric_limits<int>::max(),
                   std::memory_order_relaxed);
+    if (pages == sizeLimit_) return;
+    // On a roomy disk the file keeps its length: cutting it costs a flood's writer time.
+    const std::string limit =
+        "PRAGMA journal_size_limit = " + std::to_string(pages < kPages ? pages * 4096 : -1);
+    if (sqlite3_exec(db_, limit.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
+        sizeLimit_ = pages;
 }
 
 // A log all folded starts over with the next write, which writes the new log's header and syncs
 // it (so a power loss cannot mix two logs). That write is made here, with the same value the file
 // already holds, so the sync is the worker's and not the next game write's. If the game is writing
 // just now the worker does not wait: the game's write starts the log over itself.
-void Checkpointer::StartLogOver(uint64_t commitsBefore) {
+bool Checkpointer::StartLogOver(uint64_t commitsBefore) {
     // Only a log with nothing after the fold starts over; a write that came meanwhile has added
     // to it, and taking the lock would only delay the writes that follow.
-    if (commits_.load(std::memory_order_relaxed) != commitsBefore) return;
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    if (commits_.load(std::memory_order_relaxed) != commitsBefore) return false;
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
     if (commits_.load(std::memory_order_relaxed) != commitsBefore) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        return;
+        return false;
     }
     int version = 0;
     sqlite3_stmt* read = nullptr;
@@ -144,8 +176,9 @@ void Checkpointer::StartLogOver(uint64_t commitsBefore) {
     const std::string same = "PRAGMA user_version = " + std::to_string(version);
     if (sqlite3_exec(db_, same.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
         sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
-        return;
+        return true;
     if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
 }
 
 void Checkpointer::Checkpoint() {
@@ -157,11 +190,13 @@ void Checkpointer::Checkpoint() {
     if (IsBusy(rc)) return;
     Report(rc);
     if (rc == SQLITE_OK && logPages > 0 && folded == logPages) StartLogOver(commitsBefore);
-    if (rc == SQLITE_OK && folded < logPages) {
-        // Pages the log still holds (a writer was ahead) are folded on the next round; a writer
-        // that stays ahead is held while the worker catches up.
+    if (rc == SQLITE_OK && commits_.load(std::memory_order_relaxed) != commitsBefore) {
+        // What the writer added meanwhile is folded on the next round; a writer that stays ahead
+        // (the log never starts over) is held while the worker catches up.
         changed_.store(true, std::memory_order_relaxed);
-        if (logPages >= kCatchUpPages) CatchUp();
+        if (logPages_.load(std::memory_order_relaxed) >=
+            kCatchUpFactor * foldAt_.load(std::memory_order_relaxed))
+            CatchUp();
     }
     MeasureRoom();
 }
@@ -170,14 +205,22 @@ void Checkpointer::Checkpoint() {
 // after it, so the log starts over. The writer waits for the last few hundred pages and one
 // restart, never for the whole log.
 void Checkpointer::CatchUp() {
-    std::lock_guard gate(gate_);
+    catchingUp_.store(true, std::memory_order_release);
+    std::unique_lock gate(gate_);
     int logPages = 0, folded = 0;
     const int rc =
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &folded);
-    if (IsBusy(rc)) return;
-    Report(rc);
-    if (rc == SQLITE_OK && logPages > 0 && folded == logPages)
-        StartLogOver(commits_.load(std::memory_order_relaxed));
+    if (!IsBusy(rc)) Report(rc);
+    const bool restarted = rc == SQLITE_OK && logPages > 0 && folded == logPages &&
+                           StartLogOver(commits_.load(std::memory_order_relaxed));
+    // The game's next commit says the new length; until then the log is as good as empty.
+    if (restarted) logPages_.store(0, std::memory_order_relaxed);
+    gate.unlock();
+    {
+        std::lock_guard lock(mutex_);
+        catchingUp_.store(false, std::memory_order_release);
+    }
+    caughtUp_.notify_all();
 }
 
 // Folds everything and empties the log file, waiting up to a second for a write in progress.

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,13 +23,19 @@ class Checkpointer {
   public:
     static constexpr int kPages = 500;  // a log this long is folded at once
     // On a nearly full disk the log must leave the file room to grow into: it is folded once it
-    // holds an eighth of the free space, down to this many pages.
+    // holds a sixteenth of the free space, down to this many pages, and its file is cut back to
+    // that length whenever it starts over.
     static constexpr int kMinPages = 8;
     // The log can only start over when a write begins with all of it folded. Writes that come
     // faster than folds (a flood, never the game's pace) would grow it without end, so once it
-    // is this long the worker holds the writer for a moment (the `writeGate`), folds the rest and
-    // starts it over.
-    static constexpr int kCatchUpPages = 2000;
+    // is this many times the folding length the worker holds the writer for a moment (the
+    // `writeGate`), folds the rest and starts it over: at 2,000 pages on a roomy disk.
+    static constexpr int kCatchUpFactor = 4;
+    // On a nearly full disk a writer that outruns the worker (a burst while the worker waits for
+    // the processor) would fill the disk with log and leave no room to fold it: once the log is
+    // this many times the folding length, or a quarter of the free space, the next write waits
+    // until the worker has caught up. A roomy disk never holds the writer this way.
+    static constexpr int kHoldFactor = 8;
     static constexpr std::chrono::milliseconds kInterval{2000};  // else this often, if it changed
 
     // Opens its connection and starts; null (and `error` set) when the file cannot be opened.
@@ -38,8 +45,9 @@ class Checkpointer {
     Checkpointer(const Checkpointer&) = delete;
     Checkpointer& operator=(const Checkpointer&) = delete;
 
-    // Held by the game thread for each write; the worker takes it only to catch up.
-    std::mutex& writeGate() { return gate_; }
+    // Held by the game thread for each write (take it with EnterGate); the worker takes it only to
+    // catch up.
+    std::unique_lock<std::mutex> EnterGate();
     // The game thread, after each commit, with the pages now in the log.
     void Committed(int logPages);
     // The game thread, when a write failed for want of space: the worker folds the log and cuts
@@ -64,22 +72,30 @@ class Checkpointer {
     void Checkpoint();
     void CatchUp();
     void Truncate();
-    void StartLogOver(uint64_t commitsBefore);
+    bool StartLogOver(uint64_t commitsBefore);
     void Report(int rc);
     void MeasureRoom();
 
     sqlite3* db_;
     std::filesystem::path file_;
     std::mutex gate_;
+    // Set while the worker wants the gate: a writer coming back at once would otherwise win the
+    // lock again and again.
+    std::atomic<bool> catchingUp_{false};
+    std::condition_variable caughtUp_;  // with mutex_
     std::mutex mutex_;
     std::condition_variable wake_;
-    bool stop_ = false;      // under mutex_
-    bool wanted_ = false;    // under mutex_: the log passed foldAt_
-    bool truncate_ = false;  // under mutex_: FreeSpace was called
+    bool stop_ = false;        // under mutex_
+    bool wanted_ = false;      // under mutex_: the log passed foldAt_
+    bool truncate_ = false;    // under mutex_: FreeSpace was called
+    bool holdWanted_ = false;  // under mutex_: a writer waits for the worker to catch up
     std::atomic<int> foldAt_{kPages};
+    std::atomic<int> holdAt_{std::numeric_limits<int>::max()};
+    int sizeLimit_ = 0;  // worker thread only: the log file's length, in pages, after a restart
     std::atomic<bool> wantedHint_{false};
     std::atomic<bool> changed_{false};  // commits since the last checkpoint
     std::atomic<uint64_t> commits_{0};
+    std::atomic<int> logPages_{0};  // the log's length after the game's last commit
     std::atomic<uint64_t> freed_{0};
     std::atomic<bool> hasNews_{false};
     std::vector<News> news_;  // under mutex_

@@ -348,12 +348,9 @@ OpenStep CheckSchema(sqlite3* db, bool* fresh) {
 // commits, and it never corrupts the file. Syncing every commit would cost milliseconds. The
 // checkpoints, which sync, are the worker's (Checkpointer), never a write's.
 OpenStep SetPragmas(sqlite3* db) {
-    // A log that a flood made long is cut back when it starts over, not kept at its longest.
-    const std::string pragmas =
-        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0; "
-        "PRAGMA journal_size_limit=" +
-        std::to_string(Checkpointer::kPages * 4096);
-    const int rc = sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr);
+    const int rc = sqlite3_exec(
+        db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;",
+        nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return DbFailure(db, rc);
     return {};
 }
@@ -620,8 +617,7 @@ void SaveStore::Impl::Recovered(size_t written) {
 }
 
 std::unique_lock<std::mutex> SaveStore::Impl::Gate() {
-    return checkpointer ? std::unique_lock(checkpointer->writeGate())
-                        : std::unique_lock<std::mutex>();
+    return checkpointer ? checkpointer->EnterGate() : std::unique_lock<std::mutex>();
 }
 
 bool SaveStore::Impl::RetryDue() const {
