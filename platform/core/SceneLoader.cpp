@@ -155,9 +155,9 @@ static bool CheckObjectShape(SceneLoader::Build& b, const nlohmann::json& j,
     if (++b.objects > SceneLoader::kMaxObjects) {
         std::string chain;
         for (const std::string& p : b.prefabs) chain += (chain.empty() ? "" : " > ") + p;
-        return b.Fail(where, "expands to more than " + std::to_string(SceneLoader::kMaxObjects) +
-                                 " objects" +
-                                 (chain.empty() ? "" : " (while placing the prefabs " + chain + ")"));
+        return b.Fail(
+            where, "expands to more than " + std::to_string(SceneLoader::kMaxObjects) + " objects" +
+                       (chain.empty() ? "" : " (while placing the prefabs " + chain + ")"));
     }
     static const std::unordered_set<std::string> known = {"name",     "tag",       "layer",
                                                           "active",   "transform", "components",

@@ -142,10 +142,9 @@ void Checkpointer::MeasureRoom() {
     const uint64_t freePages = uint64_t{fs.f_bavail} * fs.f_frsize / 4096;
     const int pages = static_cast<int>(std::clamp<uint64_t>(freePages / 16, kMinPages, kPages));
     foldAt_.store(pages, std::memory_order_relaxed);
-    holdAt_.store(pages < kPages ? std::max(kMinPages, static_cast<int>(std::min<uint64_t>(
-                                                           kHoldFactor * pages, freePages / 4)))
-                                 : std::numeric_limits<int>::max(),
-                  std::memory_order_relaxed);
+    const uint64_t hold = std::min<uint64_t>(
+        freePages / 4, pages < kPages ? kHoldFactor * pages : std::numeric_limits<int>::max());
+    holdAt_.store(static_cast<int>(std::max<uint64_t>(kMinPages, hold)), std::memory_order_relaxed);
     if (pages == sizeLimit_) return;
     // On a roomy disk the file keeps its length: cutting it costs a flood's writer time.
     const std::string limit =
@@ -184,43 +183,49 @@ bool Checkpointer::StartLogOver(uint64_t commitsBefore) {
 void Checkpointer::Checkpoint() {
     int logPages = 0, folded = 0;
     const uint64_t commitsBefore = commits_.load(std::memory_order_relaxed);
+    const auto start = std::chrono::steady_clock::now();
     const int rc =
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &folded);
     // Busy: another checkpoint is running; it will do the work.
     if (IsBusy(rc)) return;
+    // The slowest recent fold, forgetting slowly: one quick fold on a busy disk is no promise.
+    slowFold_ = std::max<std::chrono::steady_clock::duration>(
+        std::chrono::steady_clock::now() - start, slowFold_ * 15 / 16);
     Report(rc);
     if (rc == SQLITE_OK && logPages > 0 && folded == logPages) StartLogOver(commitsBefore);
     if (rc == SQLITE_OK && commits_.load(std::memory_order_relaxed) != commitsBefore) {
-        // What the writer added meanwhile is folded on the next round; a writer that stays ahead
-        // (the log never starts over) is held while the worker catches up.
+        // What the writer added meanwhile is folded on the next round. A writer that stays ahead
+        // keeps the log from starting over: it is held while the worker catches up, if a fold is
+        // quick enough for the hold to go unnoticed. On a slow disk (a fold waits milliseconds
+        // for its syncs) the log grows instead, until the writes pause.
         changed_.store(true, std::memory_order_relaxed);
-        if (logPages_.load(std::memory_order_relaxed) >=
-            kCatchUpFactor * foldAt_.load(std::memory_order_relaxed))
+        if (slowFold_ <= kQuickFold && logPages_.load(std::memory_order_relaxed) >=
+                                           kCatchUpFactor * foldAt_.load(std::memory_order_relaxed))
             CatchUp();
     }
     MeasureRoom();
 }
 
-// With the writer waiting at the gate, the fold reaches the end of the log and nothing comes
-// after it, so the log starts over. The writer waits for the last few hundred pages and one
-// restart, never for the whole log.
+// With the writer waiting at the gate, the fold reaches the end of the log, so the next write
+// starts it over: the worker's own, or, if the game writes first, the game's. The writer waits for
+// the last pages' fold, never for the whole log.
 void Checkpointer::CatchUp() {
     catchingUp_.store(true, std::memory_order_release);
     std::unique_lock gate(gate_);
     int logPages = 0, folded = 0;
     const int rc =
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &folded);
-    if (!IsBusy(rc)) Report(rc);
-    const bool restarted = rc == SQLITE_OK && logPages > 0 && folded == logPages &&
-                           StartLogOver(commits_.load(std::memory_order_relaxed));
-    // The game's next commit says the new length; until then the log is as good as empty.
-    if (restarted) logPages_.store(0, std::memory_order_relaxed);
+    const uint64_t commits = commits_.load(std::memory_order_relaxed);
     gate.unlock();
     {
         std::lock_guard lock(mutex_);
         catchingUp_.store(false, std::memory_order_release);
     }
     caughtUp_.notify_all();
+    if (IsBusy(rc)) return;
+    Report(rc);
+    if (rc == SQLITE_OK && logPages > 0 && folded == logPages && StartLogOver(commits))
+        logPages_.store(0, std::memory_order_relaxed);
 }
 
 // Folds everything and empties the log file, waiting up to a second for a write in progress.

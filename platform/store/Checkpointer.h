@@ -27,14 +27,18 @@ class Checkpointer {
     // that length whenever it starts over.
     static constexpr int kMinPages = 8;
     // The log can only start over when a write begins with all of it folded. Writes that come
-    // faster than folds (a flood, never the game's pace) would grow it without end, so once it
-    // is this many times the folding length the worker holds the writer for a moment (the
-    // `writeGate`), folds the rest and starts it over: at 2,000 pages on a roomy disk.
+    // faster than folds (a flood, never the game's pace) grow it while they last, so once it is
+    // this many times the folding length (2,000 pages on a roomy disk) the worker holds the
+    // writer for a moment, folds the rest and lets the log start over: when its recent folds
+    // took at most kQuickFold, so the hold costs a write about that. A disk slower than that (busy
+    // with other work, each sync waiting milliseconds) is not worth the wait: the log grows until
+    // the writes pause, bounded by kHoldFactor below.
     static constexpr int kCatchUpFactor = 4;
-    // On a nearly full disk a writer that outruns the worker (a burst while the worker waits for
-    // the processor) would fill the disk with log and leave no room to fold it: once the log is
-    // this many times the folding length, or a quarter of the free space, the next write waits
-    // until the worker has caught up. A roomy disk never holds the writer this way.
+    static constexpr std::chrono::microseconds kQuickFold{500};
+    // A writer far ahead must not take the disk's room: once the log is a quarter of the free
+    // space, or (on a nearly full disk, where a burst may come while the worker waits for the
+    // processor) this many times the folding length, the next write waits until the worker has
+    // caught up.
     static constexpr int kHoldFactor = 8;
     static constexpr std::chrono::milliseconds kInterval{2000};  // else this often, if it changed
 
@@ -98,8 +102,9 @@ class Checkpointer {
     std::atomic<int> logPages_{0};  // the log's length after the game's last commit
     std::atomic<uint64_t> freed_{0};
     std::atomic<bool> hasNews_{false};
-    std::vector<News> news_;  // under mutex_
-    bool failing_ = false;    // worker thread only
+    std::vector<News> news_;                          // under mutex_
+    bool failing_ = false;                            // worker thread only
+    std::chrono::steady_clock::duration slowFold_{};  // worker thread only
     std::thread thread_;
 };
 

@@ -22,6 +22,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/store/SaveStore.h"
+#include "tests/store/ChildProcess.h"
 #include "tests/store/FullDiskVfs.h"
 #include "tests/store/SmallDisk.h"
 
@@ -29,6 +30,9 @@ namespace sc {
 namespace {
 
 namespace fs = std::filesystem;
+using test::GiveAway;
+using test::RunAsUser;
+using test::RunInChild;
 using namespace std::string_literals;
 
 std::string ReadBytes(const fs::path& p) {
@@ -535,15 +539,6 @@ TEST_F(SaveStoreTest, UncreatableFileFallsBackToMemory) {
     EXPECT_EQ(ReadBytes(dir_ / "blocker"), "a file where a directory should be");
 }
 
-// Runs `body` in a child process and returns its exit status (-1 if it did not exit normally).
-int RunInChild(const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST_F(SaveStoreTest, FailedWriteLogsAndKeepsValueInMemory) {
     SaveStore::Open(file_)->WriteInt("before", 1);
     const std::string big(4 << 20, 'x');
@@ -732,26 +727,6 @@ TEST_F(SaveStoreTest, CheckpointWorkerFoldsTheLogWithoutLosingWrites) {
     auto s = SaveStore::Open(file_);
     ASSERT_EQ(s->All().size(), model.size());
     for (const auto& [key, value] : model) EXPECT_EQ(s->ReadInt(key, -1), value) << key;
-}
-
-// Runs `body` in a child process as an ordinary user (as root, permissions would not apply) and
-// returns its exit status.
-int RunAsUser(const std::function<int()>& body) {
-    return RunInChild([&] {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 90;
-        return body();
-    });
-}
-
-// Gives the test's folders to the user RunAsUser runs as.
-void GiveAway(const fs::path& dir) {
-    if (geteuid() != 0) return;
-    for (fs::path p = dir; p.has_relative_path(); p = p.parent_path()) {
-        if (p == fs::path(testing::TempDir()).parent_path() || p == "/tmp") break;
-        EXPECT_EQ(chown(p.c_str(), 65534, 65534), 0) << p;
-    }
-    for (const auto& e : fs::recursive_directory_iterator(dir))
-        EXPECT_EQ(chown(e.path().c_str(), 65534, 65534), 0) << e.path();
 }
 
 // A sound file the store may not write is read, not called damaged: its progress loads, the

@@ -30,8 +30,8 @@ const TextureInfo& TextureCache::Get(const std::string& assetPath, Wrap wrap) {
         // Both wrap modes share the failure, so the warning comes once per path.
         std::string other = (wrap == Wrap::Clamp ? "r:" : "c:") + assetPath;
         if (!entries_.count(other))
-            Log::Warning("texture '" + assetPath + "' not loaded (" + file.string() + "): " +
-                         (refused.empty() ? stbi_failure_reason() : refused));
+            Log::Warning("texture '" + assetPath + "' not loaded (" + file.string() +
+                         "): " + (refused.empty() ? stbi_failure_reason() : refused));
         return e.info;
     }
     Upload(e, w, h, pixels.get(), wrap);
