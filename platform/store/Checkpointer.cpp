@@ -190,7 +190,7 @@ void Checkpointer::Checkpoint() {
     if (IsBusy(rc)) return;
     // The slowest recent fold, forgetting slowly: one quick fold on a busy disk is no promise.
     slowFold_ = std::max<std::chrono::steady_clock::duration>(
-        std::chrono::steady_clock::now() - start, slowFold_ * 15 / 16);
+        std::chrono::steady_clock::now() - start, slowFold_ * 63 / 64);
     Report(rc);
     if (rc == SQLITE_OK && logPages > 0 && folded == logPages) StartLogOver(commitsBefore);
     if (rc == SQLITE_OK && commits_.load(std::memory_order_relaxed) != commitsBefore) {

@@ -34,7 +34,7 @@ class Checkpointer {
     // with other work, each sync waiting milliseconds) is not worth the wait: the log grows until
     // the writes pause, bounded by kHoldFactor below.
     static constexpr int kCatchUpFactor = 4;
-    static constexpr std::chrono::microseconds kQuickFold{500};
+    static constexpr std::chrono::microseconds kQuickFold{1000};
     // A writer far ahead must not take the disk's room: once the log is a quarter of the free
     // space, or (on a nearly full disk, where a burst may come while the worker waits for the
     // processor) this many times the folding length, the next write waits until the worker has

@@ -681,10 +681,8 @@ bool SaveStore::Impl::Flush() {
         WriteFitting(keys, 0, keys.size(), written, &error, &stop);
     }
     const size_t total = keys.size();
-    size_t count = 0;
     for (size_t i = 0; i < total; ++i) {
         if (!written[i]) continue;
-        ++count;
         const auto it = waiting.find(*keys[i]);
         waitingOrder.erase(it->second);
         waiting.erase(it);

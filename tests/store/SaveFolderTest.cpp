@@ -88,8 +88,10 @@ TEST(SaveFolderLinks, NoFileOfTheSaveFolderIsReachedThroughALink) {
         }
         const fs::path target = elsewhere / (std::string(c.entry) == "save.db" ? "save.db" : "x");
         if (!fs::exists(target)) std::ofstream(target) << "outside";
-        // Read-only, so a repair that followed the link would show in its mode.
-        if (target.filename() == "x") fs::permissions(target, fs::perms::owner_read);
+        // A side file's target read-only, so a repair that followed the link would show in its
+        // mode; the others writable, so a write through the link would show in its bytes.
+        if (c.via == Via::Store && target.filename() == "x")
+            fs::permissions(target, fs::perms::owner_read);
         fs::create_symlink(target, dir / c.entry);
         test::GiveAway(root);
         const auto before = Snapshot(elsewhere);
