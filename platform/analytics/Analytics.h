@@ -27,8 +27,9 @@ class Analytics {
     // gives out a number again and the file is written once per block, not per event.
     static constexpr uint64_t kSequenceBlock = 1000;
     // The longest an exit waits for a batch in flight: it is cancelled, and a sender that does not
-    // end in time (a name lookup that hangs) is left to end by itself.
-    static constexpr std::chrono::milliseconds kExitWait{1000};
+    // end in time (a name lookup that hangs) is left to end by itself. Half a second each, so the
+    // fetch and the analytics sender together keep an exit within a second.
+    static constexpr std::chrono::milliseconds kExitWait{500};
 
     Analytics(std::filesystem::path stateDir, std::string collectorUrl, double timeoutSeconds,
               int batchSize);

@@ -24,8 +24,9 @@ class CloudServices {
   public:
     static constexpr size_t kMaxAnswerBytes = 64 * 1024;
     // The longest an exit waits for a fetch in flight: it is cancelled, and a worker that does not
-    // end in time (a name lookup that hangs) is left to end by itself.
-    static constexpr std::chrono::milliseconds kExitWait{1000};
+    // end in time (a name lookup that hangs) is left to end by itself. Half a second each, so the
+    // fetch and the analytics sender together keep an exit within a second.
+    static constexpr std::chrono::milliseconds kExitWait{500};
 
     // Where the values of a completed fetch come from.
     enum Origin { kDefaults = 0, kCached = 1, kFetched = 2 };

@@ -666,10 +666,11 @@ TEST_F(SaveStoreTest, FullDiskKeepsProgressAndWritesItInOrderOnceSpaceReturns) {
     disk.Limit(0);
     s->WriteInt("CashValue", 5);
     disk.Lift();
-    s->WriteInt("CashValue", 6);  // within the second: waits for the retry
+    // Written at once if the worker has emptied the log since the failure, else at the retry.
+    s->WriteInt("CashValue", 6);
     Log::SetEcho(true);
-    EXPECT_FALSE(s->health().writing());
     EXPECT_TRUE(s->Retry());
+    EXPECT_TRUE(s->health().writing());
     EXPECT_EQ(LogLinesWith("cannot write to"), 2u);
     EXPECT_EQ(LogLinesWith("work again"), 2u);
 
