@@ -59,6 +59,17 @@ void BM_SaveStoreWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveStoreWrite);
 
+// Percentiles and the worst of the calls' times, in microseconds, as counters.
+void ReportTail(benchmark::State& state, std::vector<double>& micros) {
+    std::sort(micros.begin(), micros.end());
+    const auto at = [&](double q) { return micros[static_cast<size_t>(q * (micros.size() - 1))]; };
+    state.counters["p50_us"] = at(0.5);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["p99.9_us"] = at(0.999);
+    state.counters["max_us"] = micros.back();
+    if (sc::Log::Contains("error: ")) state.SkipWithError("a write failed");
+}
+
 // The latency of single writes, as a frame sees it: the median hides a rare stall (a checkpoint
 // folding the log into the file), so the tail and the worst call are what this reports.
 void BM_SaveStoreWriteTail(benchmark::State& state) {
@@ -79,13 +90,7 @@ void BM_SaveStoreWriteTail(benchmark::State& state) {
     }
     // How long the flood left the log: it grows while writes outrun the folds.
     state.counters["log_MB"] = store.LogMegabytes();
-    std::sort(micros.begin(), micros.end());
-    const auto at = [&](double q) { return micros[static_cast<size_t>(q * (kCalls - 1))]; };
-    state.counters["p50_us"] = at(0.5);
-    state.counters["p99_us"] = at(0.99);
-    state.counters["p99.9_us"] = at(0.999);
-    state.counters["max_us"] = micros.back();
-    if (sc::Log::Contains("error: ")) state.SkipWithError("a write failed");
+    ReportTail(state, micros);
 }
 BENCHMARK(BM_SaveStoreWriteTail)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -110,13 +115,7 @@ void BM_SaveStoreWriteGamePace(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
-    std::sort(micros.begin(), micros.end());
-    const auto at = [&](double q) { return micros[static_cast<size_t>(q * (micros.size() - 1))]; };
-    state.counters["p50_us"] = at(0.5);
-    state.counters["p99_us"] = at(0.99);
-    state.counters["p99.9_us"] = at(0.999);
-    state.counters["max_us"] = micros.back();
-    if (sc::Log::Contains("error: ")) state.SkipWithError("a write failed");
+    ReportTail(state, micros);
 }
 BENCHMARK(BM_SaveStoreWriteGamePace)->Iterations(1)->Unit(benchmark::kMillisecond);
 

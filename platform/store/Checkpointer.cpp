@@ -146,9 +146,10 @@ void Checkpointer::MeasureRoom() {
         freePages / 4, pages < kPages ? kHoldFactor * pages : std::numeric_limits<int>::max());
     holdAt_.store(static_cast<int>(std::max<uint64_t>(kMinPages, hold)), std::memory_order_relaxed);
     if (pages == sizeLimit_) return;
-    // On a roomy disk the file keeps its length: cutting it costs a flood's writer time.
-    const std::string limit =
-        "PRAGMA journal_size_limit = " + std::to_string(pages < kPages ? pages * 4096 : -1);
+    // On a roomy disk the file keeps the length a catching-up log reaches, so restarts in a
+    // flood do not cut and grow it again; what a flood left beyond that goes at the next restart.
+    const int keep = pages < kPages ? pages : kCatchUpFactor * kPages;
+    const std::string limit = "PRAGMA journal_size_limit = " + std::to_string(keep * 4096);
     if (sqlite3_exec(db_, limit.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
         sizeLimit_ = pages;
 }

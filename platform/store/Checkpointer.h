@@ -95,7 +95,7 @@ class Checkpointer {
     bool holdWanted_ = false;  // under mutex_: a writer waits for the worker to catch up
     std::atomic<int> foldAt_{kPages};
     std::atomic<int> holdAt_{std::numeric_limits<int>::max()};
-    int sizeLimit_ = 0;  // worker thread only: the log file's length, in pages, after a restart
+    int sizeLimit_ = 0;  // worker thread only: the folding length the log file is cut back for
     std::atomic<bool> wantedHint_{false};
     std::atomic<bool> changed_{false};  // commits since the last checkpoint
     std::atomic<uint64_t> commits_{0};
