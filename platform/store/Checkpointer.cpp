@@ -212,12 +212,16 @@ void Checkpointer::Checkpoint() {
 // the last pages' fold, never for the whole log.
 void Checkpointer::CatchUp() {
     catchingUp_.store(true, std::memory_order_release);
+    const auto start = std::chrono::steady_clock::now();
     std::unique_lock gate(gate_);
     int logPages = 0, folded = 0;
     const int rc =
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &folded);
     const uint64_t commits = commits_.load(std::memory_order_relaxed);
     gate.unlock();
+    // A hold that turned out slow (the disk got busy) keeps the next ones off for a good while.
+    const auto held = std::chrono::steady_clock::now() - start;
+    if (held > kQuickFold) slowFold_ = std::max(slowFold_, held * 4);
     {
         std::lock_guard lock(mutex_);
         catchingUp_.store(false, std::memory_order_release);
