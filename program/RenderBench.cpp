@@ -111,7 +111,7 @@ double Percentile(std::vector<double> v, double q) {
 
 }  // namespace
 
-int RunRenderBench(const WindowOptions& options, int frames) {
+int RunRenderBench(const WindowOptions& options, int frames, std::optional<Quality> quality) {
     WindowOptions o = options;
     o.vsync = false;
     std::string error;
@@ -120,6 +120,7 @@ int RunRenderBench(const WindowOptions& options, int frames) {
         Log::Error("render bench: " + error);
         return 1;
     }
+    window->SetQuality(quality);
     Scene scene = BuildScene();
     Input input;
     const int warmup = 30;
@@ -144,8 +145,9 @@ int RunRenderBench(const WindowOptions& options, int frames) {
     }
     window->Present();
     auto stats = window->LastStats();
-    std::printf("render: median %.2f ms, p95 %.2f ms over %zu frames at %dx%d\n",
-                Percentile(times, 0.5), Percentile(times, 0.95), times.size(), size.x, size.y);
+    std::printf("render: median %.2f ms, p95 %.2f ms over %zu frames at %dx%d, %s quality\n",
+                Percentile(times, 0.5), Percentile(times, 0.95), times.size(), size.x, size.y,
+                window->quality() == Quality::High ? "high" : "low");
     std::printf("render: %d drawn, %d culled, %d batches in the last frame\n", stats.drawn,
                 stats.culled, stats.batches);
     return 0;

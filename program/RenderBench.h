@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "platform/render/gl/GlWindow.h"
 
 namespace sc::render::gl {
@@ -7,6 +9,7 @@ namespace sc::render::gl {
 // plus a HUD of rects, images and text through the painter. Renders `frames` frames after a
 // warm-up (vsync off) and prints "render: median X ms, p95 Y ms over N frames at WxH".
 // Returns 0, or 1 when no window could be opened.
-int RunRenderBench(const WindowOptions& options, int frames);
+// `quality`: the one to draw at; nothing lets the renderer choose, as the game does.
+int RunRenderBench(const WindowOptions& options, int frames, std::optional<Quality> quality);
 
 }  // namespace sc::render::gl

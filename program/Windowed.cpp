@@ -127,7 +127,7 @@ int RunWindowed(std::unique_ptr<Game>& owner, const RunOptions& o,
 int RunRenderBenchMain(const RunOptions& o) {
     render::gl::WindowOptions w = WindowOptionsFor(o);
     w.vsync = false;
-    return render::gl::RunRenderBench(w, 300);
+    return render::gl::RunRenderBench(w, 300, ParseQuality(o.quality));
 }
 
 }  // namespace sc

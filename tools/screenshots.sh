@@ -31,15 +31,15 @@ pair() {  # name, seconds, extra arguments...
 if [ "${LOOKS:-0}" = 1 ]; then
   printf 'wait 0.3\nset @AdsManager disableAds true\nwait 20\n' > "$TMP/still.txt"
   printf 'frames 2\nset @AdsManager disableAds true\npress Canvas/CarSelection/RightBtn\nwait 10\n' > "$TMP/garage2.txt"
-  # A hard turn with the handbrake at speed, then a burnout: marks on the road and smoke.
-  printf 'wait 0.3\nset @AdsManager disableAds true\nkey W down\nwait 3\nkey Space down\nkey D down\nwait 1.4\nkey D up\nkey Space up\nwait 20\n' > "$TMP/skid.txt"
+  # A handbrake turn on the city's first road: marks on the road and smoke.
+  printf 'wait 0.3\nset @AdsManager disableAds true\nkey W down\nwait 2.5\nkey Space down\nkey D down\nwait 0.9\nkey D up\nwait 20\n' > "$TMP/skid.txt"
   # The car standing at the city start, the street and the houses' shade round it.
   pair city_start 1.5 --scene CityGameplay --script "$TMP/still.txt"
   printf 'wait 0.3\nset @AdsManager disableAds true\nkey W down\nkey "Left Shift" down\nwait 40\n' > "$TMP/run.txt"
   pair city_downtown 9 --scene CityGameplay --script "$TMP/run.txt"
   pair garage 3 --scene Garage --script "$TMP/garage2.txt"
   pair stunts 2.5 --scene StuntsGameplay --script "$TMP/still.txt"
-  pair skid 5.2 --scene StuntsGameplay --script "$TMP/skid.txt"
+  pair skid 4.4 --scene CityGameplay --script "$TMP/skid.txt"
   exit 0
 fi
 printf 'frames 2\npress Canvas/Modes/Carousel/Content/Stunts\nwait 10\n' > "$TMP/levels.txt"

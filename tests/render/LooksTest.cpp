@@ -14,6 +14,7 @@
 #include "platform/render/TyreTracks.h"
 #include "platform/render/gl/ShadowFit.h"
 #include "platform/store/SaveStore.h"
+#include "program/CommandLine.h"
 #include "tests/TestRegistry.h"
 
 namespace fs = std::filesystem;
@@ -58,6 +59,20 @@ TEST(GraphicsQuality, StoredChoiceIsReadAndABadOneIsToldAndLeft) {
             EXPECT_EQ(store->All().at(std::string(kGraphicsQualityKey)), *c.stored);
         }
     }
+}
+
+TEST(GraphicsQuality, TheCommandLineChoosesForTheRunAndRefusesOtherWords) {
+    RunOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseArgs({"--quality", "low"}, o, error)) << error;
+    EXPECT_EQ(ParseQuality(o.quality), render::Quality::Low);
+    for (const char* word : {"ultra", "HIGH", "1"}) {
+        RunOptions bad;
+        EXPECT_FALSE(ParseArgs({"--quality", word}, bad, error));
+        EXPECT_EQ(error, std::string("--quality takes low or high, not \"") + word + "\"");
+    }
+    EXPECT_FALSE(ParseArgs({"--quality"}, o, error));
+    EXPECT_EQ(error, "--quality needs a value");
 }
 
 class SkyScene : public testing::Test {
