@@ -226,6 +226,14 @@ function sequences(s, installation) {
     console.log(`browser test: the car moved ${moved.toFixed(1)} m in 10 s on the on-screen gas; the FPS label reads ${driving.fps}`);
     if (!(moved > 20)) fail(`the car moved only ${moved.toFixed(1)} m`);
 
+    // The high quality's shaders compile and run in WebGL 2: the renderer measured its first frames
+    // with them (or was told it could not, which fails here).
+    const unavailable = cdp.logs.find((l) => /high quality unavailable/.test(l));
+    if (unavailable) fail('the high-quality renderer did not start: ' + unavailable);
+    const measured = cdp.logs.find((l) => /graphics: the first 60 frames/.test(l));
+    if (!measured) fail('the renderer never measured its first frames');
+    console.log('browser test: ' + measured + (cdp.logs.some((l) => /by FXAA/.test(l)) ? ' (anti-aliased by FXAA)' : ''));
+
     const png = Buffer.from((await cdp.send('Page.captureScreenshot', {format: 'png'})).data, 'base64');
     if (shot) fs.writeFileSync(shot, png);
     const n = colours(png);
