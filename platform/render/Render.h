@@ -111,7 +111,7 @@ class Sky : public Component {
     Color groundColor{0.42f, 0.4f, 0.36f, 1};
     float sunSize = 1.5f;  // degrees across the disc; 0 draws none (indoors)
     FogRange fog;
-    float shadowDistance = 45;  // metres of the view that sun shadows cover (5..400)
+    float shadowDistance = 40;  // metres of the view that sun shadows cover (5..400)
 
     SC_REFLECT(Sky) {
         t.SC_FIELD(zenithColor)

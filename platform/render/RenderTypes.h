@@ -80,7 +80,7 @@ struct SkyData {
     glm::vec3 ground{0.42f, 0.4f, 0.36f};    // below the horizon, and the ambient from below
     float sunSize = 1.5f;                    // degrees across the disc; 0: none drawn
     float fogStart = 0, fogEnd = 0;          // metres from the eye; fogEnd 0: the far clip
-    float shadowDistance = 45;               // metres of view that sun shadows cover
+    float shadowDistance = 40;               // metres of view that sun shadows cover
 };
 
 // A vertex of the effects drawn over the scene (tyre marks, smoke), in world space.

@@ -80,7 +80,9 @@ TEST_F(CityWorldTest, RoadsAreClearAndTheReservedBlocksEmpty) {
     for (const char* group : {"Downtown", "Houses", "Harbour", "Park"})
         ForEachObject(*world->Find(group), [&](GameObject& o) {
             std::vector<Bounds> parts;
-            if (o.GetComponent<MeshRenderer>()) parts.push_back(BoundsOf(o));
+            // Baked shade lies on the ground of the whole district, in nobody's way.
+            if (auto* mr = o.GetComponent<MeshRenderer>(); mr && !mr->highQualityOnly)
+                parts.push_back(BoundsOf(o));
             if (auto* box = o.GetComponent<BoxCollider>(); box && !box->isTrigger)
                 parts.push_back(BoundsOf(o, box->center, box->size));
             for (const Bounds& b : parts) {

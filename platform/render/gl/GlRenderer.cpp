@@ -39,9 +39,13 @@ uniform vec3 uEye;
 uniform mat4 uShadowMatrix;
 uniform float uShadowTexel;  // metres per shadow texel
 uniform vec3 uSkyUp, uSkyDown;  // the hemisphere's ambient light from above and below, linear
-out vec3 vAmbient;  // linear: what the ambient light gives, with the emission when untextured
-out vec3 vSun;      // linear: what the sun gives where nothing shades it
-out vec4 vShadow;   // the shadow map's coordinates; w: view depth
+uniform vec3 uShadowStep;       // y, z: the shadows' fade by view depth
+// Gloss: linear, what the ambient light gives (with the emission when untextured) and what the sun
+// adds. Otherwise both already on the display, in shade and in the sun: lighting is per vertex,
+// so it is tone-mapped per vertex too, and a fragment only blends the two by its shadow.
+out vec3 vAmbient;
+out vec3 vSun;
+out vec4 vShadow;  // the shadow map's coordinates; w: how far faded out (from 0 at 80%)
 out float vAlpha;
 out float vFog;
 #ifdef TEXTURED
@@ -81,13 +85,21 @@ void main() {
     vFog = gl_Position.w * uFog.x + uFog.y;
     // Looked up a little off the surface, so a face never shades itself.
     vShadow = vec4((uShadowMatrix * vec4(world.xyz + n * (uShadowTexel * 1.5), 1.0)).xyz,
-                   gl_Position.w);
+                   gl_Position.w * uShadowStep.y + uShadowStep.z);
     vAlpha = base.a;
 #ifdef TEXTURED
-    vEmission = emission;
     vUv = aUv * iUv.xy + iUv.zw;
+#ifdef GLOSS
+    vEmission = emission;
+#else
+    vEmission = iEmission.rgb;  // on the display, added after the texture
+#endif
 #else
     vAmbient += emission;
+#endif
+#ifndef GLOSS
+    vSun = Display(vAmbient + vSun);
+    vAmbient = Display(vAmbient);
 #endif
 #ifdef GLOSS
     vNormal = n;
@@ -160,27 +172,34 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 #endif
 uniform highp sampler2DShadow uShadowMap;
-uniform vec3 uShadowStep;  // x: half a tap's spread in map units; y, z: the fade by view depth
 float Shadow() {
-    float fade = clamp(vShadow.w * uShadowStep.y + uShadowStep.z, 0.0, 1.0);
+    float fade = clamp(vShadow.w, 0.0, 1.0);
     if (fade >= 1.0) return 1.0;
-    // Four filtered taps: each compares and blends a 2x2 block, so edges soften over 3 texels.
-    float d = uShadowStep.x;
-    vec3 p = vShadow.xyz;
-    float s = texture(uShadowMap, p + vec3(-d, -d, 0.0)) + texture(uShadowMap, p + vec3(d, -d, 0.0)) +
-              texture(uShadowMap, p + vec3(-d, d, 0.0)) + texture(uShadowMap, p + vec3(d, d, 0.0));
-    return mix(s * 0.25, 1.0, fade);
+    // One filtered tap: the lookup compares and blends a 2x2 block of texels, a soft edge for a
+    // quarter of the cost of four taps (a software rasteriser pays for every texel read).
+    return mix(texture(uShadowMap, vShadow.xyz), 1.0, fade);
 }
 void main() {
     float lit = Shadow();
-    vec3 c = vAmbient + vSun * lit;
     float alpha = vAlpha;
+    float f = clamp(vFog, 0.0, 1.0);
+#ifndef GLOSS
+    // Both already on the display: blended by the shadow, textured, fogged toward the display's
+    // horizon colour.
+    vec3 c = mix(vAmbient, vSun, lit);
+#ifdef TEXTURED
+    vec4 t = texture(uBase, vUv);
+    c = c * t.rgb + vEmission;
+    alpha *= t.a;
+#endif
+    fragColor = vec4(mix(c, uFogColor, f * f), alpha);
+#else
+    vec3 c = vAmbient + vSun * lit;
 #ifdef TEXTURED
     vec4 t = texture(uBase, vUv);
     c = c * (t.rgb * t.rgb) + vEmission;
     alpha *= t.a;
 #endif
-#ifdef GLOSS
     // Paint under a clear coat: the sky mirrored, sharper the smoother, strongest at grazing
     // angles; metal flake tints it by the paint and takes from the diffuse colour.
     float smoothness = vGloss.x, metal = vGloss.y;
@@ -195,9 +214,8 @@ void main() {
     float spec = pow(max(dot(r, uLightDir), 0.0), power) * (power + 8.0) * 0.125;
     c = c * (1.0 - fresnel) * (1.0 - 0.7 * metal) + env * fresnel +
         uLightColor * (spec * lit) * fresnel;
-#endif
-    float f = clamp(vFog, 0.0, 1.0);
     fragColor = vec4(Display(mix(c, uFogColor, f * f)), alpha);
+#endif
 }
 #else
 in vec4 vColor;
@@ -358,6 +376,12 @@ glm::vec3 Linear(glm::vec3 display) {
     return glm::pow(glm::max(display, glm::vec3(0)), glm::vec3(2.2f));
 }
 
+// The shaders' Display(): linear light to the display.
+glm::vec3 Display(glm::vec3 linear) {
+    const glm::vec3 x = glm::max(linear * 1.6f - 0.004f, glm::vec3(0));
+    return (x * (6.2f * x + 0.5f)) / (x * (6.2f * x + 1.7f) + 0.06f);
+}
+
 // A colour's hue at unit brightness, so the sky tints the ambient light without changing how
 // much of it there is.
 glm::vec3 Tint(glm::vec3 linear) {
@@ -394,10 +418,12 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(TextureCache& textures, std::stri
 bool GlRenderer::BuildProgram(Program& p, const std::string& defines, std::string& error) {
     const std::string header = std::string(kGlslHeader) + defines;
     const bool high = defines.find("HIGH") != std::string::npos;
-    p.program = LinkProgram(header + kVertexShader,
-                            header + (high ? kHighCommon : "") + kFragmentShader, error);
+    const char* common = high ? kHighCommon : "";
+    p.program =
+        LinkProgram(header + common + kVertexShader, header + common + kFragmentShader, error);
     if (!p.program.get()) return false;
     p.high = high;
+    p.gloss = defines.find("GLOSS") != std::string::npos;
     GLuint id = p.program.get();
     p.viewProj = Uniform(id, "uViewProj");
     p.lightDir = Uniform(id, "uLightDir");
@@ -609,8 +635,7 @@ bool GlRenderer::PrepareTarget(glm::ivec2 size) {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     if (wantMsaa && maxSamples >= 2) {
         t.samples = std::min(4, static_cast<int>(maxSamples));
-        // RGB like the window's buffer: a resolve may not change the format.
-        t.color = renderbuffer(t.samples, GL_RGB8, GL_COLOR_ATTACHMENT0);
+        t.color = renderbuffer(t.samples, GL_RGBA8, GL_COLOR_ATTACHMENT0);
         t.depth = renderbuffer(t.samples, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
         t = {};
@@ -624,7 +649,7 @@ bool GlRenderer::PrepareTarget(glm::ivec2 size) {
     glGenTextures(1, &tex);
     t.texture = GlTexture(tex);
     glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, size.x, size.y, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -638,6 +663,7 @@ bool GlRenderer::PrepareTarget(glm::ivec2 size) {
 }
 
 void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
+    FinishFrame();  // a frame drawn and never shown
     stats_ = {};
     const CameraData& cam = frame.camera;
     GLint boundTarget = 0;
@@ -708,7 +734,12 @@ void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
         }
         const bool translucent = mat.color.a < 0.999f || (item.mesh && item.mesh->translucent);
         // Shadows come from what stands in the light: not glows, glass-like or baked shading.
-        const bool casts = high && !translucent && !mat.unlit && !mat.highQualityOnly &&
+        // Nor flat ground: planes, kerbs and slabs shade nothing but themselves, and would be
+        // most of the map's fill.
+        const bool flat =
+            !item.mesh && (item.shape == Shape::Plane ||
+                           glm::dot(glm::vec3(item.model[1]), glm::vec3(item.model[1])) < 0.09f);
+        const bool casts = high && !translucent && !mat.unlit && !mat.highQualityOnly && !flat &&
                            shadow_.Touches(center, radius);
         const bool visible = frustum.SphereVisible(center, radius);
         if (!visible && !casts) {
@@ -839,8 +870,17 @@ void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, 0);
         glActiveTexture(GL_TEXTURE0);
-        Resolve(target, viewport);
+        // What is drawn next (the UI) goes into the same buffer; FinishFrame resolves it.
+        resolveTarget_ = target;
+        resolveSize_ = viewport;
+        resolvePending_ = true;
     }
+}
+
+void GlRenderer::FinishFrame() {
+    if (!resolvePending_) return;
+    resolvePending_ = false;
+    Resolve(resolveTarget_, resolveSize_);
 }
 
 void GlRenderer::DrawShadowMap() {
@@ -1020,7 +1060,9 @@ void GlRenderer::SetFrameUniforms(const Program& p, const FrameData& frame,
     glUniform3fv(p.lightColor, 1, glm::value_ptr(lightColor));
     glUniform3fv(p.skyUp, 1, glm::value_ptr(skyUp));
     glUniform3fv(p.skyDown, 1, glm::value_ptr(skyDown));
-    glUniform3fv(p.fogColor, 1, glm::value_ptr(horizon));
+    // The gloss shader fogs in linear light; the others on the display.
+    const glm::vec3 fog = p.gloss ? horizon : Display(horizon);
+    glUniform3fv(p.fogColor, 1, glm::value_ptr(fog));
     glUniform3fv(p.zenith, 1, glm::value_ptr(zenith));
     glUniform3fv(p.horizon, 1, glm::value_ptr(horizon));
     glUniform3fv(p.ground, 1, glm::value_ptr(ground));

@@ -29,8 +29,11 @@ class GlRenderer {
     Quality quality() const { return quality_; }
 
     // Clears to the camera's clear colour (low) or the sky (high) and draws the items into the
-    // framebuffer bound now.
+    // framebuffer bound now. At high quality they go into the renderer's own buffer, left bound
+    // so the UI is drawn over them there, and reach the framebuffer at FinishFrame: called just
+    // before the buffers are swapped, so the rasteriser works on the frame while the game goes on.
     void Draw(const FrameData& frame, glm::ivec2 viewport);
+    void FinishFrame();
 
     struct Stats {
         int drawn = 0, culled = 0, batches = 0;
@@ -41,7 +44,7 @@ class GlRenderer {
     // The map the last high-quality frame cast its shadows into.
     const ShadowFit& LastShadow() const { return shadow_; }
 
-    static constexpr int kShadowMapSize = 2048;
+    static constexpr int kShadowMapSize = 1024;
 
   private:
     explicit GlRenderer(TextureCache& textures) : textures_(textures) {}
@@ -61,7 +64,7 @@ class GlRenderer {
     };
     struct Program {
         GlProgram program;
-        bool high = false;
+        bool high = false, gloss = false;
         GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, fogColor = -1, fog = -1,
               eye = -1;
         // High quality only.
@@ -132,6 +135,9 @@ class GlRenderer {
     ShadowFit shadow_;
     SceneTarget target_;
     bool msaaBroken_ = false;  // the driver refused to resolve: FXAA from then on
+    bool resolvePending_ = false;
+    GLuint resolveTarget_ = 0;
+    glm::ivec2 resolveSize_{0};
 
     // Per-frame scratch, kept to avoid reallocating.
     struct Entry {

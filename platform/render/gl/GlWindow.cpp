@@ -280,6 +280,7 @@ glm::ivec2 GlWindow::Size() const {
 
 void GlWindow::Present() {
     if (!impl_->framePending) return;
+    impl_->renderer->FinishFrame();
     SDL_GL_SwapWindow(impl_->window.get());
     impl_->framePending = false;
 }
@@ -319,6 +320,7 @@ void GlWindow::Render(const FrameData& frame, const std::function<void(UiPainter
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     if (measuring) {
         // The whole frame's cost, rasterising included: waited for, for these frames only.
+        impl_->renderer->FinishFrame();
         glFinish();
         std::vector<double>& m = impl_->measured;
         m.push_back(
@@ -349,6 +351,7 @@ bool GlWindow::SaveScreenshot(const std::filesystem::path& png) {
     }
     glm::ivec2 size = Size();
     if (size.x <= 0 || size.y <= 0) return false;
+    impl_->renderer->FinishFrame();
     const auto w = static_cast<size_t>(size.x), h = static_cast<size_t>(size.y);
     std::vector<unsigned char> pixels(w * h * 3), flipped(w * h * 3);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
