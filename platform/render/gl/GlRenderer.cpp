@@ -386,8 +386,8 @@ glm::vec3 Display(glm::vec3 linear) {
 // much of it there is.
 glm::vec3 Tint(glm::vec3 linear) {
     const float luma = glm::dot(linear, glm::vec3(0.2126f, 0.7152f, 0.0722f));
-    // A fifth of the hue: the sky's blue should cool the shade, not paint it.
-    return luma > 1e-4f ? glm::mix(glm::vec3(1), glm::min(linear / luma, glm::vec3(2.5f)), 0.2f)
+    // A tenth of the hue: the sky's blue should cool the shade, not paint it.
+    return luma > 1e-4f ? glm::mix(glm::vec3(1), glm::min(linear / luma, glm::vec3(2.5f)), 0.1f)
                         : glm::vec3(1);
 }
 
@@ -1049,12 +1049,17 @@ void GlRenderer::SetFrameUniforms(const Program& p, const FrameData& frame,
     const glm::vec3 zenith = Linear(sky.present ? sky.zenith : clear),
                     horizon = Linear(sky.present ? sky.horizon : clear),
                     ground = Linear(sky.present ? sky.ground : clear);
-    const glm::vec3 ambient = Linear(l.ambient);
+    // Taken to linear light a tinted ambient grows far more saturated than it was drawn; half of
+    // its hue keeps the shade's colour where the scene data chose it.
+    const glm::vec3 ambientLinear = Linear(l.ambient);
+    const glm::vec3 ambient =
+        glm::mix(glm::vec3(glm::dot(ambientLinear, glm::vec3(0.2126f, 0.7152f, 0.0722f))),
+                 ambientLinear, 0.5f);
     // The sky above lights faces turned up, the ground bounces a dimmer light onto faces turned
     // down; both at the Light's ambient strength, tinted by the sky's colours.
     // The whole sky lights what the sun does not reach: strong enough that a shadow reads as
     // shade, not as a hole.
-    const glm::vec3 skyUp = ambient * 2.2f * (sky.present ? Tint(zenith) : glm::vec3(1));
+    const glm::vec3 skyUp = ambient * 2.6f * (sky.present ? Tint(zenith) : glm::vec3(1));
     const glm::vec3 skyDown = ambient * 0.9f * (sky.present ? Tint(ground) : glm::vec3(1));
     const glm::vec3 lightColor = Linear(l.color) * (l.intensity * 1.15f);
     glUniform3fv(p.lightColor, 1, glm::value_ptr(lightColor));
