@@ -46,6 +46,12 @@ class Input {
     };
     Driving driving;
 
+    // Whether the player did anything this frame: a key or button held or pressed, a finger down,
+    // the pointer or the wheel moved, a driving action (keyboard or gamepad), or anything else the
+    // backend reported (a gamepad button, a stick off its centre). What an idle timer counts as a
+    // touch.
+    bool AnyActivity() const;
+
     // A drag took this press over: its release clicks nothing. Cleared by the next press.
     void CancelPress() { pressCancelled_ = true; }
     bool pressCancelled() const { return pressCancelled_; }
@@ -56,6 +62,9 @@ class Input {
     void SetAxis(const std::string& name, float value) { axes_[name] = value; }
     void AddAxis(const std::string& name, float delta) { axes_[name] += delta; }
     void SetFingers(int count) { touches_ = count; }
+    // Input the state above does not keep (a gamepad button beyond boost and handbrake, a stick
+    // off its centre): counts as activity for this frame.
+    void NoteActivity() { activity_ = true; }
     // Axes that are per-frame deltas (mouse motion, wheel) are cleared in BeginFrame; a scripted
     // axis holds its value until set again.
     void SetAxisHeld(const std::string& name, float value) { heldAxes_[name] = value; }
@@ -65,6 +74,7 @@ class Input {
   private:
     int touches_ = 0;
     bool pressCancelled_ = false;
+    bool activity_ = false;
     std::array<bool, 3> buttonHeld_{}, buttonDown_{}, buttonUp_{};
     std::unordered_map<std::string, float> axes_, heldAxes_;
     std::unordered_set<std::string> keysHeld_, keysDown_;

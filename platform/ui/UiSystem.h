@@ -12,9 +12,11 @@ class GameObject;
 class Button;
 class Component;
 
-// Draws the canvases of the loaded scenes and routes the pointer to their buttons: a button is
-// clicked when the pointer goes down and comes up on it. Objects later in the tree draw on top
-// and take the pointer first; graphics that are raycast targets stop it.
+// Draws the canvases of the loaded scenes in the screen's layers (UiDrawable.h) and routes the
+// pointer to their buttons: a button is clicked when the pointer goes down on it and comes up
+// on it, or on the place it stood when the press began (a carousel that glides on under a held
+// finger does not move the click). Objects later in the tree draw on top and take the pointer
+// first; graphics that are raycast targets stop it.
 class UiSystem {
   public:
     explicit UiSystem(Engine& engine);
@@ -38,12 +40,17 @@ class UiSystem {
         GameObject* object;
         render::Rect rect;
         float scale;
+        int layer;  // the canvas's sorting order
     };
+    // Overlays come in drawing order: by layer, then scene order.
     void Collect(std::vector<Item>& out, std::vector<Component*>& overlays);
+    void DrawItem(render::UiPainter& painter, const Item& item);
+    void DrawGui(render::UiPainter& painter);
     Button* ButtonAt(glm::vec2 p, const std::vector<Item>& items) const;
 
     Engine& engine_;
     Ref<Button> pressed_;
+    render::Rect pressedRect_{};  // where the pressed button stood when the press began
     Ref<Button> hovered_;
     Ref<GameObject> selected_;
     glm::vec2 lastPointer_{-1, -1};
