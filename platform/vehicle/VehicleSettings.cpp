@@ -55,6 +55,11 @@ void VehicleSettings::Update() {
     }
 }
 
+void VehicleSettings::OnDisable() {
+    touch = {};
+    held_ = Control::None;
+}
+
 void VehicleSettings::DrawUi(render::UiPainter& painter, const render::Rect& rect, float scale) {
     window_ = rect;
     scale_ = scale;

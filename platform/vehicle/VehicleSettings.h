@@ -30,6 +30,8 @@ class VehicleSettings : public Component, public UiDrawable {
     Control ControlAt(glm::vec2 point, const render::Rect& window, float scale) const;
 
     void Update() override;
+    // Put away (under a panel), it lets go of whatever it held.
+    void OnDisable() override;
     void DrawUi(render::UiPainter& painter, const render::Rect& rect, float scale) override;
     bool overlay() const override { return true; }
 
