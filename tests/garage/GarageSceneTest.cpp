@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "garage/CameraViewButtons.h"
 #include "garage/VehicleSelection.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -56,6 +57,35 @@ TEST_F(GarageSceneTest, TheShownCarRestsOnTheDisplayAndIgnoresTheDrivingKeys) {
         EXPECT_TRUE(shown.GetComponent<CarController>()->IsGrounded());
     }
     EXPECT_FALSE(Log::Contains("failed"));
+}
+
+// The chosen view wears the highlight: ORBIT from the start, then each view as it is chosen.
+TEST_F(GarageSceneTest, TheCameraViewButtonOfTheChosenViewIsHighlighted) {
+    GameObject& views = *engine.Find("Canvas/CarSelection/Views");
+    const auto& highlight = *views.GetComponent<CameraViewButtons>();
+    const char* buttons[] = {"WheelsBtn", "RearBtn", "FrontBtn", "OrbitBtn"};
+    auto lit = [&] {
+        std::string on;
+        for (const char* b : buttons) {
+            GameObject& o = *engine.Find(std::string("Canvas/CarSelection/Views/") + b);
+            const bool chosen = o.GetComponent<Image>()->color.vec() == highlight.chosenColor.vec();
+            const bool labelled = o.children()[0]->GetComponent<Text>()->color.vec() ==
+                                  highlight.chosenLabelColor.vec();
+            EXPECT_EQ(chosen, labelled) << b;
+            if (chosen) on += (on.empty() ? "" : " ") + std::string(b);
+        }
+        return on;
+    };
+    Run(0.1);
+    EXPECT_EQ(lit(), "OrbitBtn");
+    for (const char* b : {"RearBtn", "WheelsBtn", "FrontBtn", "OrbitBtn", "RearBtn"}) {
+        SCOPED_TRACE(b);
+        ASSERT_TRUE(engine.Find(std::string("Canvas/CarSelection/Views/") + b)
+                        ->GetComponent<Button>()
+                        ->Press());
+        Run(0.1);  // at once, not when the flight ends
+        EXPECT_EQ(lit(), b);
+    }
 }
 
 }  // namespace
