@@ -11,6 +11,7 @@ class Engine;
 class GameObject;
 class Button;
 class Component;
+class UiDrawable;
 
 // Draws the canvases of the loaded scenes in the screen's layers (UiDrawable.h) and routes the
 // pointer to their buttons: a button is clicked when the pointer goes down on it and comes up
@@ -39,13 +40,17 @@ class UiSystem {
     struct Item {
         GameObject* object;
         render::Rect rect;
-        float scale;
-        int layer;  // the canvas's sorting order
+        float scale;     // its canvas's reference-to-window factor
+        Button* button;  // the nearest at or above it
+        int layer = 0;   // its root canvas's sorting order
     };
-    // Overlays come in drawing order: by layer, then scene order.
-    void Collect(std::vector<Item>& out, std::vector<Component*>& overlays);
+    // The root canvases (from the engine's index, in drawing order) and everything active under
+    // them, each with its rectangle; then the overlays, by layer.
+    void Collect(std::vector<Item>& out, std::vector<UiDrawable*>& overlays);
     void DrawItem(render::UiPainter& painter, const Item& item);
     void DrawGui(render::UiPainter& painter);
+    void Walk(GameObject& o, const render::Rect& rect, float canvasScale,
+              const GameObject* canvasObject, Button* button, std::vector<Item>& out);
     Button* ButtonAt(glm::vec2 p, const std::vector<Item>& items) const;
 
     Engine& engine_;
