@@ -107,18 +107,33 @@ TEST_F(GarageCustomizationTest, EveryItemIsPricedAndPaidInCash) {
 }
 
 // Every item tile but the paint swatches carries a picture of its item, the spoilers and scoops
-// drawn from their part models like the rims.
-TEST_F(GarageCustomizationTest, EveryItemTileShowsAPictureOfItsItem) {
+// drawn from their part models like the rims; every tile's price sits wholly below its picture,
+// in a small window and a large one.
+TEST_F(GarageCustomizationTest, EveryItemTileShowsAPictureOfItsItemAndItsPriceBelowIt) {
     for (const Panel& p : kPanels) {
-        if (p.category == ItemCategory::BodyPaint) continue;
         SCOPED_TRACE(p.screen);
         GameObject& items = At(std::string("Canvas/") + p.screen + "/Items");
         ASSERT_FALSE(items.children().empty());
         for (auto& tile : items.children()) {
-            auto* picture = tile->children()[0]->GetComponent<RawImage>();
-            ASSERT_NE(picture, nullptr) << tile->name;
-            EXPECT_TRUE(std::filesystem::exists(engine.assets() / picture->texture.path))
-                << tile->name << ": " << picture->texture.path;
+            GameObject& thumb = *tile->children()[0];
+            if (p.category != ItemCategory::BodyPaint) {
+                auto* picture = thumb.GetComponent<RawImage>();
+                ASSERT_NE(picture, nullptr) << tile->name;
+                EXPECT_TRUE(std::filesystem::exists(engine.assets() / picture->texture.path))
+                    << tile->name << ": " << picture->texture.path;
+            }
+            GameObject& price =
+                At(std::string("Canvas/") + p.screen + "/Items/" + tile->name + "/Price");
+            for (glm::vec2 window :
+                 {glm::vec2(800, 600), glm::vec2(1280, 720), glm::vec2(2560, 1440)}) {
+                const render::Rect picture = layout::ScreenRect(thumb, window);
+                const render::Rect label = layout::ScreenRect(price, window);
+                const float glyphs =
+                    price.GetComponent<Text>()->fontSize * layout::ScaleOf(price, window);
+                // The label's glyphs are centred in its rectangle.
+                EXPECT_GE(label.y + (label.h - glyphs) / 2, picture.y + picture.h)
+                    << tile->name << " at " << window.x << "x" << window.y;
+            }
         }
     }
 }
