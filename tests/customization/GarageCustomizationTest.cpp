@@ -17,7 +17,7 @@
 #include "platform/store/SaveStore.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Ui.h"
-#include "tests/TestRegistry.h"
+#include "tests/app/RealGame.h"
 
 namespace sc {
 namespace {
@@ -35,11 +35,9 @@ const Panel kPanels[] = {{"PaintBtn", "PaintScreen", ItemCategory::BodyPaint},
                          {"SkooperBtn", "SkooperScreen", ItemCategory::Skooper},
                          {"LiscenceBtn", "LiscenceScreen", ItemCategory::Liscence}};
 
-class GarageCustomizationTest : public ::testing::Test {
+class GarageCustomizationTest : public ::testing::Test, protected test::RealGame {
   protected:
     GarageCustomizationTest() {
-        engine.services().store = store.get();
-        Log::Clear();
         for (int car = 1; car < 6; ++car) store->WriteInt("Car" + std::to_string(car), 1);
         engine.LoadScene("Garage");
         engine.Tick(0);
@@ -65,13 +63,6 @@ class GarageCustomizationTest : public ::testing::Test {
     }
     int Cash() { return store->ReadInt("CashValue"); }
 
-    Engine engine{test::TestRegistry(), [] {
-                      Engine::Options o;
-                      o.assets = STUNTCITY_SOURCE_ASSETS;
-                      o.seed = 3;
-                      return o;
-                  }()};
-    std::unique_ptr<SaveStore> store = SaveStore::InMemory();
     Physics physics{engine};
 };
 

@@ -9,18 +9,16 @@
 #include "platform/physics/Physics.h"
 #include "platform/store/SaveStore.h"
 #include "platform/vehicle/CarController.h"
-#include "tests/TestRegistry.h"
+#include "tests/app/RealGame.h"
 
 namespace sc {
 namespace {
 
 // The real garage scene with physics: the car on display settles on the turntable and stays
 // there, whatever the driving keys say.
-class GarageSceneTest : public ::testing::Test {
+class GarageSceneTest : public ::testing::Test, protected test::RealGame {
   protected:
     GarageSceneTest() {
-        engine.services().store = store.get();
-        Log::Clear();
         engine.LoadScene("Garage");
         engine.Tick(0);
     }
@@ -28,13 +26,6 @@ class GarageSceneTest : public ::testing::Test {
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) engine.Tick(1.0 / 60);
     }
 
-    Engine engine{test::TestRegistry(), [] {
-                      Engine::Options o;
-                      o.assets = STUNTCITY_SOURCE_ASSETS;
-                      o.seed = 3;
-                      return o;
-                  }()};
-    std::unique_ptr<SaveStore> store = SaveStore::InMemory();
     Physics physics{engine};
 };
 

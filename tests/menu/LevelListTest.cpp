@@ -8,6 +8,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Ui.h"
 #include "profile/SaveKeys.h"
+#include "tests/app/RealGame.h"
 #include "tests/app/TestGame.h"
 
 namespace sc {
@@ -117,20 +118,10 @@ INSTANTIATE_TEST_SUITE_P(Both, LevelListTest,
 
 // The menu's own lists: a locked level shows its number, dimmed, with the padlock beside it.
 TEST(LevelListLook, ALockedLevelShowsItsNumberAndThePadlockBesideIt) {
-    Engine engine(test::TestRegistry(), [] {
-        Engine::Options o;
-        o.assets = STUNTCITY_SOURCE_ASSETS;
-        return o;
-    }());
-    auto store = SaveStore::InMemory();
-    engine.services().store = store.get();
-    Scene& boot = engine.CreateScene("Boot");
-    ASSERT_NE(engine.Instantiate("Persistent", boot), nullptr);
-    engine.Tick(0);
-    engine.LoadScene("MainMenu");
-    engine.Tick(0);
+    test::RealGame game;
+    Engine& engine = game.engine;
+    test::EnterScene(engine, "MainMenu");
     engine.Tick(1.0 / 60);
-    ASSERT_EQ(engine.activeScene()->name, "MainMenu");
     for (const char* list : {"Canvas/StuntLevels/Grid/Level", "Canvas/ParkingLevels/Grid/Level"})
         for (int i = 1; i < 8; ++i) {
             const std::string tile = list + std::to_string(i);

@@ -25,7 +25,7 @@
 #include "services/AdsManager.h"
 #include "services/GameplayAdTimer.h"
 #include "services/TouchAdTimer.h"
-#include "tests/TestRegistry.h"
+#include "tests/app/RealGame.h"
 
 namespace sc {
 namespace {
@@ -74,17 +74,10 @@ class KeyboardDriver {
     int leg_ = 0;
 };
 
-class CityKeyboardDriveTest : public ::testing::Test {
+class CityKeyboardDriveTest : public ::testing::Test, protected test::RealGame {
   protected:
     CityKeyboardDriveTest() {
-        engine.services().store = store.get();
-        Log::Clear();
-        std::string error;
-        Scene& boot = engine.CreateScene("Boot");
-        EXPECT_NE(engine.Instantiate("Persistent", boot, &error), nullptr) << error;
-        engine.Tick(0);
-        engine.LoadScene("CityGameplay");
-        engine.Tick(0);
+        test::EnterScene(engine, "CityGameplay");
         AdsManager::instance->disableAds = false;
     }
     void Frame() {
@@ -92,13 +85,6 @@ class CityKeyboardDriveTest : public ::testing::Test {
         RunFrame(engine, ui, nullptr, 1.0 / 60);
     }
 
-    Engine engine{test::TestRegistry(), [] {
-                      Engine::Options o;
-                      o.assets = STUNTCITY_SOURCE_ASSETS;
-                      o.seed = 3;
-                      return o;
-                  }()};
-    std::unique_ptr<SaveStore> store = SaveStore::InMemory();
     Physics physics{engine};
     Audio audio{engine, std::make_unique<audio::NullAudioBackend>(STUNTCITY_SOURCE_ASSETS)};
     UiSystem ui{engine};

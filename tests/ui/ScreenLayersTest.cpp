@@ -14,46 +14,16 @@
 #include "platform/vehicle/VehicleSettings.h"
 #include "services/AdsManager.h"
 #include "services/SSTools.h"
-#include "tests/TestRegistry.h"
+#include "tests/app/RealGame.h"
+#include "tests/ui/TextRecorder.h"
 
 namespace sc {
 namespace {
 
-// Keeps the texts a frame draws, in drawing order.
-class TextOrder : public render::UiPainter {
-  public:
-    std::vector<std::string> texts;
-    void FillRect(const render::Rect&, glm::vec4, float) override {}
-    void FrameRect(const render::Rect&, glm::vec4, float, float) override {}
-    void Image(const render::Rect&, const std::string&, glm::vec4, glm::vec2, glm::vec2) override {}
-    void Text(const render::Rect&, const std::string& utf8, float, glm::vec4, render::TextAlign,
-              render::TextVAlign) override {
-        texts.push_back(utf8);
-    }
-    glm::vec2 MeasureText(const std::string& s, float size) override {
-        return {static_cast<float>(s.size()) * size * 0.5f, size};
-    }
-    void PushClip(const render::Rect&) override {}
-    void PopClip() override {}
-    // Where the first text starting with `prefix` was drawn; -1 when none was.
-    int IndexOf(const std::string& prefix) const {
-        for (size_t i = 0; i < texts.size(); ++i)
-            if (texts[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
-        return -1;
-    }
-};
-
-class ScreenLayersTest : public ::testing::Test {
+class ScreenLayersTest : public ::testing::Test, protected test::RealGame {
   protected:
     ScreenLayersTest() {
-        engine.services().store = store.get();
-        Log::Clear();
-        std::string error;
-        Scene& boot = engine.CreateScene("Boot");
-        EXPECT_NE(engine.Instantiate("Persistent", boot, &error), nullptr) << error;
-        engine.Tick(0);
-        engine.LoadScene("CityGameplay");
-        engine.Tick(0);
+        test::EnterScene(engine, "CityGameplay");
         static_cast<VehicleSettings*>(engine.FindComponent("VehicleSettings"))->mobileController =
             true;
         Frames(2);  // the sign's lettering finds its place over the sign ahead
@@ -61,19 +31,12 @@ class ScreenLayersTest : public ::testing::Test {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Tick(1.0 / 60);
     }
-    TextOrder Draw() {
-        TextOrder painter;
+    test::TextRecorder Draw() {
+        test::TextRecorder painter;
         ui.Draw(painter);
         return painter;
     }
 
-    Engine engine{test::TestRegistry(), [] {
-                      Engine::Options o;
-                      o.assets = STUNTCITY_SOURCE_ASSETS;
-                      o.seed = 3;
-                      return o;
-                  }()};
-    std::unique_ptr<SaveStore> store = SaveStore::InMemory();
     UiSystem ui{engine};
 };
 
@@ -126,7 +89,7 @@ TEST_F(ScreenLayersTest, EachLayerDrawsOverEveryLayerBelowIt) {
         SCOPED_TRACE(l.name);
         l.show(engine);
         Frames(1);
-        const TextOrder alone = Draw();
+        const test::TextRecorder alone = Draw();
         for (const std::string& m : l.marks) EXPECT_GE(alone.IndexOf(m), 0) << m;
         l.hide(engine);
         Frames(1);
@@ -137,7 +100,7 @@ TEST_F(ScreenLayersTest, EachLayerDrawsOverEveryLayerBelowIt) {
             layers[lo].show(engine);
             layers[hi].show(engine);
             Frames(1);
-            const TextOrder frame = Draw();
+            const test::TextRecorder frame = Draw();
             for (const std::string& top : layers[hi].marks) {
                 const int upper = frame.IndexOf(top);
                 ASSERT_GE(upper, 0) << top;
@@ -160,16 +123,16 @@ TEST_F(ScreenLayersTest, EachLayerDrawsOverEveryLayerBelowIt) {
 // while the pause panel is up and come back with the game.
 TEST_F(ScreenLayersTest, TheHudStepsAsideWhileThePausePanelIsUp) {
     const std::vector<std::string> hud{"km/h", "60 KM/h", "Reward: 300$", "FPS:", "GAS", "II"};
-    TextOrder driving = Draw();
+    test::TextRecorder driving = Draw();
     for (const std::string& m : hud) EXPECT_GE(driving.IndexOf(m), 0) << m;
     GameplayManager::instance->PauseBtn();
     Frames(3);
-    TextOrder paused = Draw();
+    test::TextRecorder paused = Draw();
     EXPECT_GE(paused.IndexOf("PAUSED"), 0);
     for (const std::string& m : hud) EXPECT_EQ(paused.IndexOf(m), -1) << m;
     GameplayManager::instance->ResumeBtn();
     Frames(3);
-    TextOrder resumed = Draw();
+    test::TextRecorder resumed = Draw();
     for (const std::string& m : hud) EXPECT_GE(resumed.IndexOf(m), 0) << m;
 }
 
