@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Retakes the README's screenshots under a virtual display (needs a built build/release).
+# BIN=path/to/stuntcity OUT=folder takes them with another build into another folder (to compare).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BIN=build/release/stuntcity
-OUT=docs/screenshots
+BIN=${BIN:-build/release/stuntcity}
+OUT=${OUT:-docs/screenshots}
 TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
 shot() {  # name, seconds, extra arguments...

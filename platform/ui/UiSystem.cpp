@@ -6,6 +6,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/CullingPainter.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/RichText.h"
@@ -227,7 +228,9 @@ void UiSystem::HandlePointer() {
     }
 }
 
-void UiSystem::Draw(render::UiPainter& painter) {
+void UiSystem::Draw(render::UiPainter& out) {
+    // Everything goes through the culling painter, so what later opaque panels hide is not drawn.
+    CullingPainter painter(out);
     std::vector<Item> items;
     std::vector<UiDrawable*> overlays;
     Collect(items, overlays);
@@ -308,6 +311,7 @@ void UiSystem::DrawGui(render::UiPainter& painter) {
     for (Component* c : gui)
         if (c->isActiveAndEnabled()) c->OnGUI();
     guiPainter_ = nullptr;
+    hiddenShare_ = painter.Flush();
 }
 
 }  // namespace sc

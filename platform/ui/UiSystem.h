@@ -35,6 +35,8 @@ class UiSystem {
     Button* hovered() const { return hovered_.get(); }
     // The painter of the OnGUI calls under way; null outside them.
     render::UiPainter* guiPainter() const { return guiPainter_; }
+    // The share of the last frame's drawing that opaque panels above it hid, left out (0..1).
+    float hiddenShare() const { return hiddenShare_; }
 
   private:
     struct Item {
@@ -60,6 +62,7 @@ class UiSystem {
     Ref<GameObject> selected_;
     glm::vec2 lastPointer_{-1, -1};
     render::UiPainter* guiPainter_ = nullptr;
+    float hiddenShare_ = 0;
 };
 
 }  // namespace sc

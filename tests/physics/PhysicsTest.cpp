@@ -437,6 +437,21 @@ TEST_F(PhysicsTest, StaticCollidersAreLookedAtOnlyWhenTheyMoveOrAScriptSetsThem)
     EXPECT_TRUE(physics.Raycast({0, 10, 34}, {0, -1, 0}, 20));
 }
 
+TEST_F(PhysicsTest, ABodyAsleepInAStaticTriggerStaysInsideUntilOneOfThemMoves) {
+    Ground();
+    GameObject& zone = Trigger("Zone", {0, 1, 0}, {6, 2, 6});
+    auto& probe = zone.AddComponent<Probe>();
+    GameObject& box = Body("Box", {0, 0.5f, 0});
+    Steps(300);  // long enough to fall asleep
+    ASSERT_TRUE(box.GetComponent<Rigidbody>()->IsSleeping());
+    EXPECT_EQ(probe.log, std::vector<std::string>{"enter Box"});
+    zone.transform().SetLocalPosition({20, 1, 0});  // moved off the sleeping box
+    Steps(2);
+    zone.transform().SetLocalPosition({0, 1, 0});  // and back over it
+    Steps(2);
+    EXPECT_EQ(probe.log, (std::vector<std::string>{"enter Box", "exit Box", "enter Box"}));
+}
+
 TEST_F(PhysicsTest, ColliderChangesFromCodeTakeEffectNextStep) {
     Ground();
     GameObject& box = Body("Box", {0, 0.5f, 0});

@@ -45,6 +45,8 @@ void SyncStatic(World& w, ColliderBody& cb, std::vector<ColliderBody*>& changed)
     if (p.pos == cb.pos && p.rot == cb.rot) return;
     if (cb.trigger) {
         cb.object->setWorldTransform(ToBt(p.pos + p.rot * ShapeCenter(cb), p.rot));
+        // Moved from code, it stays awake from now on, so it meets what rests where it goes.
+        cb.object->forceActivationState(ACTIVE_TAG);
     } else {
         if (!cb.kinematic) {
             cb.kinematic = true;

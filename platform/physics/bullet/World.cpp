@@ -287,6 +287,9 @@ void World::Build(ColliderBody& cb) {
         btTransform at = ToBt(p.pos + p.rot * local, p.rot);
         if (cb.trigger) {
             AddTrigger(cb, at, kStaticMask ^ btBroadphaseProxy::SensorTrigger);
+            // Asleep like a static body: what rests inside it costs nothing until one of them
+            // moves (a pair with a sleeping body is not tested again; its overlap stands).
+            cb.object->forceActivationState(ISLAND_SLEEPING);
         } else {
             btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, cb.shape.get());
             info.m_friction = kFriction;

@@ -7,6 +7,8 @@
 #include <imgui.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <vector>
@@ -68,6 +70,7 @@ struct GlWindow::Impl {
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     SDL_GLContext context = nullptr;
     std::unique_ptr<TextureCache> textures;
+    GlTexture fontAtlas;
     std::unique_ptr<GlRenderer> renderer;
     std::unique_ptr<ImGuiPainter> painter;
     ImGuiContext* imgui = nullptr;
@@ -75,6 +78,8 @@ struct GlWindow::Impl {
     SdlInput input;
     bool framePending = false;
     bool fullscreen = false;
+    float uiLayers = 0;
+    int uiTriangles = 0;
 
     ~Impl() {
         DriverAllocations driver;
@@ -93,6 +98,7 @@ struct GlWindow::Impl {
     }
 
     bool Init(const WindowOptions& o, std::string& error);
+    void UploadFontAtlas(ImFontAtlas& atlas);
 };
 
 bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
@@ -158,14 +164,48 @@ bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
     io.LogFilename = nullptr;
     painter = std::make_unique<ImGuiPainter>(*textures);
     painter->LoadFonts(*io.Fonts, FontFile(o.assetsDir, "DejaVuSans.ttf"),
-                       FontFile(o.assetsDir, "DejaVuSans-Bold.ttf"));
+                       FontFile(o.assetsDir, "DejaVuSans-Bold.ttf"),
+                       o.cacheDir.empty() ? std::filesystem::path() : o.cacheDir / "ui-fonts.bin");
     imguiSdl = ImGui_ImplSDL2_InitForOpenGL(window.get(), context);
     imguiGl = imguiSdl && ImGui_ImplOpenGL3_Init("#version 330 core");
     if (!imguiGl) {
         error = "Dear ImGui backends failed to start";
         return false;
     }
+    UploadFontAtlas(*io.Fonts);
     return true;
+}
+
+// The backend would upload the atlas at four bytes a pixel, converted on the CPU at start-up; it
+// holds coverage alone, so it goes up at one byte a pixel, read as white with that alpha. The
+// backend makes its device objects around a 1x1 stand-in first, then ours takes its place.
+void GlWindow::Impl::UploadFontAtlas(ImFontAtlas& atlas) {
+    unsigned char* alpha = nullptr;
+    int w = 0, h = 0;
+    atlas.GetTexDataAsAlpha8(&alpha, &w, &h);
+    atlas.TexWidth = atlas.TexHeight = 1;
+    atlas.TexPixelsRGBA32 = static_cast<unsigned int*>(IM_ALLOC(4));
+    *atlas.TexPixelsRGBA32 = 0xFFFFFFFFu;
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    IM_FREE(atlas.TexPixelsRGBA32);
+    atlas.TexPixelsRGBA32 = nullptr;
+    atlas.TexWidth = w;
+    atlas.TexHeight = h;
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    fontAtlas = GlTexture(id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, alpha);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)));
 }
 
 GlWindow::GlWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -234,6 +274,7 @@ void GlWindow::Render(const FrameData& frame, const std::function<void(UiPainter
     }
     impl_->painter->End();
     ImGui::Render();
+    MeasureUi(*ImGui::GetDrawData());
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     // Hands the frame to the rasteriser threads now rather than at the swap.
     glFlush();
@@ -329,7 +370,43 @@ void GlWindow::SetVsync(bool on) {
 
 GlWindow::Stats GlWindow::LastStats() const {
     const auto& s = impl_->renderer->LastStats();
-    return {s.drawn, s.culled, s.batches};
+    return {s.drawn, s.culled, s.batches, impl_->uiLayers, impl_->uiTriangles};
+}
+
+// The area the UI's triangles cover, each cut to its clip rectangle (by its bounding box's share
+// inside it: exact for the rectangles the UI is made of).
+void GlWindow::MeasureUi(const ImDrawData& data) {
+    double area = 0;
+    int triangles = 0;
+    for (int l = 0; l < data.CmdListsCount; ++l) {
+        const ImDrawList& list = *data.CmdLists[l];
+        for (const ImDrawCmd& cmd : list.CmdBuffer) {
+            if (cmd.UserCallback) continue;
+            const ImVec4 clip = cmd.ClipRect;
+            for (unsigned int i = 0; i + 2 < cmd.ElemCount; i += 3) {
+                const ImVec2& a =
+                    list.VtxBuffer[list.IdxBuffer[cmd.IdxOffset + i] + cmd.VtxOffset].pos;
+                const ImVec2& b =
+                    list.VtxBuffer[list.IdxBuffer[cmd.IdxOffset + i + 1] + cmd.VtxOffset].pos;
+                const ImVec2& c =
+                    list.VtxBuffer[list.IdxBuffer[cmd.IdxOffset + i + 2] + cmd.VtxOffset].pos;
+                const double tri =
+                    std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+                const float x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
+                const float y0 = std::min({a.y, b.y, c.y}), y1 = std::max({a.y, b.y, c.y});
+                const double box = static_cast<double>(x1 - x0) * (y1 - y0);
+                const double inside = std::max(0.0f, std::min(x1, clip.z) - std::max(x0, clip.x)) *
+                                      static_cast<double>(std::max(
+                                          0.0f, std::min(y1, clip.w) - std::max(y0, clip.y)));
+                area += box > 0 ? tri * inside / box : 0;
+                ++triangles;
+            }
+        }
+    }
+    const glm::ivec2 size = Size();
+    const double window = static_cast<double>(size.x) * size.y;
+    impl_->uiLayers = window > 0 ? static_cast<float>(area / window) : 0;
+    impl_->uiTriangles = triangles;
 }
 
 }  // namespace sc::render::gl
