@@ -256,6 +256,7 @@ void UiSystem::Draw(render::UiPainter& out) {
             guiDrawn = true;
         }
     }
+    hiddenShare_ = painter.Flush();
 }
 
 void UiSystem::DrawItem(render::UiPainter& painter, const Item& it) {
@@ -311,7 +312,6 @@ void UiSystem::DrawGui(render::UiPainter& painter) {
     for (Component* c : gui)
         if (c->isActiveAndEnabled()) c->OnGUI();
     guiPainter_ = nullptr;
-    hiddenShare_ = painter.Flush();
 }
 
 }  // namespace sc
