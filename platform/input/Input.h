@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace sc {
 
@@ -51,6 +52,10 @@ class Input {
     // backend reported (a gamepad button, a stick off its centre). What an idle timer counts as a
     // touch.
     bool AnyActivity() const;
+
+    // Every finger on a touch screen now, in window pixels (the first is also the pointer and the
+    // left button), so several controls can be held at once.
+    std::vector<glm::vec2> fingers;
 
     // A drag took this press over: its release clicks nothing. Cleared by the next press.
     void CancelPress() { pressCancelled_ = true; }

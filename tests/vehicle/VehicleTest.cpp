@@ -3,6 +3,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -375,6 +376,46 @@ TEST_F(VehicleTest, TouchPedalsDriveTheCarWhenMobileControlsAreOn) {
     EXPECT_GT(cc->speed, 15);
     EXPECT_EQ(cc->throttleInput, 1);
     engine.input.SetButton(0, false);
+}
+
+// Fingers on a touch screen hold several controls at once; each control reads whoever is on it.
+TEST_F(VehicleTest, EveryFingerOnTheTouchControlsCountsAtOnce) {
+    GameObject& s = scene.CreateRoot("VehicleSettings");
+    auto& settings = s.AddComponent<VehicleSettings>();
+    settings.mobileController = true;
+    engine.Activate(s);
+    using C = VehicleSettings::Control;
+    const render::Rect window{0, 0, 1280, 720};
+    auto at = [&](C c) {
+        const render::Rect r = settings.ControlRect(c);
+        return glm::vec2(r.x + r.w / 2, r.y + r.h / 2);
+    };
+    struct Case {
+        std::vector<C> fingers;
+        float throttle, brake, steer;
+        bool boost, handbrake;
+    } cases[] = {
+        {{C::Gas, C::Right}, 1, 0, 1, false, false},
+        {{C::Left, C::Brake}, 0, 1, -1, false, false},
+        {{C::Gas, C::Boost, C::Left}, 1, 0, -1, true, false},
+        {{C::Left, C::Right}, 0, 0, 0, false, false},  // both arrows cancel out
+        {{C::Handbrake}, 0, 0, 0, false, true},
+        {{}, 0, 0, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fingers.size() << " fingers");
+        engine.input.fingers.clear();
+        for (C f : c.fingers) {
+            ASSERT_EQ(settings.ControlAt(at(f), window, 1), f);
+            engine.input.fingers.push_back(at(f));
+        }
+        settings.Update();
+        EXPECT_EQ(settings.touch.throttle, c.throttle);
+        EXPECT_EQ(settings.touch.brake, c.brake);
+        EXPECT_EQ(settings.touch.steer, c.steer);
+        EXPECT_EQ(settings.touch.boost, c.boost);
+        EXPECT_EQ(settings.touch.handbrake, c.handbrake);
+    }
 }
 
 TEST_F(VehicleTest, KnockingBoxesOverCostsPowerOnlyWithTheDamageModelOn) {
