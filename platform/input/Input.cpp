@@ -13,7 +13,9 @@ void Input::BeginFrame() {
 }
 
 bool Input::AnyActivity() const {
-    if (activity_ || TouchCount() > 0 || !fingers.empty() || !keysHeld_.empty() || !keysDown_.empty()) return true;
+    if (activity_ || TouchCount() > 0 || !fingers.empty() || !keysHeld_.empty() ||
+        !keysDown_.empty())
+        return true;
     for (int b = 0; b < 3; ++b)
         if (buttonHeld_[b] || buttonDown_[b] || buttonUp_[b]) return true;
     for (const auto* axes : {&axes_, &heldAxes_})

@@ -57,9 +57,7 @@ TEST(AdNoticePress, APressUnderTheNoticeIsNotLost) {
         std::function<bool(Engine&)> done;  // what the press did
     } cases[] = {
         {"CityGameplay", [](Player&) {}, "Hud/PauseBtn",
-         [](Engine& e) {
-             return e.Find("Hud/PausePanel")->activeSelf() && e.time.timeScale == 0;
-         }},
+         [](Engine& e) { return e.Find("Hud/PausePanel")->activeSelf() && e.time.timeScale == 0; }},
         {"MainMenu",
          [](Player& p) {
              p.store->WriteInt("StuntsLevelUnlocked_1", 1);

@@ -169,7 +169,10 @@ TEST_F(AdTimersTest, KeysPadsAndThePointerCountAsTouches) {
         {"a stick tilted", [](Input& i) { i.UpdateDrivingFromKeys(0, 0, -0.4f, false, false); },
          [](Input& i) { i.UpdateDrivingFromKeys(0, 0, 0, false, false); }},
         {"a gamepad button", [](Input& i) { i.NoteActivity(); }, {}},
-        {"a finger on a touch screen", [](Input& i) { i.fingers.push_back({200, 600}); },
+        {"a finger on a touch screen",
+         [](Input& i) {
+             i.fingers.push_back({200, 600});
+         },
          [](Input& i) { i.fingers.clear(); }},
     };
     for (const Case& c : cases) {
