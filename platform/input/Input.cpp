@@ -37,9 +37,15 @@ void Input::SetButton(int button, bool held) {
     if (button < 0 || button >= 3) return;
     if (held && !buttonHeld_[button]) {
         buttonDown_[button] = true;
-        if (button == 0) pressCancelled_ = false;
+        if (button == 0) {
+            pressCancelled_ = false;
+            pressedAt_ = pointer;
+        }
     }
-    if (!held && buttonHeld_[button]) buttonUp_[button] = true;
+    if (!held && buttonHeld_[button]) {
+        buttonUp_[button] = true;
+        if (button == 0) releasedAt_ = pointer;
+    }
     buttonHeld_[button] = held;
 }
 

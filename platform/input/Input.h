@@ -28,6 +28,11 @@ class Input {
     bool GetMouseButtonUp(int button) const {
         return button >= 0 && button < 3 && buttonUp_[button];
     }
+    // Where the pointer stood when the left button last went down and when it last came up. A
+    // slow frame can hold the press, the release and moves after them; a click belongs to where
+    // the button went, not to where the pointer ended the frame.
+    glm::vec2 pressedAt() const { return pressedAt_; }
+    glm::vec2 releasedAt() const { return releasedAt_; }
     // "Mouse X", "Mouse Y" (pointer motion this frame, in pixels, Y positive upwards), "Mouse
     // ScrollWheel" (kScrollPerNotch per wheel notch, positive away from the user), "Horizontal",
     // "Vertical".
@@ -81,6 +86,7 @@ class Input {
     bool pressCancelled_ = false;
     bool activity_ = false;
     std::array<bool, 3> buttonHeld_{}, buttonDown_{}, buttonUp_{};
+    glm::vec2 pressedAt_{0, 0}, releasedAt_{0, 0};
     std::unordered_map<std::string, float> axes_, heldAxes_;
     std::unordered_set<std::string> keysHeld_, keysDown_;
 };

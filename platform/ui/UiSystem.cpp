@@ -205,15 +205,16 @@ void UiSystem::HandlePointer() {
     Collect(items, overlays);
     glm::vec2 p = in.pointer;
     render::Rect window{0, 0, engine_.screenSize.x, engine_.screenSize.y};
+    const glm::vec2 down = in.pressedAt(), up = in.releasedAt();
     for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
-        if ((pressed && (*it)->HandleClick(p.x, p.y, window)) || (*it)->CoversPointer()) {
+        if ((pressed && (*it)->HandleClick(down.x, down.y, window)) || (*it)->CoversPointer()) {
             pressed_.Reset();
             hovered_.Reset();
             return;
         }
-    Button* under = ButtonAt(p, items);
-    hovered_.Reset(under);
+    hovered_.Reset(ButtonAt(p, items));
     if (pressed) {
+        Button* under = ButtonAt(down, items);
         pressed_.Reset(under && under->interactable ? under : nullptr);
         pressedRect_ = {};
         for (const Item& it : items)
@@ -227,7 +228,7 @@ void UiSystem::HandlePointer() {
         pressed_.Reset();
         // The click belongs to the control that was under the finger when it went down, also
         // when the control has moved away under a still finger since.
-        const bool stayed = b == under || pressedRect_.Contains(p.x, p.y);
+        const bool stayed = b == ButtonAt(up, items) || pressedRect_.Contains(up.x, up.y);
         if (b && stayed && b->interactable && !in.pressCancelled()) {
             if (!b->clickSound.empty())
                 if (Audio* a = engine_.audio())
