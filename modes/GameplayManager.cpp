@@ -1,5 +1,7 @@
 #include "modes/GameplayManager.h"
 
+#include "modes/DrivingActions.h"
+
 #include <cmath>
 #include <string>
 
@@ -58,6 +60,13 @@ void GameplayManager::PauseBtn() {
 
 void GameplayManager::ResumeBtn() {
     pause_steps::Resume(engine(), _pauseScreen.get());
+}
+
+bool GameplayManager::ResetCar() {
+    GameObject* car = PlayerCar.get();
+    if (!car) return false;
+    DrivingActions::PutBackOnWheels(*car);
+    return true;
 }
 
 void GameplayManager::RestartBtn() {

@@ -1,5 +1,7 @@
 #include "modes/ParkingGameplay.h"
 
+#include "modes/DrivingActions.h"
+
 #include <string>
 
 #include "app/LoadingManager.h"
@@ -130,6 +132,14 @@ void ParkingGameplay::RestartBtn() {
 
 void ParkingGameplay::HomeBtn() {
     Leave("MainMenu");
+}
+
+bool ParkingGameplay::ResetCar() {
+    GameObject* car = _currentPlayerCar.get();
+    if (completed_ || !car) return false;
+    DrivingActions::PutBackOnWheels(*car);
+    if (LevelReplay* r = replay.get()) r->AbandonRun();
+    return true;
 }
 
 bool ParkingGameplay::Paused(const Engine& engine) {

@@ -4,6 +4,7 @@
 #include "modes/ParkingGameplay.h"
 #include "modes/StuntScriptCommands.h"
 #include "modes/StuntsGameplay.h"
+#include "app/SettingsMonkey.h"
 #include "platform/ads/AdsMonkey.h"
 #include "platform/ads/AdsScriptCommands.h"
 #include "platform/audio/Audio.h"
@@ -125,6 +126,7 @@ std::shared_ptr<const MonkeyRules> BuildMonkeyRules() {
     auto rules = std::make_shared<MonkeyRules>();
     AddPlatformMonkeyInvariants(*rules);
     AddAdsMonkeyHands(*rules);
+    AddSettingsMonkeyHands(*rules);
     rules->AllowError(RatingManager::kNoStorePage);
     rules->AddPause(ParkingGameplay::Paused);
     rules->AddPause(StuntsGameplay::PauseHolds);

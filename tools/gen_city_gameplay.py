@@ -114,6 +114,10 @@ def speedcam_panel():
         ]),
     ])
 
+# SETTINGS and the sound switch, hung under the pause box.
+SETTINGS_ROW = {'prefab': 'SettingsButtons', 'fields': {'RectTransform': {
+    'anchorMin': [0.5, 0], 'anchorMax': [0.5, 0], 'pivot': [0.5, 1], 'anchoredPosition': [0, -16]}}}
+
 def pause_panel():
     return obj('PausePanel', active=False, components=[full(), C('Image', color='#000000A8')], children=[
         obj('Box', components=[rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [460, 440]),
@@ -126,6 +130,7 @@ def pause_panel():
                    [bind(HUB, 'GameplayManager', 'RestartBtn')]),
             button('HomeBtn', 'HOME', [0, -140], [320, 76], '#3A7BD5FF',
                    [bind(HUB, 'GameplayManager', 'HomeBtn')]),
+            SETTINGS_ROW,
         ]),
     ])
 
@@ -333,6 +338,7 @@ def scene():
               followCamera='Main Camera'),
             C('AudioSource', volume=0.8),
             C('GameplayAdTimer', minuteCount=2, secondCount=0, milliCount=10),
+            C('DrivingActions'),
         ]),
         obj('SpeedCameras', children=[speed_camera(*c) for c in SPEED_CAMERAS]),
         missions(),
