@@ -134,8 +134,11 @@ void PlayerSettings::Save(SaveStore& store) const {
     WriteInt(store, kShowFps, showFps, d.showFps);
     WriteInt(store, kFullscreen, fullscreen, d.fullscreen);
     WriteInt(store, kCameraView, cameraView, d.cameraView);
-    // Absent means the renderer chooses, so "" is never written.
-    if (!graphicsQuality.empty()) WriteText(store, kGraphicsQuality, graphicsQuality, "");
+    // Absent means the renderer chooses, so "" is never written: choosing that removes the key.
+    if (!graphicsQuality.empty())
+        WriteText(store, kGraphicsQuality, graphicsQuality, "");
+    else if (store.Contains(kGraphicsQuality))
+        store.Erase(kGraphicsQuality);
     for (int a = 0; a < kActionCount; ++a)
         for (int slot = 0; slot < Bindings::kSlots; ++slot) {
             const Action action = static_cast<Action>(a);

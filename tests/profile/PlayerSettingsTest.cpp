@@ -38,6 +38,11 @@ TEST(PlayerSettings, WhatIsSavedReadsBackAndDefaultsWriteNothing) {
     EXPECT_TRUE(problems.empty()) << problems.front();
     EXPECT_FALSE(PlayerSettings::ShowFps(store.get()));
     EXPECT_EQ(PlayerSettings::CameraView(store.get()), 2);
+
+    // Back to letting the renderer choose: the quality key goes.
+    s.graphicsQuality.clear();
+    s.Save(*store);
+    EXPECT_FALSE(store->Contains("GraphicsQuality"));
 }
 
 TEST(PlayerSettings, ABadStoredValueIsRefusedByNameAndItsDefaultKept) {
