@@ -49,7 +49,8 @@ const std::vector<Key>& Layout() {
         k.push_back({"Escape", "Esc", 0, 0, 1});
         for (int i = 0; i < 12; ++i) {
             const std::string f = "F" + std::to_string(i + 1);
-            k.push_back({f, f, 1.5f + static_cast<float>(i) + 0.5f * static_cast<float>(i / 4), 0, 1});
+            k.push_back(
+                {f, f, 1.5f + static_cast<float>(i) + 0.5f * static_cast<float>(i / 4), 0, 1});
         }
         k.push_back({"`", "`", 0, 1, 1});
         k.push_back({"Backspace", "Bksp", 13, 1, 2});
@@ -83,8 +84,10 @@ std::string Join(const Bindings& b, Action a) {
     for (int s = 0; s < Bindings::kSlots; ++s) {
         const std::string& n = b.Get(a, s);
         if (n.empty()) continue;
-        if (!out.empty()) out += s == Bindings::kPadSlot ? "  |  pad " : ", ";
-        else if (s == Bindings::kPadSlot) out += "pad ";
+        if (!out.empty())
+            out += s == Bindings::kPadSlot ? "  |  pad " : ", ";
+        else if (s == Bindings::kPadSlot)
+            out += "pad ";
         out += n;
     }
     return out.empty() ? "-" : out;
@@ -97,7 +100,9 @@ void ControlsPicture::DrawUi(render::UiPainter& p, const Rect& rect, float scale
     auto at = [&](float x, float y, float w, float h) {
         return Rect{rect.x + x * scale, rect.y + y * scale, w * scale, h * scale};
     };
-    auto color = [&](int action) { return action < 0 ? kCap : kColors[static_cast<size_t>(action)]; };
+    auto color = [&](int action) {
+        return action < 0 ? kCap : kColors[static_cast<size_t>(action)];
+    };
 
     // The keyboard: 34-pixel keys, bound ones in their action's colour.
     constexpr float u = 34;
@@ -133,7 +138,8 @@ void ControlsPicture::DrawUi(render::UiPainter& p, const Rect& rect, float scale
         padRect((s + " Stick Down").c_str(), cx - 14, cy + 20, 28, 24, 6, "v");
         padRect((s + " Stick Left").c_str(), cx - 44, cy - 14, 24, 28, 6, "<");
         padRect((s + " Stick Right").c_str(), cx + 20, cy - 14, 24, 28, 6, ">");
-        padRect((s + " Stick Press").c_str(), cx - 18, cy - 18, 36, 36, 18, s == "Left" ? "L" : "R");
+        padRect((s + " Stick Press").c_str(), cx - 18, cy - 18, 36, 36, 18,
+                s == "Left" ? "L" : "R");
     };
     stick("Left", 85, 110);
     stick("Right", 255, 165);

@@ -16,9 +16,9 @@ int Between(std::mt19937& rng, int lo, int hi) {
 
 // A key held for a few frames, then let go.
 void PressKey(MonkeyGesture& g, const std::string& key, int frames) {
-    g.Then([key](Engine& e) { e.input.SetKey(key, true); })
-        .Idle(frames)
-        .Then([key](Engine& e) { e.input.SetKey(key, false); });
+    g.Then([key](Engine& e) { e.input.SetKey(key, true); }).Idle(frames).Then([key](Engine& e) {
+        e.input.SetKey(key, false);
+    });
 }
 
 void PressPad(MonkeyGesture& g, const std::string& control, int frames) {
@@ -35,16 +35,19 @@ void AddSettingsMonkeyHands(MonkeyRules& rules) {
             const SettingsScreen* screen = SettingsScreen::Of(e);
             if (screen && screen->waiting >= 0) {
                 static constexpr std::array<const char*, 12> kKeys{
-                    "K", "W", "Escape", "F11", "Space", "Left Shift",
-                    "J", "Up", "1",     "F5",  "Keypad 4", "C"};
+                    "K", "W",  "Escape", "F11", "Space",    "Left Shift",
+                    "J", "Up", "1",      "F5",  "Keypad 4", "C"};
                 const auto& pads = Bindings::PadControls();
                 const bool pad = screen->waiting % Bindings::kSlots == Bindings::kPadSlot;
                 if (pad && Between(rng, 0, 4) > 0)
-                    PressPad(g, std::string(pads[static_cast<size_t>(
-                                    Between(rng, 0, static_cast<int>(pads.size()) - 1))]),
+                    PressPad(g,
+                             std::string(pads[static_cast<size_t>(
+                                 Between(rng, 0, static_cast<int>(pads.size()) - 1))]),
                              Between(rng, 1, 4));
                 else
-                    PressKey(g, kKeys[static_cast<size_t>(Between(rng, 0, static_cast<int>(kKeys.size()) - 1))],
+                    PressKey(g,
+                             kKeys[static_cast<size_t>(
+                                 Between(rng, 0, static_cast<int>(kKeys.size()) - 1))],
                              Between(rng, 1, 4));
                 g.Idle(Between(rng, 1, 20));
                 return true;

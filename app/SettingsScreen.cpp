@@ -65,7 +65,8 @@ void SettingsScreen::ShowPage(int index) {
     for (size_t i = 0; i < pages.size(); ++i)
         if (GameObject* p = pages[i].get()) p->SetActive(static_cast<int>(i) == page);
     for (size_t i = 0; i < tabs.size(); ++i)
-        if (Image* t = tabs[i].get()) t->color = static_cast<int>(i) == page ? tabLitColor : tabColor;
+        if (Image* t = tabs[i].get())
+            t->color = static_cast<int>(i) == page ? tabLitColor : tabColor;
     Refresh();
 }
 
@@ -203,7 +204,8 @@ void SettingsScreen::Update() {
             Say(pressed + " is already " + std::string(Bindings::Label(clash)) +
                 ": press another, or Escape");
         else
-            Say(pressed + " can't be used" + (pressed == "F11" ? " (it is the full-screen key)" : "") +
+            Say(pressed + " can't be used" +
+                (pressed == "F11" ? " (it is the full-screen key)" : "") +
                 ": press another, or Escape");
         return;
     }

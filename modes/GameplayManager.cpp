@@ -1,10 +1,9 @@
 #include "modes/GameplayManager.h"
 
-#include "modes/DrivingActions.h"
-
 #include <cmath>
 #include <string>
 
+#include "modes/DrivingActions.h"
 #include "modes/PauseSteps.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"

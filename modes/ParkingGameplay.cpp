@@ -1,10 +1,9 @@
 #include "modes/ParkingGameplay.h"
 
-#include "modes/DrivingActions.h"
-
 #include <string>
 
 #include "app/LoadingManager.h"
+#include "modes/DrivingActions.h"
 #include "modes/LevelReplay.h"
 #include "modes/PauseSteps.h"
 #include "platform/audio/Audio.h"

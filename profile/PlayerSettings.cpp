@@ -118,8 +118,9 @@ PlayerSettings PlayerSettings::Load(const SaveStore& store, std::vector<std::str
         if (s.bindings.Bind(b.action, b.slot, b.name, &clash)) continue;
         const std::string& fallback = Bindings::Defaults().Get(b.action, b.slot);
         const bool kept = s.bindings.Bind(b.action, b.slot, fallback);
-        note("settings: " + BindingKey(b.action, b.slot) + " holds " + Quoted(b.name) +
-             ", which " + std::string(Bindings::Label(clash)) + " has; " + (kept ? "using " + Quoted(fallback) : std::string("leaving it empty")));
+        note("settings: " + BindingKey(b.action, b.slot) + " holds " + Quoted(b.name) + ", which " +
+             std::string(Bindings::Label(clash)) + " has; " +
+             (kept ? "using " + Quoted(fallback) : std::string("leaving it empty")));
     }
     return s;
 }

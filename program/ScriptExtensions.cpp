@@ -1,10 +1,10 @@
 #include <memory>
 
+#include "app/SettingsMonkey.h"
 #include "modes/GameplayManager.h"
 #include "modes/ParkingGameplay.h"
 #include "modes/StuntScriptCommands.h"
 #include "modes/StuntsGameplay.h"
-#include "app/SettingsMonkey.h"
 #include "platform/ads/AdsMonkey.h"
 #include "platform/ads/AdsScriptCommands.h"
 #include "platform/audio/Audio.h"
@@ -119,7 +119,8 @@ void RegisterPauseScriptCommands(ScriptCommands& commands) {
                           const bool muted = a && a->masterVolume() == 0;
                           return muted == (c.words[2] == "muted")
                                      ? ""
-                                     : "expected the sound " + c.words[2] + ", the master volume is " +
+                                     : "expected the sound " + c.words[2] +
+                                           ", the master volume is " +
                                            std::to_string(a ? a->masterVolume() : 1.0f);
                       }
                       const bool paused = Audio::Paused(e);

@@ -12,7 +12,8 @@ inline constexpr int kNoHandle = -1;
 
 // What the game plays sound through. A voice is one emitter (a car's engine, the menu music);
 // one-shots are fire-and-forget sounds that may overlap. Unknown handles are ignored, and no
-// operation throws. Effective gain = voice volume x its group's gain x the master gain x (muted ? 0 : 1).
+// operation throws. Effective gain = voice volume x its group's gain x the master gain x (muted ? 0
+// : 1).
 class AudioBackend {
   public:
     virtual ~AudioBackend() = default;

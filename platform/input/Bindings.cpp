@@ -27,19 +27,36 @@ const std::unordered_set<std::string_view>& KeyNames() {
     // The names SDL gives the keys of a full keyboard (what the desktop backend reports), less
     // F11, the window's full-screen key.
     static const std::unordered_set<std::string_view> names = [] {
-        std::unordered_set<std::string_view> n{
-            "Space",       "Return",      "Escape",      "Backspace",   "Tab",
-            "Left Shift",  "Right Shift", "Left Ctrl",   "Right Ctrl",  "Left Alt",
-            "Right Alt",   "Up",          "Down",        "Left",        "Right",
-            "Insert",      "Delete",      "Home",        "End",         "PageUp",
-            "PageDown",    "CapsLock",    "Keypad 0",    "Keypad 1",    "Keypad 2",
-            "Keypad 3",    "Keypad 4",    "Keypad 5",    "Keypad 6",    "Keypad 7",
-            "Keypad 8",    "Keypad 9",    "Keypad .",    "Keypad /",    "Keypad *",
-            "Keypad -",    "Keypad +",    "Keypad Enter", ",",          ".",
-            "/",           ";",           "'",           "[",           "]",
-            "\\",          "-",           "=",           "`",           "F1",
-            "F2",          "F3",          "F4",          "F5",          "F6",
-            "F7",          "F8",          "F9",          "F10",         "F12"};
+        std::unordered_set<std::string_view> n{"Space",       "Return",
+                                               "Escape",      "Backspace",
+                                               "Tab",         "Left Shift",
+                                               "Right Shift", "Left Ctrl",
+                                               "Right Ctrl",  "Left Alt",
+                                               "Right Alt",   "Up",
+                                               "Down",        "Left",
+                                               "Right",       "Insert",
+                                               "Delete",      "Home",
+                                               "End",         "PageUp",
+                                               "PageDown",    "CapsLock",
+                                               "Keypad 0",    "Keypad 1",
+                                               "Keypad 2",    "Keypad 3",
+                                               "Keypad 4",    "Keypad 5",
+                                               "Keypad 6",    "Keypad 7",
+                                               "Keypad 8",    "Keypad 9",
+                                               "Keypad .",    "Keypad /",
+                                               "Keypad *",    "Keypad -",
+                                               "Keypad +",    "Keypad Enter",
+                                               ",",           ".",
+                                               "/",           ";",
+                                               "'",           "[",
+                                               "]",           "\\",
+                                               "-",           "=",
+                                               "`",           "F1",
+                                               "F2",          "F3",
+                                               "F4",          "F5",
+                                               "F6",          "F7",
+                                               "F8",          "F9",
+                                               "F10",         "F12"};
         static const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
         for (size_t i = 0; i < letters.size(); ++i) n.insert(std::string_view(&letters[i], 1));
         return n;
@@ -50,13 +67,30 @@ const std::unordered_set<std::string_view>& KeyNames() {
 }  // namespace
 
 const std::vector<std::string_view>& Bindings::PadControls() {
-    static const std::vector<std::string_view> controls{
-        "Right Trigger",    "Left Trigger",      "Left Stick Left",  "Left Stick Right",
-        "Left Stick Up",    "Left Stick Down",   "Right Stick Left", "Right Stick Right",
-        "Right Stick Up",   "Right Stick Down",  "A",                "B",
-        "X",                "Y",                 "Left Shoulder",    "Right Shoulder",
-        "D-pad Up",         "D-pad Down",        "D-pad Left",       "D-pad Right",
-        "Back",             "Start",             "Left Stick Press", "Right Stick Press"};
+    static const std::vector<std::string_view> controls{"Right Trigger",
+                                                        "Left Trigger",
+                                                        "Left Stick Left",
+                                                        "Left Stick Right",
+                                                        "Left Stick Up",
+                                                        "Left Stick Down",
+                                                        "Right Stick Left",
+                                                        "Right Stick Right",
+                                                        "Right Stick Up",
+                                                        "Right Stick Down",
+                                                        "A",
+                                                        "B",
+                                                        "X",
+                                                        "Y",
+                                                        "Left Shoulder",
+                                                        "Right Shoulder",
+                                                        "D-pad Up",
+                                                        "D-pad Down",
+                                                        "D-pad Left",
+                                                        "D-pad Right",
+                                                        "Back",
+                                                        "Start",
+                                                        "Left Stick Press",
+                                                        "Right Stick Press"};
     return controls;
 }
 

@@ -99,7 +99,7 @@ class Input {
     std::unordered_set<std::string> keysHeld_, keysDown_;
     std::unordered_map<std::string, float> pad_;
     std::vector<std::string> keyOrder_, padDown_;  // this frame's presses, in the order they came
-    float Value(Action a) const;  // 0..1 from the bound keys and pad control
+    float Value(Action a) const;                   // 0..1 from the bound keys and pad control
 };
 
 }  // namespace sc

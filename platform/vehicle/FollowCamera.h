@@ -33,8 +33,8 @@ class FollowCamera : public Component {
     // `bonnetOffset` in its own frame, looking ahead along it).
     static constexpr int kViews = 3;
     int view = 0;
-    float farDistance = 11;  // m
-    float farHeight = 3.8f;  // m
+    float farDistance = 11;                  // m
+    float farHeight = 3.8f;                  // m
     glm::vec3 bonnetOffset{0, 0.75f, 0.9f};  // m: right, up, forward of the target's origin
 
     // Follows `object` from now on, placed behind it at once.
