@@ -1,7 +1,6 @@
 #include "program/GraphicsQuality.h"
 
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/render/Quality.h"
 #include "platform/render/gl/GlWindow.h"
 
@@ -13,14 +12,17 @@ void QualityChoice::Apply(render::gl::GlWindow& window, const Engine& engine,
         window.SetQuality(q);
         return;
     }
-    std::optional<render::Quality> stored;
-    if (const SaveStore* store = engine.store()) {
-        std::string problem;
-        stored = StoredQuality(*store, &problem);
-        if (!problem.empty() && problem != warned_) Log::Warning(problem);
-        warned_ = std::move(problem);
+    switch (engine.graphicsQuality) {
+        case Engine::GraphicsQuality::Low:
+            window.SetQuality(render::Quality::Low);
+            break;
+        case Engine::GraphicsQuality::High:
+            window.SetQuality(render::Quality::High);
+            break;
+        case Engine::GraphicsQuality::Auto:
+            window.SetQuality(std::nullopt);
+            break;
     }
-    window.SetQuality(stored);
 }
 
 }  // namespace sc

@@ -1,4 +1,4 @@
-// What the high quality adds, checked without a window: the quality setting as stored, the sky's
+// What the high quality adds, checked without a window: the quality on the command line, the sky's
 // scene data, the shadow map's fit to the view, and the tyre marks' ring.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,7 +13,6 @@
 #include "platform/render/Render.h"
 #include "platform/render/TyreTracks.h"
 #include "platform/render/gl/ShadowFit.h"
-#include "platform/store/SaveStore.h"
 #include "program/CommandLine.h"
 #include "tests/TestRegistry.h"
 
@@ -21,45 +20,6 @@ namespace fs = std::filesystem;
 
 namespace sc {
 namespace {
-
-TEST(GraphicsQuality, StoredChoiceIsReadAndABadOneIsToldAndLeft) {
-    struct Case {
-        const char* label;
-        std::optional<SaveStore::Value> stored;
-        std::optional<render::Quality> read;
-        const char* problem;  // what the message must hold; "" for none
-    } cases[] = {
-        {"absent", std::nullopt, std::nullopt, ""},
-        {"low", SaveStore::Value(std::string("low")), render::Quality::Low, ""},
-        {"high", SaveStore::Value(std::string("high")), render::Quality::High, ""},
-        {"another word", SaveStore::Value(std::string("ultra")), std::nullopt, "\"ultra\""},
-        {"wrong case", SaveStore::Value(std::string("High")), std::nullopt, "\"High\""},
-        {"a number", SaveStore::Value(int32_t{2}), std::nullopt, "holds 2"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        auto store = SaveStore::InMemory();
-        if (c.stored) {
-            if (const auto* t = std::get_if<std::string>(&*c.stored))
-                store->WriteText(kGraphicsQualityKey, *t);
-            else
-                store->WriteInt(kGraphicsQualityKey, std::get<int32_t>(*c.stored));
-        }
-        std::string problem;
-        EXPECT_EQ(StoredQuality(*store, &problem), c.read);
-        if (*c.problem) {
-            EXPECT_NE(problem.find("GraphicsQuality"), std::string::npos) << problem;
-            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
-            EXPECT_NE(problem.find("the renderer chooses"), std::string::npos) << problem;
-        } else {
-            EXPECT_EQ(problem, "");
-        }
-        // What was stored stays as it was.
-        if (c.stored) {
-            EXPECT_EQ(store->All().at(std::string(kGraphicsQualityKey)), *c.stored);
-        }
-    }
-}
 
 TEST(GraphicsQuality, TheCommandLineChoosesForTheRunAndRefusesOtherWords) {
     RunOptions o;
