@@ -2,7 +2,6 @@
 
 #include <GL/glew.h>
 #include <SDL.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 #include <stb_image_write.h>
@@ -17,6 +16,7 @@
 #include "platform/input/SdlInput.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/ImGuiPainter.h"
+#include "platform/render/gl/UiRenderer.h"
 
 // The GL driver and D-Bus keep allocations for the life of the process and unload themselves at
 // exit, where the leak checker can no longer name them: what they allocate is theirs, not ours.
@@ -72,9 +72,10 @@ struct GlWindow::Impl {
     std::unique_ptr<TextureCache> textures;
     GlTexture fontAtlas;
     std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<UiRenderer> uiRenderer;
     std::unique_ptr<ImGuiPainter> painter;
     ImGuiContext* imgui = nullptr;
-    bool imguiSdl = false, imguiGl = false;
+    bool imguiSdl = false;
     SdlInput input;
     bool framePending = false;
     bool fullscreen = false;
@@ -83,10 +84,10 @@ struct GlWindow::Impl {
 
     ~Impl() {
         DriverAllocations driver;
-        if (imguiGl) ImGui_ImplOpenGL3_Shutdown();
         if (imguiSdl) ImGui_ImplSDL2_Shutdown();
         if (imgui) ImGui::DestroyContext(imgui);
         painter.reset();
+        uiRenderer.reset();
         renderer.reset();
         textures.reset();
         if (context) SDL_GL_DeleteContext(context);
@@ -156,42 +157,34 @@ bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
     textures = std::make_unique<TextureCache>(o.assetsDir);
     renderer = GlRenderer::Create(*textures, &error);
     if (!renderer) return false;
+    uiRenderer = UiRenderer::Create(&error);
+    if (!uiRenderer) return false;
 
     IMGUI_CHECKVERSION();
     imgui = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
+    io.BackendRendererName = "stuntcity";
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     painter = std::make_unique<ImGuiPainter>(*textures);
     painter->LoadFonts(*io.Fonts, FontFile(o.assetsDir, "DejaVuSans.ttf"),
                        FontFile(o.assetsDir, "DejaVuSans-Bold.ttf"),
                        o.cacheDir.empty() ? std::filesystem::path() : o.cacheDir / "ui-fonts.bin");
     imguiSdl = ImGui_ImplSDL2_InitForOpenGL(window.get(), context);
-    imguiGl = imguiSdl && ImGui_ImplOpenGL3_Init("#version 330 core");
-    if (!imguiGl) {
-        error = "Dear ImGui backends failed to start";
+    if (!imguiSdl) {
+        error = "Dear ImGui's SDL backend failed to start";
         return false;
     }
     UploadFontAtlas(*io.Fonts);
     return true;
 }
 
-// The backend would upload the atlas at four bytes a pixel, converted on the CPU at start-up; it
-// holds coverage alone, so it goes up at one byte a pixel, read as white with that alpha. The
-// backend makes its device objects around a 1x1 stand-in first, then ours takes its place.
+// The atlas holds coverage alone, so it goes up at one byte a pixel, read as white with that alpha.
 void GlWindow::Impl::UploadFontAtlas(ImFontAtlas& atlas) {
     unsigned char* alpha = nullptr;
     int w = 0, h = 0;
     atlas.GetTexDataAsAlpha8(&alpha, &w, &h);
-    atlas.TexWidth = atlas.TexHeight = 1;
-    atlas.TexPixelsRGBA32 = static_cast<unsigned int*>(IM_ALLOC(4));
-    *atlas.TexPixelsRGBA32 = 0xFFFFFFFFu;
-    ImGui_ImplOpenGL3_CreateDeviceObjects();
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
-    IM_FREE(atlas.TexPixelsRGBA32);
-    atlas.TexPixelsRGBA32 = nullptr;
-    atlas.TexWidth = w;
-    atlas.TexHeight = h;
     GLuint id = 0;
     glGenTextures(1, &id);
     fontAtlas = GlTexture(id);
@@ -261,7 +254,6 @@ void GlWindow::Render(const FrameData& frame, const std::function<void(UiPainter
     Present();
     impl_->renderer->Draw(frame, Size());
 
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     impl_->painter->Begin(ImGui::GetBackgroundDrawList());
@@ -275,7 +267,7 @@ void GlWindow::Render(const FrameData& frame, const std::function<void(UiPainter
     impl_->painter->End();
     ImGui::Render();
     MeasureUi(*ImGui::GetDrawData());
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    impl_->uiRenderer->Draw(*ImGui::GetDrawData(), Size());
     // Hands the frame to the rasteriser threads now rather than at the swap.
     glFlush();
     impl_->framePending = true;
