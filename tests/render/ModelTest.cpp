@@ -179,7 +179,7 @@ TEST_F(ModelScene, ModelKeyExpandsTheNodeTreeIntoObjectsThatPathsReach) {
     MeshRenderer* fr = RendererAt("Root/Model/Car/WheelFR/Tyre");
     MeshRenderer* spare = RendererAt("Root/Spare");
     ASSERT_TRUE(fl && fr && spare);
-    EXPECT_EQ(fl->mesh.path, "models/Car.glb#Car/WheelFL/Tyre");
+    EXPECT_EQ(fl->mesh().path, "models/Car.glb#Car/WheelFL/Tyre");
     ASSERT_TRUE(fl->modelMesh());
     EXPECT_EQ(fl->modelMesh(), fr->modelMesh());
     EXPECT_EQ(fl->modelMesh(), spare->modelMesh());
@@ -214,8 +214,8 @@ TEST_F(ModelScene, MaterialsBecomeTheRenderersColoursAndPicture) {
     EXPECT_NEAR(glass->color.a, 0.4f, 1e-6f);  // a blended one keeps it
     EXPECT_NEAR(lamp->emission.r, 1.0f, 1e-6f);
     EXPECT_NEAR(lamp->emission.g, 0.7354f, 1e-3f);
-    EXPECT_EQ(glass->baseMap.path, "");
-    EXPECT_EQ(paint->baseMap.path, "models/Car.glb#images/0");
+    EXPECT_EQ(glass->baseMap().path, "");
+    EXPECT_EQ(paint->baseMap().path, "models/Car.glb#images/0");
     const render::MaterialData& data = paint->material();
     ASSERT_TRUE(data.image);
     EXPECT_EQ(data.image->width, 2);

@@ -230,18 +230,8 @@ void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
     GLuint lastTexture = 0;
     for (size_t i = 0; i < frame.items.size(); ++i) {
         const DrawItem& item = frame.items[i];
-        glm::vec3 center;
-        float radius;
-        if (item.mesh) {
-            center = glm::vec3(item.model * glm::vec4(item.mesh->boundsCenter, 1.0f));
-            const glm::mat4& m = item.model;
-            float s2 = std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])),
-                                 glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
-                                 glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))});
-            radius = item.mesh->boundsRadius * std::sqrt(s2);
-        } else {
-            BoundingSphere(item.model, center, radius);
-        }
+        const glm::vec3& center = item.center;
+        const float radius = item.radius;
         if (!frustum.SphereVisible(center, radius)) {
             ++stats_.culled;
             continue;
