@@ -200,8 +200,14 @@ int RunMain(int argc, char** argv) {
         }
     };
     std::unique_ptr<render::gl::GlWindow> window;
-    if (o.headless) {
+#ifdef __EMSCRIPTEN__
+    constexpr bool kThreads = false;  // the browser's page has one thread: boot, then the window
+#else
+    constexpr bool kThreads = true;
+#endif
+    if (o.headless || !kThreads) {
         start();
+        if (!o.headless) window = OpenWindow(o, error);
     } else {
         std::thread starter(start);
         window = OpenWindow(o, error);
@@ -218,7 +224,7 @@ int RunMain(int argc, char** argv) {
                      error.c_str());
         return 1;
     }
-    return RunWindowed(*game, o, script.get(), *window);
+    return RunWindowed(game, o, script, window);
 }
 
 }  // namespace sc

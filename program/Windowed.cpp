@@ -51,9 +51,13 @@ std::unique_ptr<render::gl::GlWindow> OpenWindow(const RunOptions& o, std::strin
     return render::gl::GlWindow::Create(WindowOptionsFor(o), &error);
 }
 
-int RunWindowed(Game& game, const RunOptions& o, Script* script, render::gl::GlWindow& w) {
+int RunWindowed(std::unique_ptr<Game>& owner, const RunOptions& o,
+                std::unique_ptr<Script>& scriptOwner,
+                std::unique_ptr<render::gl::GlWindow>& windowOwner) {
+    Game& game = *owner;
+    Script* script = scriptOwner.get();
     Engine& engine = game.engine;
-    render::gl::GlWindow* window = &w;
+    render::gl::GlWindow* window = windowOwner.get();
     render::FrameData frame;
     // Scripted and screenshot runs step a fixed frame like headless ones, so they see the same
     // game.

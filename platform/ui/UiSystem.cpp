@@ -132,6 +132,15 @@ void UiSystem::Walk(GameObject& o, const render::Rect& rect, float canvasScale,
     }
 }
 
+std::optional<render::Rect> UiSystem::RectOf(const GameObject& object) {
+    std::vector<Item> items;
+    std::vector<UiDrawable*> overlays;
+    Collect(items, overlays);
+    for (const Item& item : items)
+        if (item.object == &object) return item.rect;
+    return std::nullopt;
+}
+
 void UiSystem::Collect(std::vector<Item>& out, std::vector<UiDrawable*>& overlays) {
     const glm::vec2 window = engine_.screenSize;
     // The long-lived scene's first, the active scene's on top; within a scene, tree order.

@@ -1,5 +1,6 @@
 #pragma once
 #include <glm/glm.hpp>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -26,6 +27,9 @@ class UiSystem {
     // Before the frame's components run: pointer presses and releases of this frame.
     void HandlePointer();
     void Draw(render::UiPainter& painter);
+    // Where an active UI object is on the screen now, in window pixels; nothing when it is not
+    // shown.
+    std::optional<render::Rect> RectOf(const GameObject& object);
 
     // The button last pressed (the selected UI object); absent once it has gone or once a press
     // lands on no button.

@@ -112,7 +112,7 @@ std::string FontCacheKey(const std::vector<std::string>& fontFiles, std::string_
         auto size = std::filesystem::file_size(f, ec);
         auto time = std::filesystem::last_write_time(f, ec);
         k << '|' << f << ':' << (ec ? 0 : size) << ':'
-          << (ec ? 0 : time.time_since_epoch().count());
+          << (ec ? 0 : static_cast<long long>(time.time_since_epoch().count()));
     }
     return k.str();
 }

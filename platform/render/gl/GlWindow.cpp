@@ -1,6 +1,5 @@
 #include "platform/render/gl/GlWindow.h"
 
-#include <GL/glew.h>
 #include <SDL.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
@@ -14,6 +13,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/input/SdlInput.h"
+#include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/ImGuiPainter.h"
 #include "platform/render/gl/UiRenderer.h"
@@ -112,9 +112,15 @@ bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
     padsInit = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!padsInit) Log::Warning(std::string("game controllers unavailable: ") + SDL_GetError());
 
+#ifdef __EMSCRIPTEN__
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);  // WebGL 2
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -125,7 +131,13 @@ bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
+#ifdef __EMSCRIPTEN__
+    // The page sizes the canvas; it draws one pixel per CSS pixel, so pointer positions and the
+    // drawable agree and a phone's fill rate goes to the game, not to its pixel density.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+#else
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     fullscreen = o.fullscreen;
     window.reset(SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -140,6 +152,7 @@ bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(window.get(), context);
+#ifndef __EMSCRIPTEN__
     glewExperimental = GL_TRUE;
     GLenum glew = glewInit();
     // Without GLX (the offscreen SDL driver) GLEW complains yet the entry points load.
@@ -149,6 +162,7 @@ bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
     }
     while (glGetError() != GL_NO_ERROR) {
     }  // glewInit on a core profile leaves GL_INVALID_ENUM behind
+#endif
     if (SDL_GL_SetSwapInterval(o.vsync ? 1 : 0) != 0)
         Log::Info(std::string("swap interval not set (") + SDL_GetError() + ")");
     Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
@@ -191,12 +205,19 @@ void GlWindow::Impl::UploadFontAtlas(ImFontAtlas& atlas) {
     glBindTexture(GL_TEXTURE_2D, id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 has no texture swizzle: white, with the coverage as alpha.
+    std::vector<uint32_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = 0x00FFFFFFu | (uint32_t{alpha[i]} << 24);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+#else
     const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, alpha);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+#endif
     glBindTexture(GL_TEXTURE_2D, 0);
     atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)));
 }
