@@ -188,6 +188,17 @@ TEST_F(ModelScene, ModelKeyExpandsTheNodeTreeIntoObjectsThatPathsReach) {
     ASSERT_TRUE(RendererAt("Root/Model/Car/Body/Paint") && RendererAt("Root/Model/Car/Body/Glass"));
     EXPECT_NE(RendererAt("Root/Model/Car/Body/Paint")->modelMesh(),
               RendererAt("Root/Model/Car/Body/Glass")->modelMesh());
+    // The mesh is looked up once, so a change must reach it whichever way it comes: from code,
+    // or written by name as a script's `set` does.
+    MeshRenderer* glass = RendererAt("Root/Model/Car/Body/Glass");
+    MeshRenderer* paint = RendererAt("Root/Model/Car/Body/Paint");
+    spare->SetMesh(glass->mesh());
+    EXPECT_EQ(spare->modelMesh(), glass->modelMesh());
+    const FieldInfo* field = engine_.registry().Find("MeshRenderer")->FindField("mesh");
+    LoadContext ctx;
+    ASSERT_EQ(field->read(*spare, paint->mesh().path, ctx), "");
+    engine_.FieldsWritten(*spare);
+    EXPECT_EQ(spare->modelMesh(), paint->modelMesh());
 
     // Any engine made with the game's registry has a model library of its own: headless runs and
     // tests read models with nothing attached.
