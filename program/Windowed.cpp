@@ -81,6 +81,9 @@ int RunWindowed(std::unique_ptr<Game>& owner, const RunOptions& o,
 
         CollectFrame(engine, frame);
         window->Render(frame, [&](render::UiPainter& painter) { game.ui.Draw(painter); });
+        // The first frame goes up at once rather than after the next frame's game step: a start
+        // is judged by when something shows. A screenshot reads the frame before it goes up.
+        if (frameIndex == 0 && !o.screenshot) window->Present();
         if (o.benchRender) {
             if (frameIndex >= kBenchWarmup)
                 times.push_back(std::chrono::duration<double, std::milli>(

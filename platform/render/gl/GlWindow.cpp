@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -71,9 +72,13 @@ struct GlWindow::Impl {
     SDL_GLContext context = nullptr;
     std::unique_ptr<TextureCache> textures;
     GlTexture fontAtlas;
+    // Made at the first frame with anything in 3D, so a start on the UI alone does not wait for
+    // its shaders and meshes.
     std::unique_ptr<GlRenderer> renderer;
+    bool rendererFailed = false;
     std::unique_ptr<UiRenderer> uiRenderer;
     std::unique_ptr<ImGuiPainter> painter;
+    std::unique_ptr<ImFontAtlas> fonts;  // the context's, which it does not own
     ImGuiContext* imgui = nullptr;
     bool imguiSdl = false;
     SdlInput input;
@@ -104,6 +109,21 @@ struct GlWindow::Impl {
 
 bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
     DriverAllocations driver;
+    // The fonts need no GL: they are read (or baked) while the display and the driver open.
+    textures = std::make_unique<TextureCache>(o.assetsDir);
+    painter = std::make_unique<ImGuiPainter>(*textures);
+    fonts = std::make_unique<ImFontAtlas>();
+    auto loadFonts = [this, &o] {
+        painter->LoadFonts(
+            *fonts, FontFile(o.assetsDir, "DejaVuSans.ttf"),
+            FontFile(o.assetsDir, "DejaVuSans-Bold.ttf"),
+            o.cacheDir.empty() ? std::filesystem::path() : o.cacheDir / "ui-fonts.bin");
+    };
+#ifdef __EMSCRIPTEN__
+    loadFonts();  // the page has one thread
+#else
+    std::jthread fontLoader(loadFonts);  // joined before ImGui starts, or on a failed return
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display: ") + SDL_GetError();
         return false;
@@ -168,23 +188,19 @@ bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
     Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
               " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
-    textures = std::make_unique<TextureCache>(o.assetsDir);
-    renderer = GlRenderer::Create(*textures, &error);
-    if (!renderer) return false;
     uiRenderer = UiRenderer::Create(&error);
     if (!uiRenderer) return false;
 
     IMGUI_CHECKVERSION();
-    imgui = ImGui::CreateContext();
+#ifndef __EMSCRIPTEN__
+    fontLoader.join();
+#endif
+    imgui = ImGui::CreateContext(fonts.get());
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     io.BackendRendererName = "stuntcity";
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    painter = std::make_unique<ImGuiPainter>(*textures);
-    painter->LoadFonts(*io.Fonts, FontFile(o.assetsDir, "DejaVuSans.ttf"),
-                       FontFile(o.assetsDir, "DejaVuSans-Bold.ttf"),
-                       o.cacheDir.empty() ? std::filesystem::path() : o.cacheDir / "ui-fonts.bin");
     imguiSdl = ImGui_ImplSDL2_InitForOpenGL(window.get(), context);
     if (!imguiSdl) {
         error = "Dear ImGui's SDL backend failed to start";
@@ -273,7 +289,18 @@ void GlWindow::Present() {
 
 void GlWindow::Render(const FrameData& frame, const std::function<void(UiPainter&)>& drawUi) {
     Present();
-    impl_->renderer->Draw(frame, Size());
+    const glm::ivec2 size = Size();
+    Impl& m = *impl_;
+    if (!m.renderer && !m.rendererFailed && !frame.items.empty()) {
+        std::string error;
+        m.renderer = GlRenderer::Create(*m.textures, &error);
+        m.rendererFailed = !m.renderer;
+        if (m.rendererFailed) Log::Error("the 3D renderer failed to start: " + error);
+    }
+    if (m.renderer)
+        m.renderer->Draw(frame, size);
+    else
+        GlRenderer::Clear(frame, size);
 
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
@@ -382,7 +409,8 @@ void GlWindow::SetVsync(bool on) {
 }
 
 GlWindow::Stats GlWindow::LastStats() const {
-    const auto& s = impl_->renderer->LastStats();
+    const GlRenderer::Stats s =
+        impl_->renderer ? impl_->renderer->LastStats() : GlRenderer::Stats{};
     return {s.drawn, s.culled, s.batches, impl_->uiLayers, impl_->uiTriangles};
 }
 
