@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -47,7 +48,47 @@ GLuint TextureOf(ImTextureID id) {
     return static_cast<GLuint>(reinterpret_cast<intptr_t>(id));
 }
 
+static_assert(sizeof(ImDrawIdx) == sizeof(unsigned short), "16-bit UI indices");
+
+// Square pixels a plain-colour stretch must cover before it is worth a draw of its own.
+constexpr float kUnblendedArea = 64 * 64;
+
 }  // namespace
+
+void SplitByOpacity(const ImDrawVert* vertices, const unsigned short* indices, unsigned count,
+                    float minArea, std::vector<UiSpan>& out) {
+    out.clear();
+    float area = 0;  // of the opaque run at the back
+    // Ends the opaque run at the back: one too small for a draw of its own is blended, together
+    // with the blended run before it.
+    auto endOpaque = [&] {
+        if (out.empty() || out.back().blend) return;
+        if (area < minArea) {
+            out.back().blend = true;
+            if (out.size() > 1) {
+                out[out.size() - 2].count += out.back().count;
+                out.pop_back();
+            }
+        }
+        area = 0;
+    };
+    for (unsigned i = 0; i + 2 < count; i += 3) {
+        const ImDrawVert& a = vertices[indices[i]];
+        const ImDrawVert& b = vertices[indices[i + 1]];
+        const ImDrawVert& c = vertices[indices[i + 2]];
+        if ((((a.col & b.col & c.col) >> IM_COL32_A_SHIFT) & 0xFF) == 0xFF) {
+            if (out.empty() || out.back().blend) out.push_back({i, 0, false});
+            area += std::fabs((b.pos.x - a.pos.x) * (c.pos.y - a.pos.y) -
+                              (c.pos.x - a.pos.x) * (b.pos.y - a.pos.y)) *
+                    0.5f;
+        } else {
+            endOpaque();
+            if (out.empty() || !out.back().blend) out.push_back({i, 0, true});
+        }
+        out.back().count += 3;
+    }
+    endOpaque();
+}
 
 std::unique_ptr<UiRenderer> UiRenderer::Create(std::string* error) {
     std::unique_ptr<UiRenderer> r(new UiRenderer());
@@ -120,6 +161,7 @@ void UiRenderer::Draw(const ImDrawData& data, glm::ivec2 framebuffer) {
     glBindBuffer(GL_ARRAY_BUFFER, vertices_.get());
     const Program* current = nullptr;
     GLuint bound = ~0u;
+    bool blending = true;
     for (int n = 0; n < data.CmdListsCount; ++n) {
         const ImDrawList& list = *data.CmdLists[n];
         glBufferData(GL_ARRAY_BUFFER,
@@ -170,9 +212,25 @@ void UiRenderer::Draw(const ImDrawData& data, glm::ivec2 framebuffer) {
                     2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                     reinterpret_cast<const void*>(base + offsetof(ImDrawVert, col)));
             }
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
-                           sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(cmd.IdxOffset * sizeof(ImDrawIdx)));
+            spans_.clear();
+            if (texture == kSolid)
+                SplitByOpacity(list.VtxBuffer.Data + cmd.VtxOffset,
+                               list.IdxBuffer.Data + cmd.IdxOffset, cmd.ElemCount, kUnblendedArea,
+                               spans_);
+            else
+                spans_.push_back({0, cmd.ElemCount, true});
+            for (const UiSpan& span : spans_) {
+                if (span.blend != blending) {
+                    blending = span.blend;
+                    if (blending)
+                        glEnable(GL_BLEND);
+                    else
+                        glDisable(GL_BLEND);
+                }
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(span.count), GL_UNSIGNED_SHORT,
+                               reinterpret_cast<const void*>((cmd.IdxOffset + span.first) *
+                                                             sizeof(ImDrawIdx)));
+            }
         }
     }
     glBindVertexArray(0);
