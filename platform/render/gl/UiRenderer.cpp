@@ -213,7 +213,7 @@ void UiRenderer::Draw(const ImDrawData& data, glm::ivec2 framebuffer) {
                     reinterpret_cast<const void*>(base + offsetof(ImDrawVert, col)));
             }
             spans_.clear();
-            if (texture == kSolid)
+            if (texture == kSolid && splitOpaque_)
                 SplitByOpacity(list.VtxBuffer.Data + cmd.VtxOffset,
                                list.IdxBuffer.Data + cmd.IdxOffset, cmd.ElemCount, kUnblendedArea,
                                spans_);
@@ -238,6 +238,9 @@ void UiRenderer::Draw(const ImDrawData& data, glm::ivec2 framebuffer) {
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
+    // Unblended drawing is another program for the rasteriser to compile at its first use (10-20
+    // ms on a software one), kept off the first frame so that frame shows sooner.
+    splitOpaque_ = true;
 }
 
 }  // namespace sc::render::gl

@@ -52,6 +52,7 @@ class UiRenderer {
     GlVertexArray vao_;
     GlBuffer vertices_, indices_;
     std::vector<UiSpan> spans_;
+    bool splitOpaque_ = false;  // from the second frame on
 };
 
 }  // namespace sc::render::gl
