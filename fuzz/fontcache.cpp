@@ -89,6 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TextureCache textures("");
         ImGuiPainter painter(textures);
         ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;  // no settings file left in the working folder
+        io.LogFilename = nullptr;
         painter.LoadFonts(*io.Fonts, kRegular, kBold, file);
         io.DisplaySize = ImVec2(640, 360);
         io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(1)));
