@@ -662,6 +662,15 @@ bool GlRenderer::PrepareTarget(glm::ivec2 size) {
     return false;
 }
 
+void GlRenderer::Clear(const FrameData& frame, glm::ivec2 viewport) {
+    const CameraData& cam = frame.camera;
+    glViewport(0, 0, viewport.x, viewport.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
     FinishFrame();  // a frame drawn and never shown
     stats_ = {};
@@ -681,11 +690,7 @@ void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
     }
     high = high && highReady_ && PrepareTarget(viewport);
     if (high) glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo.get());
-    glViewport(0, 0, viewport.x, viewport.y);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Clear(frame, viewport);
     if (!frame.hasCamera || viewport.x <= 0 || viewport.y <= 0) return;
 
     const float aspect = static_cast<float>(viewport.x) / static_cast<float>(viewport.y);
@@ -720,18 +725,8 @@ void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
         const DrawItem& item = frame.items[i];
         const MaterialData& mat = item.material ? *item.material : DefaultMaterial();
         if (mat.highQualityOnly && !high) continue;
-        glm::vec3 center;
-        float radius;
-        if (item.mesh) {
-            center = glm::vec3(item.model * glm::vec4(item.mesh->boundsCenter, 1.0f));
-            const glm::mat4& m = item.model;
-            float s2 = std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])),
-                                 glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
-                                 glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))});
-            radius = item.mesh->boundsRadius * std::sqrt(s2);
-        } else {
-            BoundingSphere(item.model, center, radius);
-        }
+        const glm::vec3& center = item.center;
+        const float radius = item.radius;
         const bool translucent = mat.color.a < 0.999f || (item.mesh && item.mesh->translucent);
         // Shadows come from what stands in the light: not glows, glass-like or baked shading.
         // Nor flat ground: planes, kerbs and slabs shade nothing but themselves, and would be

@@ -34,6 +34,8 @@ class GlRenderer {
     // before the buffers are swapped, so the rasteriser works on the frame while the game goes on.
     void Draw(const FrameData& frame, glm::ivec2 viewport);
     void FinishFrame();
+    // The clear alone, which needs no renderer: a frame with nothing in 3D.
+    static void Clear(const FrameData& frame, glm::ivec2 viewport);
 
     struct Stats {
         int drawn = 0, culled = 0, batches = 0;

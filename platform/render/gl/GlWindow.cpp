@@ -1,7 +1,6 @@
 #include "platform/render/gl/GlWindow.h"
 
 #include <SDL.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 #include <stb_image_write.h>
@@ -12,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -20,6 +20,7 @@
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/ImGuiPainter.h"
+#include "platform/render/gl/UiRenderer.h"
 
 // The GL driver and D-Bus keep allocations for the life of the process and unload themselves at
 // exit, where the leak checker can no longer name them: what they allocate is theirs, not ours.
@@ -74,10 +75,15 @@ struct GlWindow::Impl {
     SDL_GLContext context = nullptr;
     std::unique_ptr<TextureCache> textures;
     GlTexture fontAtlas;
+    // Made at the first frame with anything in 3D, so a start on the UI alone does not wait for
+    // its shaders and meshes.
     std::unique_ptr<GlRenderer> renderer;
+    bool rendererFailed = false;
+    std::unique_ptr<UiRenderer> uiRenderer;
     std::unique_ptr<ImGuiPainter> painter;
+    std::unique_ptr<ImFontAtlas> fonts;  // the context's, which it does not own
     ImGuiContext* imgui = nullptr;
-    bool imguiSdl = false, imguiGl = false;
+    bool imguiSdl = false;
     SdlInput input;
     bool framePending = false;
     bool fullscreen = false;
@@ -89,10 +95,10 @@ struct GlWindow::Impl {
 
     ~Impl() {
         DriverAllocations driver;
-        if (imguiGl) ImGui_ImplOpenGL3_Shutdown();
         if (imguiSdl) ImGui_ImplSDL2_Shutdown();
         if (imgui) ImGui::DestroyContext(imgui);
         painter.reset();
+        uiRenderer.reset();
         renderer.reset();
         textures.reset();
         if (context) SDL_GL_DeleteContext(context);
@@ -109,6 +115,21 @@ struct GlWindow::Impl {
 
 bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
     DriverAllocations driver;
+    // The fonts need no GL: they are read (or baked) while the display and the driver open.
+    textures = std::make_unique<TextureCache>(o.assetsDir);
+    painter = std::make_unique<ImGuiPainter>(*textures);
+    fonts = std::make_unique<ImFontAtlas>();
+    auto loadFonts = [this, &o] {
+        painter->LoadFonts(
+            *fonts, FontFile(o.assetsDir, "DejaVuSans.ttf"),
+            FontFile(o.assetsDir, "DejaVuSans-Bold.ttf"),
+            o.cacheDir.empty() ? std::filesystem::path() : o.cacheDir / "ui-fonts.bin");
+    };
+#ifdef __EMSCRIPTEN__
+    loadFonts();  // the page has one thread
+#else
+    std::jthread fontLoader(loadFonts);  // joined before ImGui starts, or on a failed return
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display: ") + SDL_GetError();
         return false;
@@ -173,45 +194,33 @@ bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
     Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
               " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
-    textures = std::make_unique<TextureCache>(o.assetsDir);
-    renderer = GlRenderer::Create(*textures, &error);
-    if (!renderer) return false;
+    uiRenderer = UiRenderer::Create(&error);
+    if (!uiRenderer) return false;
 
     IMGUI_CHECKVERSION();
-    imgui = ImGui::CreateContext();
+#ifndef __EMSCRIPTEN__
+    fontLoader.join();
+#endif
+    imgui = ImGui::CreateContext(fonts.get());
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    painter = std::make_unique<ImGuiPainter>(*textures);
-    painter->LoadFonts(*io.Fonts, FontFile(o.assetsDir, "DejaVuSans.ttf"),
-                       FontFile(o.assetsDir, "DejaVuSans-Bold.ttf"),
-                       o.cacheDir.empty() ? std::filesystem::path() : o.cacheDir / "ui-fonts.bin");
+    io.BackendRendererName = "stuntcity";
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     imguiSdl = ImGui_ImplSDL2_InitForOpenGL(window.get(), context);
-    imguiGl = imguiSdl && ImGui_ImplOpenGL3_Init(kImGuiGlsl);
-    if (!imguiGl) {
-        error = "Dear ImGui backends failed to start";
+    if (!imguiSdl) {
+        error = "Dear ImGui's SDL backend failed to start";
         return false;
     }
     UploadFontAtlas(*io.Fonts);
     return true;
 }
 
-// The backend would upload the atlas at four bytes a pixel, converted on the CPU at start-up; it
-// holds coverage alone, so it goes up at one byte a pixel, read as white with that alpha. The
-// backend makes its device objects around a 1x1 stand-in first, then ours takes its place.
+// The atlas holds coverage alone, so it goes up at one byte a pixel, read as white with that alpha.
 void GlWindow::Impl::UploadFontAtlas(ImFontAtlas& atlas) {
     unsigned char* alpha = nullptr;
     int w = 0, h = 0;
     atlas.GetTexDataAsAlpha8(&alpha, &w, &h);
-    atlas.TexWidth = atlas.TexHeight = 1;
-    atlas.TexPixelsRGBA32 = static_cast<unsigned int*>(IM_ALLOC(4));
-    *atlas.TexPixelsRGBA32 = 0xFFFFFFFFu;
-    ImGui_ImplOpenGL3_CreateDeviceObjects();
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
-    IM_FREE(atlas.TexPixelsRGBA32);
-    atlas.TexPixelsRGBA32 = nullptr;
-    atlas.TexWidth = w;
-    atlas.TexHeight = h;
     GLuint id = 0;
     glGenTextures(1, &id);
     fontAtlas = GlTexture(id);
@@ -280,7 +289,7 @@ glm::ivec2 GlWindow::Size() const {
 
 void GlWindow::Present() {
     if (!impl_->framePending) return;
-    impl_->renderer->FinishFrame();
+    if (impl_->renderer) impl_->renderer->FinishFrame();
     SDL_GL_SwapWindow(impl_->window.get());
     impl_->framePending = false;
 }
@@ -297,13 +306,24 @@ void GlWindow::Render(const FrameData& frame, const std::function<void(UiPainter
     Present();
     constexpr size_t kMeasuredFrames = 60;
     constexpr double kHighBudgetMs = 12.0;
+    const glm::ivec2 size = Size();
+    Impl& m = *impl_;
+    if (!m.renderer && !m.rendererFailed && !frame.items.empty()) {
+        std::string error;
+        m.renderer = GlRenderer::Create(*m.textures, &error);
+        m.rendererFailed = !m.renderer;
+        if (m.rendererFailed) Log::Error("the 3D renderer failed to start: " + error);
+    }
     const bool measuring =
-        !impl_->chosen && frame.hasCamera && impl_->measured.size() < kMeasuredFrames;
+        !m.chosen && m.renderer && frame.hasCamera && m.measured.size() < kMeasuredFrames;
     const auto start = std::chrono::steady_clock::now();
-    impl_->renderer->SetQuality(quality());
-    impl_->renderer->Draw(frame, Size());
+    if (m.renderer) {
+        m.renderer->SetQuality(quality());
+        m.renderer->Draw(frame, size);
+    } else {
+        GlRenderer::Clear(frame, size);
+    }
 
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     impl_->painter->Begin(ImGui::GetBackgroundDrawList());
@@ -317,24 +337,24 @@ void GlWindow::Render(const FrameData& frame, const std::function<void(UiPainter
     impl_->painter->End();
     ImGui::Render();
     MeasureUi(*ImGui::GetDrawData());
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    m.uiRenderer->Draw(*ImGui::GetDrawData(), size);
     if (measuring) {
         // The whole frame's cost, rasterising included: waited for, for these frames only.
-        impl_->renderer->FinishFrame();
+        m.renderer->FinishFrame();
         glFinish();
-        std::vector<double>& m = impl_->measured;
-        m.push_back(
+        std::vector<double>& times = m.measured;
+        times.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
-        if (m.size() == kMeasuredFrames) {
-            std::vector<double> sorted = m;
+        if (times.size() == kMeasuredFrames) {
+            std::vector<double> sorted = times;
             std::nth_element(sorted.begin(), sorted.begin() + kMeasuredFrames / 2, sorted.end());
             const double median = sorted[kMeasuredFrames / 2];
-            impl_->chosenByMeasure = median < kHighBudgetMs ? Quality::High : Quality::Low;
+            m.chosenByMeasure = median < kHighBudgetMs ? Quality::High : Quality::Low;
             char line[160];
             std::snprintf(line, sizeof line,
                           "graphics: the first %zu frames took %.1f ms (median): %s quality",
-                          kMeasuredFrames, median, QualityName(impl_->chosenByMeasure));
+                          kMeasuredFrames, median, QualityName(m.chosenByMeasure));
             Log::Info(line);
         }
     } else {
@@ -351,7 +371,7 @@ bool GlWindow::SaveScreenshot(const std::filesystem::path& png) {
     }
     glm::ivec2 size = Size();
     if (size.x <= 0 || size.y <= 0) return false;
-    impl_->renderer->FinishFrame();
+    if (impl_->renderer) impl_->renderer->FinishFrame();
     const auto w = static_cast<size_t>(size.x), h = static_cast<size_t>(size.y);
     std::vector<unsigned char> pixels(w * h * 3), flipped(w * h * 3);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -433,7 +453,8 @@ void GlWindow::SetVsync(bool on) {
 }
 
 GlWindow::Stats GlWindow::LastStats() const {
-    const auto& s = impl_->renderer->LastStats();
+    const GlRenderer::Stats s =
+        impl_->renderer ? impl_->renderer->LastStats() : GlRenderer::Stats{};
     return {s.drawn,       s.culled,        s.batches,         s.shadowCasters,
             s.msaaSamples, impl_->uiLayers, impl_->uiTriangles};
 }
