@@ -102,10 +102,8 @@ void BM_CityFrame(benchmark::State& state) {
         // answered by now.
         if (sc::AdsManager::instance) sc::AdsManager::instance->disableAds = true;
         // Frames behind a full-screen ad run the ad's clock alone and would time nothing.
-        if (auto ads = sc::AdsProvider::Existing(game.engine); ads && ads->CoversGame()) {
+        if (auto ads = sc::AdsProvider::Existing(game.engine); ads && ads->CoversGame())
             state.SkipWithError("a full-screen ad covers the game");
-            return;
-        }
         for (auto _ : state) sc::RunFrame(game.engine, game.ui, nullptr, 1.0 / 60);
         // Game seconds per wall second, the headless run's speed.
         state.counters["speedup"] = benchmark::Counter(static_cast<double>(state.iterations()) / 60,
