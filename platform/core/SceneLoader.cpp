@@ -210,12 +210,20 @@ GameObject* SceneLoader::InstantiatePrefab(Build& b, const nlohmann::json& j,
     b.file = outerFile;
     if (!o) return nullptr;
     b.anchors.insert(o);
-    if (j.contains("fields") &&
-        !OverrideFields(b, j["fields"], where + "/fields", *o, "the prefab's root"))
-        return nullptr;
-    if (j.contains("overrides") && !ApplyOverrides(b, j["overrides"], where, prefabName, *o))
-        return nullptr;
-    return o;
+    // Overrides are data of the file that places the instance, so "^" in them means what it
+    // means for any object written at the instance's place (that file's prefab root, or the
+    // scene root above), and each file reads alone; "./" starts at the object overridden.
+    GameObject* place = o->parent() ? o->parent() : o;
+    auto resolve = b.ctx.resolve;
+    b.ctx.resolve = [resolve, place](const std::string& path, GameObject* from) {
+        return resolve(path, path == "^" || path.rfind("^/", 0) == 0 ? place : from);
+    };
+    bool ok =
+        (!j.contains("fields") ||
+         OverrideFields(b, j["fields"], where + "/fields", *o, "the prefab's root")) &&
+        (!j.contains("overrides") || ApplyOverrides(b, j["overrides"], where, prefabName, *o));
+    b.ctx.resolve = std::move(resolve);
+    return ok ? o : nullptr;
 }
 
 // One path segment of a JSON pointer: '~' and '/' in a key are written "~0" and "~1".
@@ -225,8 +233,7 @@ static std::string PointerKey(const std::string& key) {
     return out;
 }
 
-// {"Type": {"field": value}} on one object of a prefab instance. A reference in a value resolves
-// from that object, as it would written in the prefab itself.
+// {"Type": {"field": value}} on one object of a prefab instance.
 bool SceneLoader::OverrideFields(Build& b, const nlohmann::json& f, const std::string& at,
                                  GameObject& o, const std::string& whose) {
     if (!f.is_object()) return b.Fail(at, Expected("{\"Type\": {\"field\": value}}", f));

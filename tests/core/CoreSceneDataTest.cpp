@@ -214,17 +214,18 @@ constexpr const char* kBadge =
 constexpr const char* kCard = R"({"comment":"A card: a badge under a title.","name":"Card",
   "components":[{"type":"CoreProbe","fields":{"id":"card","x":5}}],
   "children":[{"name":"Title","components":[{"type":"CoreProbe","fields":{"id":"title"}}]},
-    {"prefab":"Badge","overrides":{"./Label":{"CoreProbe":{"x":2,"target":"^"}}}}]})";
+    {"prefab":"Badge","overrides":{"./Label":{"CoreProbe":{"x":2,"target":"^/Title"}}}}]})";
 
 TEST_F(CoreSceneData, OverridesReachObjectsInsideAnInstanceByPath) {
     assets.Prefab("Badge", kBadge);
     assets.Prefab("Card", kCard);
     assets.Scene("S", R"({"objects":[
         {"prefab":"Card","name":"Plain"},
-        {"prefab":"Card","name":"Third","fields":{"CoreProbe":{"x":9}},"overrides":{
-          "./Title":{"CoreProbe":{"id":"Course 3","target":"^"}},
-          "./Badge":{"CoreProbe":{"x":4,"list":["^/Label"]}},
-          "./Badge/Label":{"CoreProbe":{"x":3,"list":["Plain/Title","."]}}}}]})");
+        {"name":"Shelf","children":[
+          {"prefab":"Card","name":"Third","fields":{"CoreProbe":{"x":9}},"overrides":{
+            "./Title":{"CoreProbe":{"id":"Course 3","target":"^"}},
+            "./Badge":{"CoreProbe":{"x":4,"list":["./Label","^/Third/Title"]}},
+            "./Badge/Label":{"CoreProbe":{"x":3,"list":["Plain/Title","."]}}}}]}]})");
     Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
     e.CreateScene("Boot");
     e.LoadScene("S");
@@ -236,22 +237,29 @@ TEST_F(CoreSceneData, OverridesReachObjectsInsideAnInstanceByPath) {
     EXPECT_EQ(ProbeAt(e, "Plain")->x, 5);
     EXPECT_EQ(ProbeAt(e, "Plain/Title")->id, "title");
     EXPECT_EQ(ProbeAt(e, "Plain/Badge/Label")->x, 2);
-    EXPECT_EQ(ProbeAt(e, "Plain/Badge/Label")->target.get(), e.Find("Plain/Badge"));
-    EXPECT_EQ(ProbeAt(e, "Third")->x, 9);
-    EXPECT_EQ(ProbeAt(e, "Third/Title")->id, "Course 3");
-    EXPECT_EQ(ProbeAt(e, "Third/Badge")->x, 4);
-    CoreProbe* label = ProbeAt(e, "Third/Badge/Label");
+    EXPECT_EQ(ProbeAt(e, "Shelf/Third")->x, 9);
+    EXPECT_EQ(ProbeAt(e, "Shelf/Third/Title")->id, "Course 3");
+    EXPECT_EQ(ProbeAt(e, "Shelf/Third/Badge")->x, 4);
+    CoreProbe* label = ProbeAt(e, "Shelf/Third/Badge/Label");
     EXPECT_EQ(label->x, 3);  // the outermost use has the last word
     EXPECT_EQ(label->xAtAwake, 3);
-    EXPECT_EQ(label->target.get(), e.Find("Third/Badge")) << "kept from the inner override";
 
-    // References in an override resolve from the object it overrides.
-    EXPECT_EQ(ProbeAt(e, "Third/Title")->target.get(), e.Find("Third"));
-    ASSERT_EQ(ProbeAt(e, "Third/Badge")->list.size(), 1u);
-    EXPECT_EQ(ProbeAt(e, "Third/Badge")->list[0].get(), e.Find("Third/Badge/Label"));
+    // In an override "./" starts at the object overridden and "^" means what it means in the
+    // file that holds the override: the card's root in Card, the scene root above in S.
+    EXPECT_EQ(ProbeAt(e, "Plain/Badge/Label")->target.get(), e.Find("Plain/Title"));
+    EXPECT_EQ(label->target.get(), e.Find("Shelf/Third/Title")) << "kept from Card's override";
+    EXPECT_EQ(ProbeAt(e, "Shelf/Third/Title")->target.get(), e.Find("Shelf"));
+    const auto& badgeList = ProbeAt(e, "Shelf/Third/Badge")->list;
+    ASSERT_EQ(badgeList.size(), 2u);
+    EXPECT_EQ(badgeList[0].get(), e.Find("Shelf/Third/Badge/Label"));
+    EXPECT_EQ(badgeList[1].get(), e.Find("Shelf/Third/Title"));
     ASSERT_EQ(label->list.size(), 2u);
     EXPECT_EQ(label->list[0].get(), e.Find("Plain/Title"));
-    EXPECT_EQ(label->list[1].get(), e.Find("Third/Badge/Label"));
+    EXPECT_EQ(label->list[1].get(), &label->gameObject());
+
+    // So each prefab, overrides of the prefabs it holds included, loads on its own.
+    std::string m;
+    EXPECT_TRUE(e.loader().ValidateAll(m)) << m;
 }
 
 TEST_F(CoreSceneData, ABadOverrideNamesTheFileAndThePlace) {
