@@ -2,8 +2,9 @@
 # Regenerates every generated asset into a scratch folder and fails on any byte that differs from
 # the committed file, naming the file and the command that writes it: the cars and the customization
 # models (gen_cars), the customization textures (gen_textures), the sounds (gen_sounds), the city
-# world and its textures (gen_city) and the city's gameplay scene (gen_city_gameplay.py), JSON
-# through scenefmt as committed. Nothing in the tree is written.
+# world and its textures (gen_city), the city's gameplay scene (gen_city_gameplay.py) and the
+# settings screen and buttons (gen_settings_screen.py), JSON through scenefmt as committed.
+# Nothing in the tree is written.
 #   tools/check_generated.sh [BUILD_DIR]     (default build/dev; builds the generators there)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,6 +45,14 @@ python3 tools/gen_city_gameplay.py "$tmp/cg"
 "$BUILD"/scenefmt "$tmp/cg/assets/scenes/CityGameplay.json"
 same "$tmp/cg/assets/scenes/CityGameplay.json" assets/scenes/CityGameplay.json \
   "tools/gen_city_gameplay.py (then scenefmt)"
+
+mkdir -p "$tmp/st/assets/prefabs"
+python3 tools/gen_settings_screen.py "$tmp/st"
+for f in SettingsScreen SettingsButtons; do
+  "$BUILD"/scenefmt "$tmp/st/assets/prefabs/$f.json"
+  same "$tmp/st/assets/prefabs/$f.json" "assets/prefabs/$f.json" \
+    "tools/gen_settings_screen.py (then scenefmt)"
+done
 
 ((status == 0)) && echo "generated: every generated asset matches its generator"
 exit $status
