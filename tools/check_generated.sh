@@ -2,8 +2,9 @@
 # Regenerates every generated asset into a scratch folder and fails on any byte that differs from
 # the committed file, naming the file and the command that writes it: the cars and the customization
 # models (gen_cars), the customization textures (gen_textures), the sounds (gen_sounds), the city
-# world and its textures (gen_city), the city's gameplay scene (gen_city_gameplay.py) and the
-# settings screen and buttons (gen_settings_screen.py), JSON through scenefmt as committed.
+# world, its textures and its baked shade (gen_city), the city's gameplay scene
+# (gen_city_gameplay.py) and the settings screen and buttons (gen_settings_screen.py), JSON through
+# scenefmt as committed.
 # Nothing in the tree is written.
 #   tools/check_generated.sh [BUILD_DIR]     (default build/dev; builds the generators there)
 set -euo pipefail
