@@ -16,6 +16,7 @@
 #include "modes/SpeedCamera.h"
 #include "modes/StuntLevel.h"
 #include "modes/StuntLevelFailTrigger.h"
+#include "modes/StuntRunGuard.h"
 #include "modes/StuntsCheckpoint.h"
 #include "modes/StuntsCollectablesTrigger.h"
 #include "modes/StuntsFinishPoint.h"
@@ -36,6 +37,7 @@ inline void RegisterModesComponents(Registry& r) {
     r.Add<StuntLevel>();
     r.Add<StuntsCheckpoint>();
     r.Add<StuntLevelFailTrigger>();
+    r.Add<StuntRunGuard>();
     r.Add<StuntsFinishPoint>();
     r.Add<StuntsCollectablesTrigger>();
     r.Add<SpeedCamera>();
