@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "modes/StuntLevelFailTrigger.h"
+#include "modes/StuntsGameplay.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/store/SaveStore.h"
+#include "tests/TestRegistry.h"
+
+namespace sc {
+namespace {
+
+// The shipped stunt scene, loaded from the assets folder with no physics, sound or window.
+class StuntCoursesTest : public ::testing::Test {
+  protected:
+    StuntCoursesTest() {
+        Engine::Options o;
+        o.assets = STUNTCITY_SOURCE_ASSETS;
+        engine = std::make_unique<Engine>(test::TestRegistry(), o);
+        engine->services().store = store.get();
+        engine->LoadScene("StuntsGameplay");
+        engine->Tick(0);
+    }
+
+    struct Box {
+        glm::mat4 world, toLocal;
+        glm::vec3 center, size;
+        std::string name;
+    };
+    // Solid boxes (the road, with every other solid piece) and the fail volumes of one course.
+    void Collect(GameObject& level, std::vector<Box>& solid, std::vector<Box>& fail) {
+        level.ForEach([&](GameObject& o) {
+            const auto* box = o.GetComponent<BoxCollider>();
+            if (!box) return;
+            const glm::mat4 m = o.transform().WorldMatrix();
+            Box b{m, glm::inverse(m), box->center, box->size, o.name};
+            if (o.GetComponent<StuntLevelFailTrigger>())
+                fail.push_back(b);
+            else if (!box->isTrigger)
+                solid.push_back(b);
+        });
+    }
+    static bool Inside(const Box& v, glm::vec3 p) {
+        const glm::vec3 local = glm::vec3(v.toLocal * glm::vec4(p, 1)) - v.center;
+        const glm::vec3 half = v.size * 0.5f;
+        return std::abs(local.x) <= half.x && std::abs(local.y) <= half.y &&
+               std::abs(local.z) <= half.z;
+    }
+
+    std::unique_ptr<SaveStore> store = SaveStore::InMemory();
+    std::unique_ptr<Engine> engine;
+};
+
+// A fail volume belongs under the road: nowhere on a drivable surface, across its whole width and
+// along its whole length (every 0.5 m across, every 2 m along, 0.3 m over the surface), may a car
+// on the road be inside one. The banked turns' inner edges sink lowest.
+TEST_F(StuntCoursesTest, NoFailVolumeReachesAboveAnyRoadSurface) {
+    auto* g = dynamic_cast<StuntsGameplay*>(engine->FindComponent("StuntsGameplay"));
+    ASSERT_TRUE(g);
+    ASSERT_EQ(g->_stuntsLevels.size(), 8u);
+    for (size_t i = 0; i < g->_stuntsLevels.size(); ++i) {
+        GameObject* level = g->_stuntsLevels[i].get();
+        ASSERT_TRUE(level);
+        level->SetActive(true);
+        std::vector<Box> solid, fail;
+        Collect(*level, solid, fail);
+        ASSERT_FALSE(fail.empty()) << "course " << i;
+        ASSERT_GT(solid.size(), 3u) << "course " << i;
+        int samples = 0;
+        for (const Box& b : solid) {
+            const glm::vec3 across = glm::vec3(b.world[0]) * b.size.x;
+            const glm::vec3 along = glm::vec3(b.world[2]) * b.size.z;
+            const glm::vec3 up = glm::normalize(glm::vec3(b.world[1]));
+            const glm::vec3 top =
+                glm::vec3(b.world * glm::vec4(b.center + glm::vec3(0, b.size.y / 2, 0), 1));
+            const int nx = static_cast<int>(glm::length(across) / 0.5f) + 1;
+            const int nz = static_cast<int>(glm::length(along) / 2.0f) + 1;
+            for (int x = 0; x <= nx; ++x)
+                for (int z = 0; z <= nz; ++z) {
+                    const glm::vec3 p = top + across * (float(x) / nx - 0.5f) +
+                                        along * (float(z) / nz - 0.5f) + up * 0.3f;
+                    ++samples;
+                    for (const Box& v : fail)
+                        ASSERT_FALSE(Inside(v, p))
+                            << "course " << i << ": " << v.name << " holds (" << p.x << ", " << p.y
+                            << ", " << p.z << "), 0.3 m over " << b.name;
+                }
+        }
+        EXPECT_GT(samples, 1000) << "course " << i;
+        level->SetActive(false);
+    }
+}
+
+}  // namespace
+}  // namespace sc
