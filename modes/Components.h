@@ -9,6 +9,7 @@
 #include "modes/ParkingFinishPoint.h"
 #include "modes/ParkingGameplay.h"
 #include "modes/ParkingLevel.h"
+#include "modes/ParkingObstacle.h"
 #include "modes/PlayTweensOnEnable.h"
 #include "modes/SignLabel.h"
 #include "modes/SpeedCamAnim.h"
@@ -32,6 +33,7 @@ inline void RegisterModesComponents(Registry& r) {
     r.Add<ParkingGameplay>();
     r.Add<ParkingLevel>();
     r.Add<ParkingFinishPoint>();
+    r.Add<ParkingObstacle>();
     r.Add<LevelReplay>();
     r.Add<StuntsGameplay>();
     r.Add<StuntLevel>();

@@ -58,6 +58,7 @@ void ParkingGameplay::OnEnable() {
         Checked(savedLevel, _parkingLevels.size(), _parkingLevels, "level", "SelectedParkingLevel");
     carIndex_ = Checked(savedCar, _playerCars.size(), _playerCars, "car", "SelectedCar");
     completed_ = false;
+    hits = 0;
 
     GameObject* levelObject = _parkingLevels[static_cast<size_t>(level_)].get();
     if (!levelObject) return;
@@ -108,6 +109,10 @@ void ParkingGameplay::LevelCompleted() {
         ads->HideBanner();
         ads->ShowCustomBannerAd(CustomBannerPosition::TopLeft);
     }
+}
+
+void ParkingGameplay::ObstacleHit() {
+    if (!completed_) ++hits;
 }
 
 void ParkingGameplay::NextBtn() {

@@ -25,6 +25,9 @@ class ParkingGameplay : public Component {
     Ref<GameObject> _completedScreen;
     // Not in the design's table: the recorder of attempts and keeper of the ghost.
     Ref<LevelReplay> replay;
+    // Cones and parked cars the car has run into on this attempt (ParkingObstacle counts them);
+    // 0 at each level start. Hits after the bay completed the level do not count.
+    int hits = 0;
 
     static constexpr int kReward = 500;
 
@@ -40,6 +43,8 @@ class ParkingGameplay : public Component {
 
     // The bay's steps, in order (called by ParkingFinishPoint).
     void LevelCompleted();
+    // One more hit on a cone or a parked car (called by ParkingObstacle).
+    void ObstacleHit();
 
     void NextBtn();
     void PauseBtn();
@@ -57,6 +62,8 @@ class ParkingGameplay : public Component {
             .SC_FIELD(_pauseScreen)
             .SC_FIELD(_completedScreen)
             .SC_FIELD(replay)
+            .SC_FIELD(hits)
+            .SC_OP(ObstacleHit)
             .SC_OP(NextBtn)
             .SC_OP(PauseBtn)
             .SC_OP(ResumeBtn)
