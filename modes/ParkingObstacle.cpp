@@ -10,8 +10,9 @@ namespace sc {
 
 void ParkingObstacle::OnCollisionEnter(Collision& collision) {
     const GameObject& other = collision.gameObject();
-    const bool player = other.CompareTag("Player") ||
-                        (collision.rigidbody && collision.rigidbody->gameObject().CompareTag("Player"));
+    const bool player =
+        other.CompareTag("Player") ||
+        (collision.rigidbody && collision.rigidbody->gameObject().CompareTag("Player"));
     if (!player) return;
     ParkingGameplay* g = _parkingGameplay.get();
     if (!g) g = dynamic_cast<ParkingGameplay*>(engine().FindComponent("ParkingGameplay"));

@@ -6,7 +6,6 @@
 #include "modes/LevelReplay.h"
 #include "modes/ParkingFinishPoint.h"
 #include "modes/ParkingGameplay.h"
-#include "platform/vehicle/CarController.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -14,6 +13,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Render.h"
 #include "platform/store/SaveStore.h"
+#include "platform/vehicle/CarController.h"
 #include "platform/vehicle/FollowCamera.h"
 #include "tests/TestRegistry.h"
 
@@ -59,7 +59,8 @@ class ParkingGameplayTest : public ::testing::Test {
     }
     ParkingFinishPoint& BayOf(const ParkingGameplay& g) {
         const GameObject* level = g._parkingLevels[static_cast<size_t>(g.level())].get();
-        return *const_cast<ParkingFinishPoint*>(level->GetComponentInChildren<ParkingFinishPoint>());
+        return *const_cast<ParkingFinishPoint*>(
+            level->GetComponentInChildren<ParkingFinishPoint>());
     }
     bool Muted(const GameObject& car) {
         const GameObject* engineSound = car.Find("EngineSound");
@@ -168,7 +169,8 @@ TEST_F(ParkingGameplayTest, TheLastLevelsMarkedBayCompletesOnFirstEntryLikeTheOt
     Run(0.3);
     const BayPose in = Bay(g);
     // Straight in at 30 km/h: the first touch completes.
-    const glm::vec3 back = glm::vec3(std::sin(glm::radians(in.yaw)), 0, std::cos(glm::radians(in.yaw)));
+    const glm::vec3 back =
+        glm::vec3(std::sin(glm::radians(in.yaw)), 0, std::cos(glm::radians(in.yaw)));
     Place(car, in.at - back * 6.0f, in.yaw);
     car.GetComponent<Rigidbody>()->SetVelocity(back * (30 / 3.6f));
     Run(0.5);
@@ -184,7 +186,8 @@ TEST_F(ParkingGameplayTest, ABayWithTheInsideAndSlowRulesWaitsForBoth) {
     GameObject& car = Car(g);
     Run(0.3);
     const BayPose in = Bay(g);
-    const glm::vec3 fwd = glm::vec3(std::sin(glm::radians(in.yaw)), 0, std::cos(glm::radians(in.yaw)));
+    const glm::vec3 fwd =
+        glm::vec3(std::sin(glm::radians(in.yaw)), 0, std::cos(glm::radians(in.yaw)));
     // Half in, standing still.
     Place(car, in.at - fwd * 3.0f, in.yaw);
     Run(1);
@@ -195,14 +198,16 @@ TEST_F(ParkingGameplayTest, ABayWithTheInsideAndSlowRulesWaitsForBoth) {
     EXPECT_TRUE(g.completed());
 }
 
-TEST_F(ParkingGameplayTest, ABayWithOnlyTheSlowRuleIgnoresACarThatDroveThroughFastAndStoppedOutside) {
+TEST_F(ParkingGameplayTest,
+       ABayWithOnlyTheSlowRuleIgnoresACarThatDroveThroughFastAndStoppedOutside) {
     ParkingGameplay& g = Load(0, 0);  // the bay's far side is open
     ParkingFinishPoint& bay = BayOf(g);
     bay.slowerThanKmh = 5;
     GameObject& car = Car(g);
     Run(0.3);
     const BayPose in = Bay(g);
-    const glm::vec3 fwd = glm::vec3(std::sin(glm::radians(in.yaw)), 0, std::cos(glm::radians(in.yaw)));
+    const glm::vec3 fwd =
+        glm::vec3(std::sin(glm::radians(in.yaw)), 0, std::cos(glm::radians(in.yaw)));
     // Through at 30 km/h and out the far side, then braked to a stop beyond it.
     Place(car, in.at - fwd * 10.0f, in.yaw);
     car.GetComponent<Rigidbody>()->SetVelocity(fwd * (30 / 3.6f));
@@ -212,7 +217,8 @@ TEST_F(ParkingGameplayTest, ABayWithOnlyTheSlowRuleIgnoresACarThatDroveThroughFa
     Run(3);
     engine.input.driving = {};
     EXPECT_LT(car.GetComponent<CarController>()->speed, 1);
-    EXPECT_GT(glm::dot(car.transform().position() - in.at, fwd), 4) << "the car stopped past the bay";
+    EXPECT_GT(glm::dot(car.transform().position() - in.at, fwd), 4)
+        << "the car stopped past the bay";
     EXPECT_FALSE(g.completed());
     // Slow inside it does.
     Place(car, in.at, in.yaw);
