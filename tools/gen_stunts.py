@@ -63,6 +63,7 @@ class Course:
         self.children = []
         self.points = []        # the autopilot's line: [x, y, z, km/h]
         self.boost = []
+        self.straight = []      # points driven toward with the wheel centred (the loop)
         self.checkpoints = []
         self.counts = {}
         self.turns = 0
@@ -101,9 +102,10 @@ class Course:
         self.children.append(o)
         return o
 
-    def point(self, d, kmh, side=0.0, boost=False):
+    def point(self, d, kmh, side=0.0, boost=False, straight=False):
         x, z = self.fwd(d, side)
         if boost: self.boost.append(len(self.points))
+        if straight: self.straight.append(len(self.points))
         self.points.append(r3([x, ROAD + 0.7, z]) + [kmh])
 
     # --- pieces ---
@@ -199,32 +201,32 @@ class Course:
                          [sx, FAIL_TOP, sz])
                 k += 1
 
-    def level(self, index, after_loop=None):
+    def level(self, index):
         self.fail_zones()
-        children = list(self.children)
-        if after_loop is not None:
-            children.append({'name': 'AfterLoop', 'components': [{'type': 'Waypoints', 'fields': {
-                'points': self.points[after_loop:],
-                'boost': [b - after_loop for b in self.boost if b >= after_loop]}}]})
         return {'name': 'Level%d' % index, 'active': False, 'components': [
             {'type': 'StuntLevel', 'fields': {'_startPosition': './Start',
                                               '_checkpoints': self.checkpoints}},
             {'type': 'Waypoints', 'fields': {'points': self.points, 'boost': self.boost,
-                                             'handbrake': []}}],
-            'children': children}
+                                             'handbrake': [], 'straight': self.straight}}],
+            'children': self.children}
 
 
 def loop_start(name):
     """The loop's run-up and landing, fitted to the Loop prefab: the car comes in along the
     loop's entry heading on full throttle and boost, leaves on its right-hand lane and lands on a
-    wide deck heading +z. Returns the course with the turtle at the end of that deck."""
+    wide deck heading +z. Returns the course with the turtle at the end of that deck. The line
+    runs through the loop with the wheel centred to a point 22 m on, past its forward reach (17 m),
+    which the car crosses only once it is out (5.5 to 12.5 m right of the entry, by car)."""
     entry = 10.519  # the loop's Entry heading
     c = Course(name, -12.779, 1.176, entry)
     c.add('Stunts/Deck', 'Deck0', [-7.602, ROAD - 0.5, 30.672], [0, entry, 0], [5, 1, 80])
     c.add('Stunts/Loop', 'Loop0', [0, ROAD, 70])
     c.add('Stunts/Deck', 'Deck1', [13.1, ROAD - 0.5, 73.3], None, [21.8, 1, 5.4])
     c.add('Stunts/Deck', 'Landing', [12, ROAD - 0.5, 110], None, [36, 1, 68])
-    c.points += [[-9.128, 10.7, 20.84, 100], [-0.913, 10.7, 65.084, 100]]
+    c.boost += [0, 1, 2]
+    c.straight.append(2)
+    c.points += [[-9.128, 10.7, 20.84, 130], [-0.913, 10.7, 65.084, 130],
+                 [3.103, 10.7, 86.713, 130]]  # on along the entry heading
     c.grow(-20, -10, 10); c.grow(40, 150, 10)
     c.x, c.z, c.h = 12.0, 144.0, 0.0
     return c
@@ -277,11 +279,10 @@ def courses():
 
     # 3 Loop: the loop, then two corners and three jumps.
     c = loop_start('Loop')
-    after = len(c.points)
-    c.points.append([12, 10.7, 95, 70])
+    c.points.append([9, 10.7, 130, 80])
     c.checkpoint(-40)
-    c.pickup(-30)
     c.deck(20, kmh=70)
+    c.pickup(-14)
     c.turn(True)
     c.jump(18, run=50, kmh=95)
     c.checkpoint()
@@ -291,7 +292,7 @@ def courses():
     c.pickup(20, diamond=True)
     c.jump(20, run=50, kmh=100)
     c.finish()
-    out.append(c.level(3, after_loop=after))
+    out.append(c.level(3))
 
     # 4 Banked esses: four banked turns back to back, jumps between the pairs.
     c = Course('Banked esses')
@@ -366,8 +367,7 @@ def courses():
 
     # 7 Finale: the loop, then everything: banked esses, a beam, blocks and five jumps.
     c = loop_start('Finale')
-    after = len(c.points)
-    c.points.append([12, 10.7, 95, 70])
+    c.points.append([9, 10.7, 130, 80])
     c.checkpoint(-40)
     c.deck(20, kmh=70)
     c.turn(True)
@@ -390,7 +390,7 @@ def courses():
     c.turn(True)
     c.jump(24, run=50, height=3.5, length=14)
     c.finish()
-    out.append(c.level(7, after_loop=after))
+    out.append(c.level(7))
     return out
 
 

@@ -11,6 +11,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/store/SaveStore.h"
 #include "tests/TestRegistry.h"
 
@@ -95,6 +97,54 @@ TEST_F(StuntCoursesTest, NoFailVolumeReachesAboveAnyRoadSurface) {
         }
         EXPECT_GT(samples, 1000) << "course " << i;
         level->SetActive(false);
+    }
+}
+
+// The first course with physics and the first car, to put the car where a player can leave it.
+class StuntCarTest : public ::testing::Test {
+  protected:
+    StuntCarTest() {
+        Engine::Options o;
+        o.assets = STUNTCITY_SOURCE_ASSETS;
+        engine = std::make_unique<Engine>(test::TestRegistry(), o);
+        engine->services().store = store.get();
+        physics = std::make_unique<Physics>(*engine);
+        engine->LoadScene("StuntsGameplay");
+        engine->Tick(0);
+        engine->Tick(0);
+    }
+    void Run(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 50 + 0.5); ++i) engine->Tick(0.02);
+    }
+
+    std::unique_ptr<SaveStore> store = SaveStore::InMemory();
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Physics> physics;
+};
+
+// A car crawling along the road's edge can drop its outer wheels over it and come to rest on its
+// body, upright, with no wheel on the ground to drive it off: that run is stuck and fails like
+// one that ends on its roof. The first course's road is 12 m wide, its edges at x = -6 and 6.
+TEST_F(StuntCarTest, ACarHungOnTheRoadsEdgeFailsButOneStandingOnItsWheelsDoesNot) {
+    auto* g = dynamic_cast<StuntsGameplay*>(engine->FindComponent("StuntsGameplay"));
+    ASSERT_TRUE(g);
+    GameObject* car = g->_currentPlayerCar.get();
+    ASSERT_TRUE(car);
+    struct Case {
+        float x;  // the car's centre across the road
+        bool fails;
+    } cases[] = {{5.6f, true}, {-5.6f, true}, {4.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "x = " << c.x);
+        if (g->failed()) g->RespawnBtn();
+        car->transform().SetPosition({c.x, 10.6f, 30});
+        car->transform().SetRotation(glm::quat(1, 0, 0, 0));
+        car->GetComponent<Rigidbody>()->SetVelocity({0, 0, 0});
+        Run(1.0);
+        ASSERT_FALSE(g->failed()) << "it failed before it had come to rest";
+        Run(3.0);
+        EXPECT_GT(car->transform().position().y, 9.5f) << "it fell off instead";
+        EXPECT_EQ(g->failed(), c.fails);
     }
 }
 
