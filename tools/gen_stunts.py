@@ -6,7 +6,7 @@ of the scene is kept). Run from the repository, then format what it wrote:
 
 A course is a list of pieces laid end to end by a turtle that knows where the road goes next; from
 the same list come the autopilot's line, the checkpoints and the fail volumes under the course.
-The road's top is at y = 10; the inner edges of the banked turns sink to 8.15, and the fail volumes
+The road's top is at y = 10; the inner edges of the banked turns sink to 7.8, and the fail volumes
 (y 0 to 7) stay under all of it.
 """
 import json, math, os, sys
@@ -15,11 +15,9 @@ ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file
 ROAD = 10.0          # the road's top
 FAIL_TOP = 7.0       # fail volumes fill the drop from the ground up to here, under every road
 TURN_RADIUS = 30.0   # of the banked quarter turns, to the centre line
-TURN_WIDTH = 12.0
+TURN_WIDTH = 14.0
 TURN_SEGMENTS = 18
 TURN_BANK = 18.0     # degrees at the middle of a turn, none where it meets the road
-KERB = (0.5, 1.0)    # width and height of the kerb along a turn's inner edge
-KERB_FLARE = 25.0    # degrees the kerb's end pieces turn away from the road
 
 
 def r3(v):
@@ -36,13 +34,11 @@ def turn_prefab(right):
     """A banked quarter turn of TURN_RADIUS entered at the origin heading +z. Each segment is
     tilted about the centre line, which stays at the road's height so the turn meets the road
     without a step; the inner edge sinks by up to half the width times the bank's sine
-    (1.85 m), which FAIL_TOP leaves room for. A kerb as high as a car's flank runs along the
-    inner edge: a car taken in too tight slides along it instead of dropping off the low side
-    (too fast, it still leaves by the open outer edge)."""
+    (2.2 m), which FAIL_TOP leaves room for. The turn is wider than the road it joins, room for
+    a line that runs wide or cuts in."""
     side = 1 if right else -1
     step = math.radians(90.0 / TURN_SEGMENTS)
-    length = TURN_RADIUS * step * 1.08
-    children, kerb = [], []
+    children = []
     for i in range(TURN_SEGMENTS):
         t = (i + 0.5) / TURN_SEGMENTS
         a = (i + 0.5) * step                              # heading change at the segment's middle
@@ -53,25 +49,7 @@ def turn_prefab(right):
         yaw = side * math.degrees(a)
         color = '#6A6C70FF' if i % 3 == 0 else '#3A3C40FF'
         children.append(segment('Seg%d' % i, [cx, -0.2, cz], [0, yaw, roll],
-                                [TURN_WIDTH, 0.4, length], color))
-        # The kerb piece in the segment's frame (x across, y up from its middle; the road's top
-        # is at 0.2), rolled and turned as the segment is (roll first, then yaw).
-        kx, ky = side * (TURN_WIDTH - KERB[0]) / 2, 0.2 + KERB[1] / 2
-        r, h = math.radians(roll), math.radians(yaw)
-        x, y = kx * math.cos(r) - ky * math.sin(r), kx * math.sin(r) + ky * math.cos(r)
-        kerb.append([cx + x * math.cos(h), y - 0.2, cz - x * math.sin(h), yaw, roll])
-    # The two end pieces turn off the road, away from it, from where they meet the next piece:
-    # a car running along the edge meets a face at a slant that pushes it back, never an end.
-    def along(k, d, yaw):
-        return [k[0] + d * math.sin(math.radians(yaw)), k[1], k[2] + d * math.cos(math.radians(yaw))]
-    first, last = kerb[1], kerb[-2]
-    yaw0 = first[3] - side * KERB_FLARE
-    kerb[0] = along(along(first, -length / 2, first[3]), -length / 2, yaw0) + [yaw0, kerb[0][4]]
-    yaw1 = last[3] + side * KERB_FLARE
-    kerb[-1] = along(along(last, length / 2, last[3]), length / 2, yaw1) + [yaw1, kerb[-1][4]]
-    for i, k in enumerate(kerb):
-        children.append(segment('Kerb%d' % i, k[:3], [0, k[3], k[4]], [KERB[0], KERB[1], length],
-                                '#C8342EFF' if i % 2 == 0 else '#E8E8E8FF'))
+                                [TURN_WIDTH, 0.4, TURN_RADIUS * step * 1.08], color))
     children.append({'name': 'Exit', 'transform': {
         'position': [side * TURN_RADIUS, 0, TURN_RADIUS], 'rotation': [0, side * 90, 0]}})
     return {'name': 'TurnRight' if right else 'TurnLeft', 'children': children}
