@@ -14,8 +14,9 @@ import json, math, os, sys
 ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..')
 ROAD = 10.0          # the road's top
 FAIL_TOP = 7.0       # fail volumes fill the drop from the ground up to here, under every road
+ROAD_WIDTH = 14.0    # of the decks, and of the banked turns they join
 TURN_RADIUS = 30.0   # of the banked quarter turns, to the centre line
-TURN_WIDTH = 14.0
+TURN_WIDTH = ROAD_WIDTH
 TURN_SEGMENTS = 18
 TURN_BANK = 18.0     # degrees at the middle of a turn, none where it meets the road
 
@@ -34,8 +35,7 @@ def turn_prefab(right):
     """A banked quarter turn of TURN_RADIUS entered at the origin heading +z. Each segment is
     tilted about the centre line, which stays at the road's height so the turn meets the road
     without a step; the inner edge sinks by up to half the width times the bank's sine
-    (2.2 m), which FAIL_TOP leaves room for. The turn is wider than the road it joins, room for
-    a line that runs wide or cuts in."""
+    (2.2 m), which FAIL_TOP leaves room for."""
     side = 1 if right else -1
     step = math.radians(90.0 / TURN_SEGMENTS)
     children = []
@@ -73,7 +73,8 @@ class Course:
         self.add('Stunts/Start', 'Start', [x, ROAD + 0.7, z], [0, heading, 0])
         # Road behind the start too, so the car stands on it whole.
         bx, bz = self.fwd(-6)
-        self.add('Stunts/Deck', 'Back', [bx, ROAD - 0.5, bz], [0, heading, 0], [12, 1, 12])
+        self.add('Stunts/Deck', 'Back', [bx, ROAD - 0.5, bz], [0, heading, 0],
+                 [ROAD_WIDTH, 1, 12])
 
     # --- geometry ---
     def fwd(self, d, side=0.0):
@@ -110,7 +111,7 @@ class Course:
         self.points.append(r3([x, ROAD + 0.7, z]) + [kmh])
 
     # --- pieces ---
-    def deck(self, length, width=12.0, kmh=90, prefab='Stunts/Deck', base='Deck', line=True):
+    def deck(self, length, width=ROAD_WIDTH, kmh=90, prefab='Stunts/Deck', base='Deck', line=True):
         x, z = self.fwd(length / 2)
         self.add(prefab, self.unique(base), [x, ROAD - 0.5, z], [0, self.h, 0], [width, 1, length])
         if line: self.point(length - 4, kmh)
