@@ -24,12 +24,12 @@ inline sc::Engine::Options BenchOptions() {
 inline sc::Scene& CityBlocks(sc::Engine& engine, float offsetZ = 0) {
     sc::Scene& scene = engine.CreateScene("Bench");
     sc::GameObject& ground = scene.CreateRoot("Ground");
-    ground.transform().localScale = {400, 1, 400};
+    ground.transform().SetLocalScale({400, 1, 400});
     ground.AddComponent<sc::ShapeCollider>().shape = sc::geometry::Shape::Plane;
     for (int i = 0; i < 300; ++i) {
         sc::GameObject& b = scene.CreateRoot("Building");
-        b.transform().localPosition = {static_cast<float>(i % 20) * 12 - 120, 4,
-                                       static_cast<float>(i / 20) * 12 - 90 + offsetZ};
+        b.transform().SetLocalPosition({static_cast<float>(i % 20) * 12 - 120, 4,
+                                        static_cast<float>(i / 20) * 12 - 90 + offsetZ});
         b.AddComponent<sc::BoxCollider>().size = {6, 8, 6};
     }
     return scene;

@@ -50,7 +50,7 @@ void BM_CityPhysicsStep(benchmark::State& state) {
     if (state.range(0) == 1)
         for (const char* other : {"World/Downtown", "World/Houses", "World/Park"})
             if (sc::GameObject* group = engine.Find(other)) group->SetActive(false);
-    car->transform().localPosition = {300, 0.75f, -300};
+    car->transform().SetLocalPosition({300, 0.75f, -300});
     engine.Tick(0.02);
     car->GetComponent<sc::CarController>()->maxSpeed = 60;
     engine.input.driving = {0.5f, 0, 0.6f, false, false};

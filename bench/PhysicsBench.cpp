@@ -16,8 +16,9 @@ void BM_PhysicsStep(benchmark::State& state) {
     sc::Scene& scene = bench::CityBlocks(engine);
     for (int i = 0; i < 50; ++i) {
         sc::GameObject& b = scene.CreateRoot("Crate");
-        b.transform().localPosition = {static_cast<float>(i % 10) * 12 - 114, 0.5f + 0.1f * (i % 3),
-                                       static_cast<float>(i / 10) * 12 - 84};
+        b.transform().SetLocalPosition({static_cast<float>(i % 10) * 12 - 114,
+                                        0.5f + 0.1f * (i % 3),
+                                        static_cast<float>(i / 10) * 12 - 84});
         b.AddComponent<sc::Rigidbody>().mass = 20;
         b.AddComponent<sc::BoxCollider>();
     }

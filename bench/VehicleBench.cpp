@@ -20,7 +20,7 @@ void BM_VehicleStep(benchmark::State& state) {
         state.SkipWithError("no Hatchback prefab");
         return;
     }
-    car->transform().localPosition = {0, 0.55f, 0};
+    car->transform().SetLocalPosition({0, 0.55f, 0});
     engine.Tick(0.02);  // the car tunes itself before its first frame
     // Capped after that, so the circle stays the same however long the benchmark runs.
     car->GetComponent<sc::CarController>()->maxSpeed = 60;

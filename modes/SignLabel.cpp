@@ -11,6 +11,9 @@
 namespace sc {
 
 void SignLabel::Show(bool visible) {
+    // The label's graphics are its own: once switched they stay so until it switches them back.
+    if (shown_ == static_cast<int>(visible)) return;
+    shown_ = visible;
     gameObject().ForEach([visible](GameObject& o) {
         for (auto& c : o.components())
             if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() != visible)

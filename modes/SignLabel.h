@@ -22,6 +22,7 @@ class SignLabel : public Component {
 
   private:
     void Show(bool visible);
+    int shown_ = -1;  // what Show last did: -1 not yet, 0 hidden, 1 shown
 };
 
 }  // namespace sc

@@ -15,8 +15,8 @@ GameObject* PlayerCarOf(Collider& other) {
 }
 
 glm::vec3 LossyScale(const GameObject& o) {
-    glm::vec3 s = o.transform().localScale;
-    for (Transform* p = o.transform().parent(); p; p = p->parent()) s *= p->localScale;
+    glm::vec3 s = o.transform().localScale();
+    for (Transform* p = o.transform().parent(); p; p = p->parent()) s *= p->localScale();
     return s;
 }
 
@@ -32,8 +32,10 @@ void MovePlayer::Reparent(GameObject& object, GameObject* parent) {
     // scaled unevenly and turned against the car cannot hold it unsheared: scale the deck's
     // model, not the object the car rides.)
     glm::vec3 parentScale = parent ? LossyScale(*parent) : glm::vec3(1);
+    glm::vec3 own = t.localScale();
     for (int i = 0; i < 3; ++i)
-        if (parentScale[i] != 0) t.localScale[i] = scale[i] / parentScale[i];
+        if (parentScale[i] != 0) own[i] = scale[i] / parentScale[i];
+    t.SetLocalScale(own);
     t.SetPosition(pos);
     t.SetRotation(rot);
 }

@@ -60,7 +60,7 @@ Routine MovingPart::MoveObject(GameObject& object, glm::vec3 start, glm::vec3 en
         GameObject* o = target.get();
         if (!o) co_return;
         const float f = p >= kDone ? 1.0f : static_cast<float>(std::clamp(p, 0.0, 1.0));
-        o->transform().localPosition = f >= 1.0f ? end : start + (end - start) * f;
+        o->transform().SetLocalPosition(f >= 1.0f ? end : start + (end - start) * f);
         co_await NextFrame{};
     } while (p < kDone);
 }

@@ -13,6 +13,41 @@ namespace {
 constexpr double kEpsilon = 1e-6;
 }  // namespace
 
+// Which indexes a component type belongs to, worked out on the first component of that type seen
+// since the last index was added.
+struct IndexMembership {
+    uint32_t generation = 0;
+    std::vector<ComponentIndex*> indexes;
+};
+
+void ComponentIndex::Add(Component& c) {
+    auto [it, added] = slots_.try_emplace(&c, static_cast<uint32_t>(items_.size()));
+    if (!added) return;
+    items_.push_back(&c);
+    ++count_;
+}
+
+void ComponentIndex::Remove(Component& c) {
+    auto it = slots_.find(&c);
+    if (it == slots_.end()) return;
+    items_[it->second] = nullptr;
+    slots_.erase(it);
+    --count_;
+    holes_ = true;
+}
+
+void ComponentIndex::Compact() {
+    if (!holes_) return;
+    holes_ = false;
+    size_t out = 0;
+    for (Component* c : items_) {
+        if (!c) continue;
+        slots_[c] = static_cast<uint32_t>(out);
+        items_[out++] = c;
+    }
+    items_.resize(out);
+}
+
 struct Engine::AsyncLoad {
     std::shared_ptr<AsyncOperation> op;
     std::unique_ptr<Scene> staged;
@@ -74,7 +109,13 @@ void Engine::Enable(Component& c) {
     }
     if (!c.enabled_ || c.enableCalled_) return;
     c.enableCalled_ = true;
-    behaviours_.push_back(&c);
+    ++enabledCount_;
+    for (int m = 0; m < 4; ++m)
+        if (c.moments_ & (1 << m)) {
+            c.momentSlots_[m] = static_cast<uint32_t>(moments_[m].size());
+            moments_[m].push_back(&c);
+        }
+    for (ComponentIndex* index : MembershipOf(c).indexes) index->Add(c);
     Guarded(c, "OnEnable", [&] { c.OnEnable(); });
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
@@ -85,16 +126,118 @@ void Engine::Enable(Component& c) {
 void Engine::Disable(Component& c) {
     if (!c.enableCalled_) return;
     c.enableCalled_ = false;
+    --enabledCount_;
     Forget(c);
     Guarded(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
 void Engine::Forget(Component& c) {
-    auto it = std::find(behaviours_.begin(), behaviours_.end(), &c);
-    if (it != behaviours_.end()) {
-        *it = nullptr;
-        behavioursDirty_ = true;
+    for (int m = 0; m < 4; ++m)
+        if (c.momentSlots_[m] != Component::kNoSlot) {
+            moments_[m][c.momentSlots_[m]] = nullptr;
+            c.momentSlots_[m] = Component::kNoSlot;
+            momentHoles_ = true;
+        }
+    for (ComponentIndex* index : MembershipOf(c).indexes) index->Remove(c);
+}
+
+IndexMembership& Engine::MembershipOf(Component& c) {
+    IndexMembership* m = c.membership_;
+    if (!m) {
+        auto& slot = memberships_[std::type_index(typeid(c))];
+        if (!slot) {
+            slot = std::make_unique<IndexMembership>();
+            slot->generation = indexGeneration_ - 1;  // stale: worked out below
+        }
+        m = c.membership_ = slot.get();
     }
+    if (m->generation != indexGeneration_) {
+        m->generation = indexGeneration_;
+        m->indexes.clear();
+        for (auto& [key, index] : indexes_)
+            if (index->matches_(c)) m->indexes.push_back(index.get());
+    }
+    return *m;
+}
+
+const ComponentIndex& Engine::IndexFor(const void* key,
+                                       std::function<bool(const Component&)> matches) const {
+    auto& slot = indexes_[key];
+    if (slot) return *slot;
+    slot = std::make_unique<ComponentIndex>();
+    slot->matches_ = std::move(matches);
+    ++indexGeneration_;
+    // Filled once from what is enabled now; the engine keeps it current from here on.
+    ComponentIndex& index = *slot;
+    for (Scene* s : loadedScenes())
+        s->ForEach([&index](GameObject& o) {
+            for (auto& c : o.components_)
+                if (c->enableCalled_ && index.matches_(*c)) index.Add(*c);
+        });
+    return index;
+}
+
+std::vector<Component*> Engine::GuiComponents() const {
+    std::vector<Component*> out;
+    for (Component* c : moments_[3])
+        if (c) out.push_back(c);
+    return out;
+}
+
+int Engine::SceneRank(const Scene* scene) const {
+    if (!scene) return -1;
+    int rank = 0;
+    for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it, ++rank)
+        if (it->get() == scene) return rank;
+    return scene == persistent_.get() ? rank : -1;
+}
+
+void Engine::WatchPose(GameObject& object, bool watch) {
+    object.poseWatchSelf_ += watch ? 1 : -1;
+    for (GameObject* a = &object; a; a = a->parent_) a->poseWatchTree_ += watch ? 1 : -1;
+}
+
+void Engine::QueuePoseChange(GameObject& object) {
+    object.poseQueued_ = true;
+    movedPoses_.emplace_back(&object);
+}
+
+void Engine::TakePoseChanges(const std::function<void(GameObject&)>& fn) {
+    std::vector<Ref<GameObject>> moved;
+    moved.swap(movedPoses_);
+    for (auto& ref : moved)
+        if (GameObject* o = ref.get()) o->poseQueued_ = false;
+    // Down the moved subtrees, only where something is watched.
+    std::vector<GameObject*> stack;
+    for (auto& ref : moved) {
+        GameObject* o = ref.get();
+        if (!o) continue;
+        stack.push_back(o);
+        while (!stack.empty()) {
+            GameObject* at = stack.back();
+            stack.pop_back();
+            if (at->poseWatchSelf_) fn(*at);
+            for (auto& ch : at->children_)
+                if (ch->poseWatchTree_) stack.push_back(ch.get());
+        }
+    }
+}
+
+void Engine::CompactLists() {
+    if (momentHoles_) {
+        momentHoles_ = false;
+        for (int m = 0; m < 4; ++m) {
+            auto& list = moments_[m];
+            size_t out = 0;
+            for (Component* c : list) {
+                if (!c) continue;
+                c->momentSlots_[m] = static_cast<uint32_t>(out);
+                list[out++] = c;
+            }
+            list.resize(out);
+        }
+    }
+    for (auto& [key, index] : indexes_) index->Compact();
 }
 
 void Engine::ActivateTree(GameObject& o) {
@@ -125,7 +268,6 @@ void Engine::TearDown(GameObject& o) {
     for (auto& ch : o.children_) TearDown(*ch);
     for (auto& c : o.components_) {
         Disable(*c);
-        Forget(*c);
         if (c->awoken_) {
             c->awoken_ = false;
             Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
@@ -223,19 +365,20 @@ GameObject* Engine::Find(std::string_view path) const {
 }
 
 Component* Engine::FindComponent(std::string_view typeName) const {
-    for (Scene* s : loadedScenes()) {
-        Component* found = nullptr;
-        s->ForEach([&](GameObject& o) {
-            if (found || !o.activeInHierarchy()) return;
-            for (auto& c : o.components_)
-                if (c->type_ && c->type_->name == typeName && c->enabled_) {
-                    found = c.get();
-                    return;
-                }
-        });
-        if (found) return found;
-    }
-    return nullptr;
+    const TypeInfo* type = registry_.Find(typeName);
+    if (!type) return nullptr;
+    const ComponentIndex& index =
+        IndexFor(type, [type](const Component& c) { return c.type_ == type; });
+    Component* best = nullptr;
+    int bestRank = 0;
+    index.ForEach([&](Component& c) {
+        int rank = SceneRank(c.gameObject().scene());
+        if (!best || rank < bestRank) {
+            best = &c;
+            bestRank = rank;
+        }
+    });
+    return best;
 }
 
 void Engine::ReplaceScenes(std::unique_ptr<Scene> incoming) {
@@ -373,7 +516,7 @@ void Engine::RunInvokes() {
 }
 
 template <class F>
-static void ForBehaviours(std::vector<Component*>& list, F&& fn) {
+static void ForStarted(std::vector<Component*>& list, F&& fn) {
     size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
@@ -398,8 +541,8 @@ void Engine::Tick(double realSeconds) {
         time.fixedTime += time.fixedDeltaTime;
         time.inFixedStep = true;
         time.deltaTime = time.fixedDeltaTime;
-        ForBehaviours(behaviours_,
-                      [](Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+        ForStarted(moments_[1],
+                   [](Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
         for (EngineSystem* s : systems_) s->AfterFixedUpdate();
         time.inFixedStep = false;
         time.deltaTime = frameDelta;
@@ -407,11 +550,11 @@ void Engine::Tick(double realSeconds) {
     }
     if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
 
-    ForBehaviours(behaviours_, [](Component& c) { Guarded(c, "Update", [&] { c.Update(); }); });
+    ForStarted(moments_[0], [](Component& c) { Guarded(c, "Update", [&] { c.Update(); }); });
     RunInvokes();
     StepRoutines();
-    ForBehaviours(behaviours_,
-                  [](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
+    ForStarted(moments_[2],
+               [](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
     StepAsyncLoads();
     for (EngineSystem* s : systems_) s->AfterFrame();
     FinishFrame();
@@ -439,11 +582,7 @@ void Engine::FinishFrame() {
         else
             Log::Error("cannot load scene \"" + name + "\": " + err.Message());
     }
-    if (behavioursDirty_) {
-        behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr),
-                          behaviours_.end());
-        behavioursDirty_ = false;
-    }
+    CompactLists();
 }
 
 }  // namespace sc

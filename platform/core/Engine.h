@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -55,6 +57,35 @@ class EngineSystem {
     virtual void AfterFixedUpdate() {}
     virtual void AfterFrame() {}  // after LateUpdate
     virtual void OnSceneUnloading(Scene&) {}
+    // A component's fields were set by name at run time (a script's `set`).
+    virtual void OnFieldsWritten(Component&) {}
+};
+
+// The active and enabled components that are of one type (or derive from it), in the order they
+// were enabled, kept current by the engine as components come and go; walking it costs the number
+// of matches, not the scene. Entries removed during a walk are skipped, entries added are not
+// visited; holes close at the end of the frame.
+class ComponentIndex {
+  public:
+    template <class F>
+    void ForEach(F&& fn) const {
+        const size_t n = items_.size();
+        for (size_t i = 0; i < n; ++i)
+            if (Component* c = items_[i]) fn(*c);
+    }
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+
+  private:
+    friend class Engine;
+    void Add(Component& c);
+    void Remove(Component& c);
+    void Compact();
+    std::function<bool(const Component&)> matches_;
+    std::vector<Component*> items_;
+    std::unordered_map<const Component*, uint32_t> slots_;
+    size_t count_ = 0;
+    bool holes_ = false;
 };
 
 // The runtime: scenes, the game clock, the frame loop and the services components reach.
@@ -107,8 +138,44 @@ class Engine {
 
     // Finds an object by path from a root of any loaded scene (active scene first).
     GameObject* Find(std::string_view path) const;
-    // The first component of that registered type in the loaded scenes, active ones only.
+    // The active, enabled component of that registered type: one in the active scene before one
+    // in the long-lived scene, else the one enabled first.
     Component* FindComponent(std::string_view typeName) const;
+
+    // Every active, enabled component that is a T (an interface like UiDrawable included). The
+    // index is made on the first call and kept current from then on.
+    template <class T>
+    const ComponentIndex& Components() const {
+        return IndexFor(&IndexKey<T>::key,
+                        [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+    }
+    template <class T, class F>
+    void ForEachActive(F&& fn) const {
+        Components<T>().ForEach([&fn](Component& c) {
+            if constexpr (std::is_base_of_v<Component, T>)
+                fn(static_cast<T&>(c));
+            else
+                fn(dynamic_cast<T&>(c));
+        });
+    }
+    // The active, enabled components with an OnGUI, in the order they were enabled.
+    std::vector<Component*> GuiComponents() const;
+    // Where a loaded scene stands: 0 for the active scene, the long-lived scene last; -1 for none.
+    int SceneRank(const Scene* scene) const;
+
+    // For systems that mirror world poses (the physics world's static colliders): a watched
+    // object whose local pose changes, or one above it, is reported once by the next
+    // TakePoseChanges, so a world of props that stand still costs nothing to keep in step.
+    void WatchPose(GameObject& object, bool watch);
+    void NotePoseChange(GameObject& object) {
+        if (object.poseWatchTree_ && !object.poseQueued_) QueuePoseChange(object);
+    }
+    // Calls `fn` on each watched object at or under one that moved since the last call.
+    void TakePoseChanges(const std::function<void(GameObject&)>& fn);
+
+    // Objects looked at by walks of the scene tree (ForEach, child searches, the UI's walk of its
+    // canvases) since the engine started. A frame that costs the scene's size shows here.
+    uint64_t objectVisits = 0;
 
     void Destroy(GameObject& object, double delaySeconds = 0);
     // Runs the whole life of objects just made in code: Awake and OnEnable now, Start later.
@@ -125,6 +192,9 @@ class Engine {
     int RandomRange(int minInclusive, int maxExclusive);
 
     void AddSystem(EngineSystem* system) { systems_.push_back(system); }
+    void FieldsWritten(Component& c) {
+        for (EngineSystem* s : systems_) s->OnFieldsWritten(c);
+    }
     void RemoveSystem(EngineSystem* system);
 
     // Calls a component moment, logging a failure instead of letting it end the frame.
@@ -140,7 +210,7 @@ class Engine {
     }
     static void LogFailure(Component& c, const char* moment, const char* what);
 
-    size_t BehaviourCount() const { return behaviours_.size(); }
+    size_t BehaviourCount() const { return enabledCount_; }
     // How far the clock is into the next fixed step, 0..1 (for drawing between physics steps).
     double fixedStepFraction() const {
         return time.fixedDeltaTime > 0 ? fixedAccumulator_ / time.fixedDeltaTime : 0;
@@ -170,7 +240,16 @@ class Engine {
     void DeactivateTree(GameObject& o);
     void DestroyNow(GameObject& o);
     void TearDown(GameObject& o);  // OnDisable/OnDestroy of a whole subtree, children first
-    void Forget(Component& c);
+    void Forget(Component& c);     // out of the per-moment lists and the indexes
+    template <class T>
+    struct IndexKey {
+        static inline const char key = 0;
+    };
+    const ComponentIndex& IndexFor(const void* key,
+                                   std::function<bool(const Component&)> matches) const;
+    IndexMembership& MembershipOf(Component& c);
+    void CompactLists();
+    void QueuePoseChange(GameObject& object);
 
     void RunStarts();
     void StepRoutines();
@@ -188,8 +267,16 @@ class Engine {
     std::unique_ptr<SceneLoader> loader_;
     std::unique_ptr<Scene> persistent_;
     std::vector<std::unique_ptr<Scene>> scenes_;  // the loaded scenes; the last one is active
-    std::vector<Component*> behaviours_;          // enabled and active, in enabling order
-    bool behavioursDirty_ = false;
+    // Enabled and active components by the moment they implement (Update, FixedUpdate,
+    // LateUpdate, OnGUI), in enabling order; a component's slot in each is in momentSlots_.
+    std::vector<Component*> moments_[4];
+    bool momentHoles_ = false;
+    size_t enabledCount_ = 0;
+    // Made on first use, by const lookups too.
+    mutable std::unordered_map<const void*, std::unique_ptr<ComponentIndex>> indexes_;
+    std::unordered_map<std::type_index, std::unique_ptr<IndexMembership>> memberships_;
+    mutable uint32_t indexGeneration_ = 0;  // bumped when an index is added
+    std::vector<Ref<GameObject>> movedPoses_;
     std::vector<Ref<Component>> startQueue_;
     std::vector<std::weak_ptr<RoutineState>> routines_;
     std::vector<Invocation> invokes_;

@@ -12,16 +12,26 @@ GameObject::GameObject(Engine& engine, std::string objectName)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+void GameObject::CountVisit() const {
+    ++engine_->objectVisits;
+}
+
+void GameObject::RefreshActiveInHierarchy() {
+    bool now = active_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;  // then nothing under it changes either
+    activeInHierarchy_ = now;
+    for (auto& ch : children_) ch->RefreshActiveInHierarchy();
+}
+
+void GameObject::SetActiveFlag(bool active) {
+    active_ = active;
+    RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
     if (active_ == active) return;
     bool parentActive = !parent_ || parent_->activeInHierarchy();
-    active_ = active;
+    SetActiveFlag(active);
     if (!scene_ || !parentActive) return;
     if (active)
         engine_->ActivateTree(*this);
@@ -58,6 +68,7 @@ GameObject& GameObject::AddChild(std::string childName) {
     auto child = std::make_unique<GameObject>(*engine_, std::move(childName));
     child->parent_ = this;
     child->scene_ = scene_;
+    child->activeInHierarchy_ = activeInHierarchy_;
     children_.push_back(std::move(child));
     return *children_.back();
 }
@@ -78,13 +89,17 @@ void GameObject::SetParent(GameObject* newParent) {
         take(scene_->roots_);
     if (!self) return;
     bool wasActive = activeInHierarchy();
+    for (GameObject* a = parent_; a; a = a->parent_) a->poseWatchTree_ -= poseWatchTree_;
+    for (GameObject* a = newParent; a; a = a->parent_) a->poseWatchTree_ += poseWatchTree_;
     parent_ = newParent;
     Scene* target = newParent ? newParent->scene_ : scene_;
-    ForEach([target](GameObject& o) { o.scene_ = target; });
+    if (target != scene_) ForEach([target](GameObject& o) { o.scene_ = target; });
     if (newParent)
         newParent->children_.push_back(std::move(self));
     else if (target)
         target->roots_.push_back(std::move(self));
+    RefreshActiveInHierarchy();
+    engine_->NotePoseChange(*this);  // the local pose is kept, so the world pose moves
     // Under a parent of other activity, its components see the change like a SetActive.
     bool nowActive = activeInHierarchy();
     if (wasActive != nowActive && engine_->IsLive(scene_)) {
@@ -113,8 +128,35 @@ Component* GameObject::GetComponentByType(std::string_view typeName) const {
 }
 
 void GameObject::ForEach(const std::function<void(GameObject&)>& fn) {
+    CountVisit();
     fn(*this);
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->ForEach(fn);
+}
+
+namespace {
+// The positions from the scene's roots down to the object.
+std::vector<size_t> TreePath(const GameObject& o) {
+    std::vector<size_t> path;
+    for (const GameObject* at = &o; at; at = at->parent()) {
+        const std::vector<std::unique_ptr<GameObject>>* siblings =
+            at->parent()  ? &at->parent()->children()
+            : at->scene() ? &at->scene()->roots()
+                          : nullptr;
+        size_t i = 0;
+        while (siblings && i < siblings->size() && (*siblings)[i].get() != at) ++i;
+        path.push_back(i);
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+}  // namespace
+
+int CompareTreeOrder(const GameObject& a, const GameObject& b) {
+    if (&a == &b) return 0;
+    std::vector<size_t> pa = TreePath(a), pb = TreePath(b);
+    for (size_t i = 0; i < pa.size() && i < pb.size(); ++i)
+        if (pa[i] != pb[i]) return pa[i] < pb[i] ? -1 : 1;
+    return pa.size() < pb.size() ? -1 : pa.size() > pb.size() ? 1 : 0;
 }
 
 GameObject& Scene::CreateRoot(std::string objectName) {

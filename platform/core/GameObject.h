@@ -33,7 +33,8 @@ class GameObject : public Tracked {
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    // Kept current as it and its parents are switched and moved, so asking costs nothing.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
     bool CompareTag(std::string_view t) const { return tag == t; }
 
@@ -64,6 +65,7 @@ class GameObject : public Tracked {
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return nullptr;
+        CountVisit();
         if (auto* t = GetComponent<T>()) return t;
         for (auto& ch : children_)
             if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
@@ -71,21 +73,36 @@ class GameObject : public Tracked {
     }
     Component* GetComponentByType(std::string_view typeName) const;
 
+    // Calls `fn` on this object and everything under it, inactive ones included. A walk costs the
+    // size of the tree: per-frame code asks the engine's indexes instead.
     void ForEach(const std::function<void(GameObject&)>& fn);
+    // Counts one object looked at by a walk of the tree (the engine's objectVisits).
+    void CountVisit() const;
 
   private:
     friend class Engine;
     friend class Scene;
     friend class SceneLoader;
+    // Sets the own flag without calling components (scene data being read).
+    void SetActiveFlag(bool active);
+    void RefreshActiveInHierarchy();
     Engine* engine_;
     Scene* scene_ = nullptr;
     GameObject* parent_ = nullptr;
     bool active_ = true;
+    bool activeInHierarchy_ = true;
+    bool poseQueued_ = false;     // in the engine's list of moved poses
+    uint32_t poseWatchSelf_ = 0;  // watchers of this object's world pose
+    uint32_t poseWatchTree_ = 0;  // of this object's and everything's under it
     bool destroyQueued_ = false;
     Transform transform_;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+// Negative when `a` comes before `b` in a walk of their scene's tree (a parent before its children,
+// siblings in order), 0 for the same object. Costs their depth, not the tree.
+int CompareTreeOrder(const GameObject& a, const GameObject& b);
 
 // A loaded scene: a name and its root objects.
 class Scene {
@@ -107,7 +124,9 @@ class Scene {
 
 template <class T>
 T& GameObject::AddComponent() {
-    return static_cast<T&>(AddComponent(std::make_unique<T>()));
+    auto c = std::make_unique<T>();
+    c->SetMoments(Component::MomentsOf<T>());
+    return static_cast<T&>(AddComponent(std::move(c)));
 }
 
 }  // namespace sc

@@ -139,7 +139,11 @@ class Registry {
     void Add() {
         auto info = std::make_unique<TypeInfo>();
         info->name = T::kTypeName;
-        info->create = [] { return std::make_unique<T>(); };
+        info->create = [] {
+            auto c = std::make_unique<T>();
+            c->SetMoments(Component::MomentsOf<T>());
+            return c;
+        };
         TypeBuilder<T> b(*info);
         T::Reflect(b);
         byType_[std::type_index(typeid(T))] = info.get();

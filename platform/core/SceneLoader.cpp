@@ -126,14 +126,16 @@ static std::string ReadTransform(const nlohmann::json& j, Transform& t) {
     LoadContext none;
     for (auto& [k, v] : j.items()) {
         std::string e;
+        glm::vec3 value{0};
         if (k == "position") {
-            e = Codec<glm::vec3>::Read(v, t.localPosition, none);
+            e = Codec<glm::vec3>::Read(v, value, none);
+            if (e.empty()) t.SetLocalPosition(value);
         } else if (k == "rotation") {
-            glm::vec3 euler{0};
-            e = Codec<glm::vec3>::Read(v, euler, none);
-            if (e.empty()) t.localRotation = Transform::Euler(euler);
+            e = Codec<glm::vec3>::Read(v, value, none);
+            if (e.empty()) t.SetLocalRotation(Transform::Euler(value));
         } else if (k == "scale") {
-            e = Codec<glm::vec3>::Read(v, t.localScale, none);
+            e = Codec<glm::vec3>::Read(v, value, none);
+            if (e.empty()) t.SetLocalScale(value);
         } else {
             e = "unknown key \"" + k + "\" (expected position, rotation or scale)";
         }
@@ -258,7 +260,7 @@ bool SceneLoader::ReadSettings(Build& b, const nlohmann::json& j, const std::str
     if (j.contains("active")) {
         if (!j["active"].is_boolean())
             return b.Fail(where + "/active", Expected("a bool", j["active"]));
-        o.active_ = j["active"].get<bool>();
+        o.SetActiveFlag(j["active"].get<bool>());
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
 namespace sc {
@@ -12,10 +13,14 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
+void Transform::Moved() {
+    owner_.engine().NotePoseChange(owner_);
+}
+
 glm::mat4 Transform::LocalMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition);
-    m *= glm::mat4_cast(localRotation);
-    return glm::scale(m, localScale);
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
+    m *= glm::mat4_cast(localRotation_);
+    return glm::scale(m, localScale_);
 }
 
 glm::mat4 Transform::WorldMatrix() const {
@@ -26,23 +31,25 @@ glm::mat4 Transform::WorldMatrix() const {
 
 glm::vec3 Transform::position() const {
     Transform* p = parent();
-    return p ? glm::vec3(p->WorldMatrix() * glm::vec4(localPosition, 1.0f)) : localPosition;
+    return p ? glm::vec3(p->WorldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
 }
 
 void Transform::SetPosition(glm::vec3 world) {
     Transform* p = parent();
-    localPosition = p ? glm::vec3(glm::inverse(p->WorldMatrix()) * glm::vec4(world, 1.0f)) : world;
+    SetLocalPosition(p ? glm::vec3(glm::inverse(p->WorldMatrix()) * glm::vec4(world, 1.0f))
+                       : world);
 }
 
 glm::quat Transform::rotation() const {
-    glm::quat q = localRotation;
-    for (Transform* p = parent(); p; p = p->parent()) q = p->localRotation * q;
+    glm::quat q = localRotation_;
+    for (Transform* p = parent(); p; p = p->parent()) q = p->localRotation_ * q;
     return q;
 }
 
 void Transform::SetRotation(glm::quat world) {
     Transform* p = parent();
-    localRotation = p ? glm::normalize(glm::inverse(p->rotation()) * world) : glm::normalize(world);
+    SetLocalRotation(p ? glm::normalize(glm::inverse(p->rotation()) * world)
+                       : glm::normalize(world));
 }
 
 glm::quat Transform::Euler(glm::vec3 d) {
@@ -87,10 +94,10 @@ glm::quat Transform::LookRotation(glm::vec3 fwd, glm::vec3 up) {
 }
 
 glm::vec3 Transform::localEulerAngles() const {
-    return ToEuler(localRotation);
+    return ToEuler(localRotation_);
 }
 void Transform::SetLocalEulerAngles(glm::vec3 d) {
-    localRotation = Euler(d);
+    SetLocalRotation(Euler(d));
 }
 glm::vec3 Transform::eulerAngles() const {
     return ToEuler(rotation());
@@ -102,7 +109,7 @@ void Transform::SetEulerAngles(glm::vec3 d) {
 void Transform::Rotate(glm::vec3 d, Space space) {
     glm::quat q = Euler(d);
     if (space == Space::Self) {
-        localRotation = glm::normalize(localRotation * q);
+        SetLocalRotation(glm::normalize(localRotation_ * q));
     } else {
         SetRotation(q * rotation());
     }

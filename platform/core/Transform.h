@@ -18,9 +18,26 @@ class Transform {
   public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
-    glm::vec3 localPosition{0, 0, 0};
-    glm::quat localRotation{1, 0, 0, 0};
-    glm::vec3 localScale{1, 1, 1};
+    // The pose in the parent's frame. Setting it tells whoever watches this object's world pose
+    // (the physics world, for static colliders) that it moved.
+    const glm::vec3& localPosition() const { return localPosition_; }
+    const glm::quat& localRotation() const { return localRotation_; }
+    const glm::vec3& localScale() const { return localScale_; }
+    void SetLocalPosition(glm::vec3 p) {
+        if (p == localPosition_) return;
+        localPosition_ = p;
+        Moved();
+    }
+    void SetLocalRotation(glm::quat q) {
+        if (q == localRotation_) return;
+        localRotation_ = q;
+        Moved();
+    }
+    void SetLocalScale(glm::vec3 s) {
+        if (s == localScale_) return;
+        localScale_ = s;
+        Moved();
+    }
     const StepPose* stepPose = nullptr;  // while a physics body drives this object
 
     GameObject& gameObject() const { return owner_; }
@@ -55,7 +72,11 @@ class Transform {
     static glm::quat LookRotation(glm::vec3 forward, glm::vec3 up = {0, 1, 0});
 
   private:
+    void Moved();
     GameObject& owner_;
+    glm::vec3 localPosition_{0, 0, 0};
+    glm::quat localRotation_{1, 0, 0, 0};
+    glm::vec3 localScale_{1, 1, 1};
 };
 
 }  // namespace sc

@@ -25,7 +25,9 @@ struct ColliderShape {
 
 // The common base of colliders. A collider under no Rigidbody (on its object or a parent) is
 // static; moving its transform from code moves it kinematically, so scripted props push what they
-// touch. Changes to the fields take effect at the next physics step.
+// touch. Changes to the fields take effect at the next physics step on a collider that rides a
+// body; a static one, which costs nothing per step while it stands still, reads them again when
+// its object moves, when it is enabled, or when a script sets them.
 class Collider : public Component {
   public:
     bool isTrigger = false;  // overlaps give OnTriggerEnter/Exit instead of contacts

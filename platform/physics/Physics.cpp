@@ -46,6 +46,10 @@ size_t Physics::BodyCount() const {
     return static_cast<size_t>(w_->world.getNumCollisionObjects());
 }
 
+size_t Physics::StaticCollidersSynced() const {
+    return w_->staticLooks;
+}
+
 void Physics::Enlist(Collider& c) {
     w_->Enlist(c);
 }
@@ -77,6 +81,12 @@ void Physics::OnSceneUnloading(Scene& scene) {
         if (bs->owner->gameObject().scene() == &scene) bodies.push_back(bs->owner);
     for (Rigidbody* r : bodies) Delist(*r);
     w_->unloading = nullptr;
+}
+
+void Physics::OnFieldsWritten(Component& c) {
+    // Static colliders are otherwise looked at only when they move.
+    if (auto* col = dynamic_cast<Collider*>(&c))
+        if (physics::ColliderBody* cb = physics::World::BodyOf(*col)) w_->written.push_back(cb->id);
 }
 
 void Physics::AfterFixedUpdate() {

@@ -64,11 +64,15 @@ class Physics : public EngineSystem {
 
     void AfterFixedUpdate() override;
     void OnSceneUnloading(Scene& scene) override;
+    void OnFieldsWritten(Component& c) override;
 
     // Builds the bodies of colliders that joined since the last step (queries and Rigidbody calls
     // do it themselves).
     void Flush();
     size_t BodyCount() const;  // Bullet objects in the world (tests, diagnostics)
+    // Static colliders the last step looked at: those whose objects moved or whose fields a
+    // script set; the rest cost nothing (tests, diagnostics).
+    size_t StaticCollidersSynced() const;
 
     // The Bullet side, for the physics and vehicle backends (platform/physics/bullet/).
     physics::World& world() { return *w_; }

@@ -30,9 +30,9 @@ void AddNode(GameObject& parent, const render::Model& model, const std::string& 
     const render::ModelNode& n = model.nodes[static_cast<size_t>(index)];
     const std::string path = parentPath.empty() ? n.name : parentPath + "/" + n.name;
     GameObject& o = parent.AddChild(n.name);
-    o.transform().localPosition = n.translation;
-    o.transform().localRotation = n.rotation;
-    o.transform().localScale = n.scale;
+    o.transform().SetLocalPosition(n.translation);
+    o.transform().SetLocalRotation(n.rotation);
+    o.transform().SetLocalScale(n.scale);
     if (n.primitiveCount == 1) AddRenderer(o, model, file, path, n.firstPrimitive);
     for (size_t k = 0; k < n.primitiveNames.size(); ++k)
         AddRenderer(o.AddChild(n.primitiveNames[k]), model, file, path + "/" + n.primitiveNames[k],

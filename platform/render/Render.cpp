@@ -67,17 +67,18 @@ const render::ModelPrimitive* MeshRenderer::modelMesh() {
 }
 
 Camera* Camera::main(Engine& engine) {
-    Camera* first = nullptr;
-    Camera* tagged = nullptr;
-    for (Scene* s : engine.loadedScenes())
-        s->ForEach([&](GameObject& o) {
-            if (tagged || !o.activeInHierarchy()) return;
-            if (Camera* c = o.GetComponent<Camera>(); c && c->enabled()) {
-                if (!first) first = c;
-                if (o.CompareTag("MainCamera")) tagged = c;
-            }
-        });
-    return tagged ? tagged : first;
+    // Tagged before untagged, then the active scene before the long-lived one.
+    Camera* best = nullptr;
+    int bestScore = 0;
+    engine.ForEachActive<Camera>([&](Camera& c) {
+        int score = engine.SceneRank(c.gameObject().scene()) * 2 +
+                    (c.gameObject().CompareTag("MainCamera") ? 0 : 1000);
+        if (!best || score < bestScore) {
+            best = &c;
+            bestScore = score;
+        }
+    });
+    return best;
 }
 
 void CollectFrame(Engine& engine, render::FrameData& frame) {
@@ -99,26 +100,28 @@ void CollectFrame(Engine& engine, render::FrameData& frame) {
         frame.camera.clearColor = cam->backgroundColor.vec();
     }
     const double stepFraction = engine.fixedStepFraction();
-    bool lit = false;
-    for (Scene* s : engine.loadedScenes())
-        s->ForEach([&](GameObject& o) {
-            if (!o.activeInHierarchy()) return;
-            for (auto& c : o.components()) {
-                if (!c->enabled()) continue;
-                if (auto* mr = dynamic_cast<MeshRenderer*>(c.get())) {
-                    const render::ModelPrimitive* mesh = mr->modelMesh();
-                    if (!mesh && !mr->mesh.empty()) continue;  // nothing to draw
-                    frame.items.push_back(
-                        {mr->shape, geometry::DrawMatrix(o, stepFraction), &mr->material(), mesh});
-                } else if (auto* l = dynamic_cast<Light*>(c.get()); l && !lit) {
-                    lit = true;
-                    frame.light.direction = o.transform().forward();
-                    frame.light.color = glm::vec3(l->color.vec());
-                    frame.light.intensity = l->intensity;
-                    frame.light.ambient = glm::vec3(l->ambient.vec());
-                }
-            }
-        });
+    engine.ForEachActive<MeshRenderer>([&](MeshRenderer& mr) {
+        const render::ModelPrimitive* mesh = mr.modelMesh();
+        if (!mesh && !mr.mesh.empty()) return;  // nothing to draw
+        frame.items.push_back(
+            {mr.shape, geometry::DrawMatrix(mr.gameObject(), stepFraction), &mr.material(), mesh});
+    });
+    // The sun: the active scene's before the long-lived scene's.
+    Light* sun = nullptr;
+    int sunRank = 0;
+    engine.ForEachActive<Light>([&](Light& l) {
+        int rank = engine.SceneRank(l.gameObject().scene());
+        if (!sun || rank < sunRank) {
+            sun = &l;
+            sunRank = rank;
+        }
+    });
+    if (sun) {
+        frame.light.direction = sun->transform().forward();
+        frame.light.color = glm::vec3(sun->color.vec());
+        frame.light.intensity = sun->intensity;
+        frame.light.ambient = glm::vec3(sun->ambient.vec());
+    }
 }
 
 }  // namespace sc

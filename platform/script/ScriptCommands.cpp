@@ -253,6 +253,7 @@ void AddComponentCommands(ScriptCommands& commands) {
                     err = f->read(*comp, v, ctx);
                     for (auto& d : ctx.deferred)
                         if (err.empty()) err = d();
+                    if (err.empty()) e.FieldsWritten(*comp);
                     return err.empty() ? "" : f->name + ": " + err;
                 }});
     commands.Add(

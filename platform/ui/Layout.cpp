@@ -32,7 +32,7 @@ render::Rect ScreenRect(const GameObject& o, glm::vec2 window) {
     // Scaling a UI object scales what sits inside it too (a pulsing button and its label).
     float scale = ScaleOf(o, window);
     for (const GameObject* a = o.parent(); a && !a->GetComponent<Canvas>(); a = a->parent())
-        scale *= a->transform().localScale.x;
+        scale *= a->transform().localScale().x;
     // Anchors and positions run bottom-up (y up); the window runs top-down.
     glm::vec2 pMin{parent.x, parent.y + parent.h};
     glm::vec2 pSize{parent.w, -parent.h};
@@ -43,7 +43,7 @@ render::Rect ScreenRect(const GameObject& o, glm::vec2 window) {
     glm::vec2 ref = aMin + (aMax - aMin) * rt->pivot;
     glm::vec2 pivotPos{ref.x + rt->anchoredPosition.x * scale,
                        ref.y - rt->anchoredPosition.y * scale};
-    glm::vec3 s = o.transform().localScale;
+    glm::vec3 s = o.transform().localScale();
     size.x *= s.x;
     size.y *= s.y;
     float left = pivotPos.x - rt->pivot.x * size.x;

@@ -158,7 +158,7 @@ void ScrollSnap::Layout() {
             float edge = static_cast<float>(n) / 2;
             s *= std::clamp((edge - std::abs(d)) / 0.5f, 0.0f, 1.0f);
         }
-        list[i]->transform().localScale = {s, s, 1};
+        list[i]->transform().SetLocalScale({s, s, 1});
     }
 }
 

@@ -104,7 +104,7 @@ void Tween::Apply(float e) {
                 rt->anchoredPosition = glm::vec2(v);
             break;
         case TweenKind::Scale:
-            transform().localScale = v;
+            transform().SetLocalScale(v);
             break;
         case TweenKind::Fade:
             if (Graphic* g = target.get()) {

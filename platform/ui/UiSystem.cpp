@@ -34,12 +34,6 @@ UiSystem::~UiSystem() {
 
 namespace {
 
-void Walk(GameObject& o, glm::vec2 window, std::vector<GameObject*>& out) {
-    if (!o.activeSelf()) return;
-    out.push_back(&o);
-    for (auto& ch : o.children()) Walk(*ch, window, out);
-}
-
 render::TextAlign HAlign(TextAnchor a) {
     int col = static_cast<int>(a) % 3;
     return col == 0   ? render::TextAlign::Left
@@ -90,39 +84,85 @@ void DrawText(render::UiPainter& p, const Text& t, const render::Rect& r, float 
 
 }  // namespace
 
-void UiSystem::Collect(std::vector<Item>& out, std::vector<Component*>& overlays) {
-    glm::vec2 window = engine_.screenSize;
-    struct CanvasRoot {
-        GameObject* root;
-        int order;
-        int sceneOrder;
+namespace {
+
+// A UI object's rectangle inside its parent's, as layout::ScreenRect works it out, from the
+// parent's rectangle the walk already has.
+render::Rect ChildRect(const GameObject& o, const render::Rect& parent, float canvasScale,
+                       const GameObject* canvasObject) {
+    const RectTransform* rt = o.GetComponent<RectTransform>();
+    if (!rt) return parent;
+    float scale = canvasScale;
+    for (const GameObject* a = o.parent(); a && a != canvasObject; a = a->parent())
+        scale *= a->transform().localScale().x;
+    glm::vec2 pMin{parent.x, parent.y + parent.h};
+    glm::vec2 pSize{parent.w, -parent.h};
+    glm::vec2 aMin = pMin + rt->anchorMin * pSize;
+    glm::vec2 aMax = pMin + rt->anchorMax * pSize;
+    glm::vec2 size{(aMax.x - aMin.x) + rt->sizeDelta.x * scale,
+                   -(aMax.y - aMin.y) + rt->sizeDelta.y * scale};
+    glm::vec2 ref = aMin + (aMax - aMin) * rt->pivot;
+    glm::vec2 pivotPos{ref.x + rt->anchoredPosition.x * scale,
+                       ref.y - rt->anchoredPosition.y * scale};
+    glm::vec3 s = o.transform().localScale();
+    size.x *= s.x;
+    size.y *= s.y;
+    return {pivotPos.x - rt->pivot.x * size.x, pivotPos.y - (1.0f - rt->pivot.y) * size.y, size.x,
+            size.y};
+}
+
+}  // namespace
+
+void UiSystem::Walk(GameObject& o, const render::Rect& rect, float canvasScale,
+                    const GameObject* canvasObject, Button* button, std::vector<Item>& out) {
+    o.CountVisit();
+    if (Button* own = o.GetComponent<Button>()) button = own;
+    out.push_back({&o, rect, canvasScale, button});
+    const glm::vec2 window = engine_.screenSize;
+    for (auto& ch : o.children()) {
+        GameObject& c = *ch;
+        if (!c.activeSelf()) continue;
+        if (const Canvas* nested = c.GetComponent<Canvas>())
+            Walk(c, {0, 0, window.x, window.y}, layout::CanvasScale(*nested, window), &c, button,
+                 out);
+        else
+            Walk(c, ChildRect(c, rect, canvasScale, canvasObject), canvasScale, canvasObject,
+                 button, out);
+    }
+}
+
+void UiSystem::Collect(std::vector<Item>& out, std::vector<UiDrawable*>& overlays) {
+    const glm::vec2 window = engine_.screenSize;
+    // The long-lived scene's first, the active scene's on top; within a scene, tree order.
+    auto sceneOrder = [this](const GameObject& o) { return -engine_.SceneRank(o.scene()); };
+    auto treeBefore = [&](const GameObject& a, const GameObject& b) {
+        int sa = sceneOrder(a), sb = sceneOrder(b);
+        return sa != sb ? sa < sb : CompareTreeOrder(a, b) < 0;
     };
-    std::vector<CanvasRoot> canvases;
-    int sceneOrder = 0;
-    auto scenes = engine_.loadedScenes();
-    std::reverse(scenes.begin(),
-                 scenes.end());  // the long-lived scene first, the active scene on top
-    for (Scene* s : scenes) {
-        ++sceneOrder;
-        s->ForEach([&](GameObject& o) {
-            if (!o.activeInHierarchy()) return;
-            if (Canvas* c = o.GetComponent<Canvas>();
-                c && c->enabled() && !(o.parent() && o.parent()->GetComponentInParent<Canvas>()))
-                canvases.push_back({&o, c->sortingOrder, sceneOrder});
-            for (auto& comp : o.components())
-                if (auto* d = dynamic_cast<UiDrawable*>(comp.get());
-                    d && d->overlay() && comp->enabled())
-                    overlays.push_back(comp.get());
-        });
+    std::vector<Canvas*> roots;
+    engine_.ForEachActive<Canvas>([&roots](Canvas& c) {
+        // A canvas inside another is laid out with it.
+        for (const GameObject* p = c.gameObject().parent(); p; p = p->parent())
+            if (p->GetComponent<Canvas>()) return;
+        if (c.gameObject().GetComponent<Canvas>() == &c) roots.push_back(&c);
+    });
+    std::stable_sort(roots.begin(), roots.end(), [&](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return treeBefore(a->gameObject(), b->gameObject());
+    });
+    for (Canvas* c : roots) {
+        GameObject& root = c->gameObject();
+        Button* above = root.parent() ? root.parent()->GetComponentInParent<Button>() : nullptr;
+        Walk(root, {0, 0, window.x, window.y}, layout::CanvasScale(*c, window), &root, above, out);
     }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](auto& a, auto& b) { return a.order < b.order; });
-    for (auto& c : canvases) {
-        std::vector<GameObject*> objects;
-        Walk(*c.root, window, objects);
-        for (GameObject* o : objects)
-            out.push_back({o, layout::ScreenRect(*o, window), layout::ScaleOf(*o, window)});
-    }
+    std::vector<Component*> over;
+    engine_.ForEachActive<UiDrawable>([&over](UiDrawable& d) {
+        if (d.overlay()) over.push_back(dynamic_cast<Component*>(&d));
+    });
+    std::stable_sort(over.begin(), over.end(), [&](const Component* a, const Component* b) {
+        return &a->gameObject() != &b->gameObject() && treeBefore(a->gameObject(), b->gameObject());
+    });
+    for (Component* c : over) overlays.push_back(dynamic_cast<UiDrawable*>(c));
 }
 
 Button* UiSystem::ButtonAt(glm::vec2 p, const std::vector<Item>& items) const {
@@ -133,7 +173,7 @@ Button* UiSystem::ButtonAt(glm::vec2 p, const std::vector<Item>& items) const {
             if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget && g->enabled())
                 target = true;
         if (!target && !it->object->GetComponent<Button>()) continue;
-        Button* b = it->object->GetComponentInParent<Button>();
+        Button* b = it->button;
         return b && b->enabled() ? b : nullptr;  // the topmost target takes the pointer either way
     }
     return nullptr;
@@ -145,13 +185,13 @@ void UiSystem::HandlePointer() {
     if (!pressed && !released && in.pointer == lastPointer_) return;
     lastPointer_ = in.pointer;
     std::vector<Item> items;
-    std::vector<Component*> overlays;
+    std::vector<UiDrawable*> overlays;
     Collect(items, overlays);
     glm::vec2 p = in.pointer;
     render::Rect window{0, 0, engine_.screenSize.x, engine_.screenSize.y};
     if (pressed) {
         for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
-            if (dynamic_cast<UiDrawable*>(*it)->HandleClick(p.x, p.y, window)) {
+            if ((*it)->HandleClick(p.x, p.y, window)) {
                 pressed_.Reset();
                 return;
             }
@@ -178,11 +218,11 @@ void UiSystem::HandlePointer() {
 
 void UiSystem::Draw(render::UiPainter& painter) {
     std::vector<Item> items;
-    std::vector<Component*> overlays;
+    std::vector<UiDrawable*> overlays;
     Collect(items, overlays);
     for (const Item& it : items) {
         GameObject& o = *it.object;
-        Button* button = o.GetComponentInParent<Button>();
+        Button* button = it.button;
         for (auto& comp : o.components()) {
             if (!comp->enabled()) continue;
             glm::vec4 tint{1, 1, 1, 1};
@@ -222,14 +262,17 @@ void UiSystem::Draw(render::UiPainter& painter) {
     }
     render::Rect window{0, 0, engine_.screenSize.x, engine_.screenSize.y};
     float scale = window.h / 720.0f;
-    for (Component* c : overlays) dynamic_cast<UiDrawable*>(c)->DrawUi(painter, window, scale);
+    for (UiDrawable* d : overlays) d->DrawUi(painter, window, scale);
+    // OnGUI in the loaded scenes' order, the active scene first.
+    std::vector<Component*> gui = engine_.GuiComponents();
+    std::stable_sort(gui.begin(), gui.end(), [this](const Component* a, const Component* b) {
+        const GameObject &oa = a->gameObject(), &ob = b->gameObject();
+        int ra = engine_.SceneRank(oa.scene()), rb = engine_.SceneRank(ob.scene());
+        return ra != rb ? ra < rb : &oa != &ob && CompareTreeOrder(oa, ob) < 0;
+    });
     guiPainter_ = &painter;
-    for (Scene* s : engine_.loadedScenes())
-        s->ForEach([](GameObject& o) {
-            if (!o.activeInHierarchy()) return;
-            for (auto& c : o.components())
-                if (c->isActiveAndEnabled()) c->OnGUI();
-        });
+    for (Component* c : gui)
+        if (c->isActiveAndEnabled()) c->OnGUI();
     guiPainter_ = nullptr;
 }
 

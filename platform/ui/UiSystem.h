@@ -11,6 +11,7 @@ class Engine;
 class GameObject;
 class Button;
 class Component;
+class UiDrawable;
 
 // Draws the canvases of the loaded scenes and routes the pointer to their buttons: a button is
 // clicked when the pointer goes down and comes up on it. Objects later in the tree draw on top
@@ -37,9 +38,14 @@ class UiSystem {
     struct Item {
         GameObject* object;
         render::Rect rect;
-        float scale;
+        float scale;     // its canvas's reference-to-window factor
+        Button* button;  // the nearest at or above it
     };
-    void Collect(std::vector<Item>& out, std::vector<Component*>& overlays);
+    // The root canvases (from the engine's index, in drawing order) and everything active under
+    // them, each with its rectangle; then the overlays.
+    void Collect(std::vector<Item>& out, std::vector<UiDrawable*>& overlays);
+    void Walk(GameObject& o, const render::Rect& rect, float canvasScale,
+              const GameObject* canvasObject, Button* button, std::vector<Item>& out);
     Button* ButtonAt(glm::vec2 p, const std::vector<Item>& items) const;
 
     Engine& engine_;

@@ -144,7 +144,7 @@ bool CarController::Build() {
         w.object.Reset(o);
         glm::mat4 frame = FrameIn(gameObject(), *o);
         w.drawnAt = glm::vec3(frame[3]);
-        w.baseRotation = o->transform().localRotation;
+        w.baseRotation = o->transform().localRotation();
         w.parentFromChassis =
             o->parent() ? glm::inverse(FrameIn(gameObject(), *o->parent())) : glm::mat4(1);
         w.front = i < 2;
@@ -317,9 +317,9 @@ void CarController::UpdateWheelTransforms() {
                          glm::angleAxis(w.spin, glm::vec3(1, 0, 0));
         glm::mat4 local =
             w.parentFromChassis * glm::translate(glm::mat4(1), at) * glm::mat4_cast(turn);
-        o->transform().localPosition = glm::vec3(local[3]);
-        o->transform().localRotation =
-            glm::normalize(glm::quat_cast(glm::mat3(local))) * w.baseRotation;
+        o->transform().SetLocalPosition(glm::vec3(local[3]));
+        o->transform().SetLocalRotation(glm::normalize(glm::quat_cast(glm::mat3(local))) *
+                                        w.baseRotation);
     }
 }
 

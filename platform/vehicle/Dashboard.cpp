@@ -12,13 +12,9 @@ namespace sc {
 CarController* Dashboard::CurrentCar() const {
     if (CarController* c = car.get()) return c;
     CarController* any = nullptr;
-    for (Scene* s : engine().loadedScenes())
-        s->ForEach([&](GameObject& o) {
-            if (!o.activeInHierarchy()) return;
-            if (auto* c = o.GetComponent<CarController>(); c && c->enabled()) {
-                if (!any || (c->canControl && !any->canControl)) any = c;
-            }
-        });
+    engine().ForEachActive<CarController>([&any](CarController& c) {
+        if (!any || (c.canControl && !any->canControl)) any = &c;
+    });
     return any;
 }
 

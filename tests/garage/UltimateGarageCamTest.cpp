@@ -171,9 +171,9 @@ TEST_F(UltimateGarageCamTest, AnObstacleOnTheMaskedLayersPullsTheCameraIn) {
         GameObject& w = game.engine().activeScene()->CreateRoot("Wall");
         w.layer = layer;
         glm::vec3 dir = glm::normalize(camPos() - target());
-        w.transform().localPosition = target() + dir * 4.25f;
-        w.transform().localRotation = cam().transform().rotation();
-        w.transform().localScale = {6, 6, 0.5f};
+        w.transform().SetLocalPosition(target() + dir * 4.25f);
+        w.transform().SetLocalRotation(cam().transform().rotation());
+        w.transform().SetLocalScale({6, 6, 0.5f});
         w.AddComponent<BoxCollider>();
         return w;
     };

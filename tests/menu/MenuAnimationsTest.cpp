@@ -175,7 +175,7 @@ TEST(ShineRotationTest, SpinsByItsAnglePerFrameAboutWorldZ) {
     // Frame time does not matter: ten long frames turn it as far again.
     game.Run(10 * 0.1, 0.1);
     EXPECT_NEAR(spin.eulerAngles().z - before.z, 40, 1e-3);
-    EXPECT_EQ(game.engine().Find("Still")->transform().localRotation, glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(game.engine().Find("Still")->transform().localRotation(), glm::quat(1, 0, 0, 0));
 }
 
 }  // namespace

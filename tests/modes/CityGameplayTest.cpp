@@ -7,7 +7,9 @@
 #include "platform/ads/BannerAd.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Render.h"
 #include "platform/store/SaveStore.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/FollowCamera.h"
 #include "services/GameplayAdTimer.h"
@@ -205,6 +207,43 @@ TEST_F(CityPlazaTest, DrivingIntoAReservedBlockStartsItsMissionAndAGlassObjectDr
         EXPECT_FALSE(model.activeSelf());
         EXPECT_EQ(store->ReadInt(c.key), 1000 + c.gain);
     }
+}
+
+// Per-frame code asks the engine's indexes: a frame that walked the city once would cost thousands
+// of visits. The HUD's canvases are walked to draw them and to find what the pointer is on.
+TEST_F(CityPlazaTest, AFrameVisitsAFewHundredObjectsAtMost) {
+    struct NullPainter : render::UiPainter {
+        void FillRect(const render::Rect&, glm::vec4, float) override {}
+        void FrameRect(const render::Rect&, glm::vec4, float, float) override {}
+        void Image(const render::Rect&, const std::string&, glm::vec4, glm::vec2,
+                   glm::vec2) override {}
+        void Text(const render::Rect&, const std::string&, float, glm::vec4, render::TextAlign,
+                  render::TextVAlign) override {}
+        glm::vec2 MeasureText(const std::string&, float) override { return {10, 10}; }
+        void PushClip(const render::Rect&) override {}
+        void PopClip() override {}
+    } painter;
+    UiSystem ui(engine);
+    render::FrameData frame;
+    size_t objects = 0;
+    for (Scene* s : engine.loadedScenes()) s->ForEach([&objects](GameObject&) { ++objects; });
+    ASSERT_GT(objects, 3000u);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            engine.input.pointer = {static_cast<float>(300 + i % 50), 400};  // the pointer moves
+            ui.HandlePointer();
+            engine.Tick(1.0 / 60);
+            CollectFrame(engine, frame);
+            ui.Draw(painter);
+        }
+    };
+    engine.input.driving.throttle = 1;
+    frames(60);
+    const uint64_t before = engine.objectVisits;
+    constexpr int kFrames = 120;
+    frames(kFrames);
+    EXPECT_LE((engine.objectVisits - before) / kFrames, 300u);
+    EXPECT_GT(frame.items.size(), 100u);  // the city was drawn
 }
 
 }  // namespace

@@ -42,21 +42,21 @@ class PhysicsTest : public ::testing::Test {
 
     GameObject& Ground() {
         GameObject& g = scene.CreateRoot("Ground");
-        g.transform().localScale = {40, 1, 40};
+        g.transform().SetLocalScale({40, 1, 40});
         g.AddComponent<ShapeCollider>().shape = geometry::Shape::Plane;
         return g;
     }
     template <class C = BoxCollider>
     GameObject& Body(const std::string& name, glm::vec3 at, bool gravity = true) {
         GameObject& o = scene.CreateRoot(name);
-        o.transform().localPosition = at;
+        o.transform().SetLocalPosition(at);
         o.AddComponent<Rigidbody>().useGravity = gravity;
         o.AddComponent<C>();
         return o;
     }
     GameObject& Trigger(const std::string& name, glm::vec3 at, glm::vec3 size) {
         GameObject& o = scene.CreateRoot(name);
-        o.transform().localPosition = at;
+        o.transform().SetLocalPosition(at);
         auto& box = o.AddComponent<BoxCollider>();
         box.size = size;
         box.isTrigger = true;
@@ -80,10 +80,10 @@ TEST_F(PhysicsTest, FallingShapesComeToRestOnTheGround) {
         SCOPED_TRACE(c.name);
         Scene& s = game.engine().CreateScene(c.name);
         GameObject& g = s.CreateRoot("Ground");
-        g.transform().localScale = {40, 1, 40};
+        g.transform().SetLocalScale({40, 1, 40});
         g.AddComponent<ShapeCollider>().shape = geometry::Shape::Plane;
         GameObject& o = s.CreateRoot(c.name);
-        o.transform().localPosition = {0, 3, 0};
+        o.transform().SetLocalPosition({0, 3, 0});
         auto& rb = o.AddComponent<Rigidbody>();
         o.AddComponent<ShapeCollider>().shape = c.shape;
         Steps(200);
@@ -96,7 +96,7 @@ TEST_F(PhysicsTest, FallingShapesComeToRestOnTheGround) {
 TEST_F(PhysicsTest, ScaleAndCentreShapeTheCollider) {
     Ground();
     GameObject& o = Body("Slab", {0, 4, 0});
-    o.transform().localScale = {2, 0.5f, 2};
+    o.transform().SetLocalScale({2, 0.5f, 2});
     o.GetComponent<BoxCollider>()->size = {1, 2, 1};    // 1 m tall once scaled
     o.GetComponent<BoxCollider>()->center = {0, 1, 0};  // the box's bottom at the origin
     Steps(200);
@@ -193,10 +193,10 @@ TEST_F(PhysicsTest, CollisionEnterNamesTheOtherColliderOnBothSides) {
 
 TEST_F(PhysicsTest, RaycastsHonourLayersAndSkipTriggers) {
     GameObject& near = scene.CreateRoot("Near");
-    near.transform().localPosition = {0, 0, 5};
+    near.transform().SetLocalPosition({0, 0, 5});
     near.AddComponent<BoxCollider>();
     GameObject& far = scene.CreateRoot("Far");
-    far.transform().localPosition = {0, 0, 10};
+    far.transform().SetLocalPosition({0, 0, 10});
     far.layer = 8;
     far.AddComponent<BoxCollider>();
     Trigger("Zone", {0, 0, 2}, {1, 1, 1});
@@ -239,7 +239,7 @@ TEST_F(PhysicsTest, RaycastsHonourLayersAndSkipTriggers) {
 TEST_F(PhysicsTest, RaycastFindsTheChildColliderOfACompoundBody) {
     GameObject& car = Body("Car", {0, 0, 5}, false);
     GameObject& roof = car.AddChild("Roof");
-    roof.transform().localPosition = {0, 2, 0};
+    roof.transform().SetLocalPosition({0, 2, 0});
     roof.layer = 5;
     roof.AddComponent<BoxCollider>();
     RaycastHit hit;
@@ -262,7 +262,7 @@ class Lifter : public Component {
         if (useMove)
             gameObject().GetComponent<Rigidbody>()->MovePosition(p);
         else
-            transform().localPosition = p;
+            transform().SetLocalPosition(p);
     }
 };
 
@@ -274,7 +274,7 @@ TEST_F(PhysicsTest, MovingPlatformsCarryWhatRestsOnThem) {
         lift.AddComponent<BoxCollider>().size = {6, 1, 6};
         if (kinematicBody) lift.AddComponent<Rigidbody>().isKinematic = true;
         GameObject& box = s.CreateRoot("Box");
-        box.transform().localPosition = {0, 1, 0};
+        box.transform().SetLocalPosition({0, 1, 0});
         box.AddComponent<Rigidbody>();
         box.AddComponent<BoxCollider>();
         Steps(100);  // settled, asleep
@@ -320,7 +320,7 @@ TEST_F(PhysicsTest, ExplosionPushesAwayAndUpWithinItsRadius) {
 TEST_F(PhysicsTest, RenderedPoseIsBetweenTheLastTwoSteps) {
     GameObject& box = Body("Box", {0, 10, 0});
     GameObject& wheel = box.AddChild("Wheel");
-    wheel.transform().localPosition = {1, 0, 0};
+    wheel.transform().SetLocalPosition({1, 0, 0});
     Steps(10);
     float before = box.transform().position().y;
     game.engine().Tick(0.02);
@@ -334,7 +334,7 @@ TEST_F(PhysicsTest, RenderedPoseIsBetweenTheLastTwoSteps) {
     EXPECT_NEAR(child[3].y, (before + after) / 2, 1e-4f);
     EXPECT_NEAR(child[3].x, 1, 1e-4f);
     // A teleport from code is drawn where it lands.
-    box.transform().localPosition = {0, 50, 0};
+    box.transform().SetLocalPosition({0, 50, 0});
     EXPECT_NEAR(Physics::RenderMatrix(box)[3].y, 50, 1e-4f);
     // What no body moves is drawn at its transform.
     GameObject& still = scene.CreateRoot("Still");
@@ -347,7 +347,7 @@ TEST(PhysicsDrawing, FramesDrawBodiesBetweenStepsOnlyWhileTheyHaveABody) {
     test::TestGame game;
     auto physics = std::make_unique<Physics>(game.engine());
     GameObject& box = game.engine().CreateScene("Drawn").CreateRoot("Box");
-    box.transform().localPosition = {0, 10, 0};
+    box.transform().SetLocalPosition({0, 10, 0});
     auto& body = box.AddComponent<Rigidbody>();
     box.AddComponent<BoxCollider>();
     box.AddComponent<MeshRenderer>();
@@ -399,6 +399,44 @@ TEST_F(PhysicsTest, ReplacingASceneMidContactLeavesNothingBehind) {
     EXPECT_EQ(physics.BodyCount(), 4u);
 }
 
+TEST_F(PhysicsTest, StaticCollidersAreLookedAtOnlyWhenTheyMoveOrAScriptSetsThem) {
+    // A street of 100 posts, and a sign of three boards under one parent.
+    for (int i = 0; i < 100; ++i) {
+        GameObject& post = scene.CreateRoot("Post" + std::to_string(i));
+        post.transform().SetLocalPosition({static_cast<float>(i) * 3, 1, 20});
+        post.AddComponent<BoxCollider>();
+    }
+    GameObject& sign = scene.CreateRoot("Sign");
+    for (int i = 0; i < 3; ++i) {
+        GameObject& board = sign.AddChild("Board" + std::to_string(i));
+        board.transform().SetLocalPosition({static_cast<float>(i) * 2, 0, 0});
+        board.AddComponent<BoxCollider>();
+    }
+    Steps(2);
+    EXPECT_EQ(physics.StaticCollidersSynced(), 0u);
+    EXPECT_FALSE(physics.Raycast({2, 10, -40}, {0, -1, 0}, 20));
+    sign.transform().SetLocalPosition({0, 0, -40});  // the parent moves its boards
+    Steps(1);
+    EXPECT_EQ(physics.StaticCollidersSynced(), 3u);
+    EXPECT_TRUE(physics.Raycast({2, 10, -40}, {0, -1, 0}, 20));
+    Steps(1);
+    EXPECT_EQ(physics.StaticCollidersSynced(), 0u);
+    // A board moved under another parent follows it there.
+    GameObject& board = *sign.Find("Board2");
+    board.SetParent(&scene.CreateRoot("Elsewhere"));
+    board.transform().SetLocalPosition({0, 0, 60});
+    Steps(1);
+    EXPECT_TRUE(physics.Raycast({0, 10, 60}, {0, -1, 0}, 20));
+    EXPECT_FALSE(physics.Raycast({4, 10, -40}, {0, -1, 0}, 20));
+    // A script's `set` on a post that stands still takes effect at the next step.
+    Component& post = *scene.Find("Post0")->GetComponent<BoxCollider>();
+    static_cast<BoxCollider&>(post).size = {1, 1, 30};
+    game.engine().FieldsWritten(post);
+    Steps(1);
+    EXPECT_EQ(physics.StaticCollidersSynced(), 1u);
+    EXPECT_TRUE(physics.Raycast({0, 10, 34}, {0, -1, 0}, 20));
+}
+
 TEST_F(PhysicsTest, ColliderChangesFromCodeTakeEffectNextStep) {
     Ground();
     GameObject& box = Body("Box", {0, 0.5f, 0});
@@ -409,7 +447,7 @@ TEST_F(PhysicsTest, ColliderChangesFromCodeTakeEffectNextStep) {
     EXPECT_NEAR(box.transform().position().y, 1.5f, 0.05f);
     // Losing its Rigidbody leaves the collider standing, static.
     box.GetComponent<Rigidbody>()->SetEnabled(false);
-    box.transform().localPosition = {0, 10, 0};
+    box.transform().SetLocalPosition({0, 10, 0});
     Steps(20);
     EXPECT_EQ(box.transform().position().y, 10);
     EXPECT_TRUE(physics.Raycast({0, 20, 0}, {0, -1, 0}, 100));
@@ -427,7 +465,7 @@ TEST_F(PhysicsTest, RaycastMeetsLargeGroundsAtTheirSurface) {
         SCOPED_TRACE(size);
         Scene& s = game.engine().CreateScene("Ground" + std::to_string(static_cast<int>(size)));
         GameObject& g = s.CreateRoot("Slab");
-        g.transform().localPosition = {0, -0.5f, 0};
+        g.transform().SetLocalPosition({0, -0.5f, 0});
         g.AddComponent<BoxCollider>().size = {size, 1, size};
         for (glm::vec3 from :
              {glm::vec3(0, 5, 0), glm::vec3(1.3f, 0.4f, -0.7f), glm::vec3(1.9f, 0.05f, 1.9f)}) {

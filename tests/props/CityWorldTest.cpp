@@ -110,7 +110,7 @@ TEST_F(CityWorldTest, TheHarbourLiftCarriesACarUpToTheDeckAndItDrivesOff) {
     GameObject* car = engine.Instantiate("Cars/Hatchback", scene, &error);
     ASSERT_NE(car, nullptr) << error;
     car->SetActive(false);
-    car->transform().localPosition = lift->transform().position() + glm::vec3(-1, 1.0f, 0);
+    car->transform().SetLocalPosition(lift->transform().position() + glm::vec3(-1, 1.0f, 0));
     car->transform().SetEulerAngles({0, 90, 0});  // facing the deck, east
     GameObject& hub = scene.CreateRoot("GameplayManager");
     hub.SetActive(false);

@@ -80,12 +80,12 @@ TEST(RoadRespawn, ACarFallingOffTheWorldIsPutBackOnTheRoadUprightAndAtRest) {
     Physics physics{game.engine()};
     Scene& scene = game.engine().CreateScene("City");
     GameObject& ground = scene.CreateRoot("Road");  // a strip of road; the rest is a drop
-    ground.transform().localScale = {16, 1, 400};
+    ground.transform().SetLocalScale({16, 1, 400});
     ground.AddComponent<ShapeCollider>().shape = geometry::Shape::Plane;
 
     GameObject& car = scene.CreateRoot("Car");
     car.tag = "Player";
-    car.transform().localPosition = {30, 2, 60};  // off the road, over the drop
+    car.transform().SetLocalPosition({30, 2, 60});  // off the road, over the drop
     car.transform().SetEulerAngles({20, 70, 35});
     car.AddComponent<Rigidbody>().mass = 1000;
     car.AddComponent<BoxCollider>().size = {2, 1, 4};

@@ -118,7 +118,7 @@ class ShuttleTest : public PropMotionTest {
   protected:
     ShuttleTest() {
         GameObject& dock = scene.CreateRoot("Dock");
-        dock.transform().localPosition = {100, 0, 0};  // the points are relative to the parent
+        dock.transform().SetLocalPosition({100, 0, 0});  // the points are relative to the parent
         platform = &dock.AddChild("Platform");
         platform->SetActive(false);
         shuttle = &platform->AddComponent<MovingPart>();
@@ -128,7 +128,7 @@ class ShuttleTest : public PropMotionTest {
         shuttle->WaitingTime = 2;
         platform->SetActive(true);
     }
-    glm::vec3 At() const { return platform->transform().localPosition; }
+    glm::vec3 At() const { return platform->transform().localPosition(); }
     GameObject* platform = nullptr;
     MovingPart* shuttle = nullptr;
 };
@@ -152,10 +152,10 @@ TEST_F(ShuttleTest, ALegEndsExactlyOnItsEndPointOnTheFrameItsTimeIsUp) {
         o.SetActive(true);
         for (int i = 1; i < c.framesToEnd; ++i) {
             e.Tick(c.frame);
-            ASSERT_LT(o.transform().localPosition.z, 9.0f) << "frame " << i;
+            ASSERT_LT(o.transform().localPosition().z, 9.0f) << "frame " << i;
         }
         e.Tick(c.frame);
-        EXPECT_EQ(o.transform().localPosition, glm::vec3(0, 0, 9));
+        EXPECT_EQ(o.transform().localPosition(), glm::vec3(0, 0, 9));
     }
 }
 

@@ -29,7 +29,7 @@ class ZonesTest : public ::testing::Test {
 
     GameObject& Ground() {
         GameObject& g = scene.CreateRoot("Ground");
-        g.transform().localScale = {200, 1, 200};
+        g.transform().SetLocalScale({200, 1, 200});
         g.AddComponent<ShapeCollider>().shape = geometry::Shape::Plane;
         return g;
     }
@@ -38,7 +38,7 @@ class ZonesTest : public ::testing::Test {
     GameObject& Car(glm::vec3 at, bool withManager = true) {
         GameObject& car = scene.CreateRoot("Car");
         car.tag = "Player";
-        car.transform().localPosition = at;
+        car.transform().SetLocalPosition(at);
         car.AddComponent<Rigidbody>().mass = 1000;
         car.AddChild("Hull").AddComponent<BoxCollider>().size = {2, 1, 4};
         if (withManager) {
@@ -51,7 +51,7 @@ class ZonesTest : public ::testing::Test {
     }
     GameObject& Zone(const std::string& name, glm::vec3 at, glm::vec3 size, GameObject& group) {
         GameObject& z = scene.CreateRoot(name);
-        z.transform().localPosition = at;
+        z.transform().SetLocalPosition(at);
         auto& box = z.AddComponent<BoxCollider>();
         box.size = size;
         box.isTrigger = true;
@@ -66,7 +66,7 @@ class ZonesTest : public ::testing::Test {
     double frame = 0.02;
     // Puts a car (no gravity, asleep in the air) somewhere and lets the triggers see it.
     void Teleport(GameObject& car, glm::vec3 to) {
-        car.transform().localPosition = to;
+        car.transform().SetLocalPosition(to);
         Frames(2);
     }
 };
@@ -126,7 +126,7 @@ class PlatformTest : public ZonesTest {
     GameObject& Ferry() {
         GameObject& deck = scene.CreateRoot("Ferry");
         deck.SetActive(false);
-        deck.transform().localPosition = {0, 0.5f, 0};
+        deck.transform().SetLocalPosition({0, 0.5f, 0});
         deck.AddComponent<BoxCollider>().size = {10, 1, 10};
         deck.AddComponent<Rigidbody>().isKinematic = true;
         auto& m = deck.AddComponent<MovingPart>();
@@ -135,7 +135,7 @@ class PlatformTest : public ZonesTest {
         m.MovingTime = 4;
         m.WaitingTime = 2;
         GameObject& top = deck.AddChild("Carrier");
-        top.transform().localPosition = {0, 1.5f, 0};
+        top.transform().SetLocalPosition({0, 1.5f, 0});
         auto& trigger = top.AddComponent<BoxCollider>();
         trigger.size = {9, 2, 9};
         trigger.isTrigger = true;
@@ -156,7 +156,7 @@ class PlatformTest : public ZonesTest {
         const glm::vec3 start = car.transform().position();
         // The whole leg and into the rest: the car slips a little as the deck starts and stops.
         Seconds(4.9);
-        EXPECT_EQ(deck.transform().localPosition, glm::vec3(12, 0.5f, 0));
+        EXPECT_EQ(deck.transform().localPosition(), glm::vec3(12, 0.5f, 0));
         glm::vec3 at = car.transform().position();
         EXPECT_NEAR(at.x - start.x, 12.0f, 0.3f);  // carried by the deck, not twice and not left
         EXPECT_NEAR(at.y, start.y, 0.05f);
@@ -185,11 +185,11 @@ TEST_F(PlatformTest, TheCarRidesTheMovingPlatformAtSixtyFramesASecond) {
 
 TEST_F(PlatformTest, ReparentingKeepsTheWorldPoseAndSize) {
     GameObject& deck = scene.CreateRoot("Deck");
-    deck.transform().localPosition = {5, 2, -3};
+    deck.transform().SetLocalPosition({5, 2, -3});
     deck.transform().SetEulerAngles({0, 30, 0});
-    deck.transform().localScale = {2, 2, 2};
+    deck.transform().SetLocalScale({2, 2, 2});
     GameObject& car = scene.CreateRoot("Car");
-    car.transform().localPosition = {6, 3, -1};
+    car.transform().SetLocalPosition({6, 3, -1});
     car.transform().SetEulerAngles({0, -45, 0});
     const glm::mat4 before = car.transform().WorldMatrix();
     MovePlayer::Reparent(car, &deck);

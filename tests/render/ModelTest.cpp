@@ -168,9 +168,9 @@ TEST_F(ModelScene, ModelKeyExpandsTheNodeTreeIntoObjectsThatPathsReach) {
     auto* cc = scene_.Find("Root")->GetComponent<CarController>();
     ASSERT_TRUE(cc->frontLeftWheel.get());
     EXPECT_EQ(cc->frontLeftWheel.get(), scene_.Find("Root/Model/Car/WheelFL"));
-    EXPECT_EQ(scene_.Find("Root/Model")->transform().localPosition, glm::vec3(0, 1, 0));
+    EXPECT_EQ(scene_.Find("Root/Model")->transform().localPosition(), glm::vec3(0, 1, 0));
     // Node poses, mirrored: the file's WheelFL at +x (the model's left) is at the game's -x.
-    EXPECT_EQ(scene_.Find("Root/Model/Car/WheelFL")->transform().localPosition,
+    EXPECT_EQ(scene_.Find("Root/Model/Car/WheelFL")->transform().localPosition(),
               glm::vec3(-0.8f, 0, 1.3f));
 
     // The wheels' tyres (and a renderer naming the mesh directly) draw one mesh: one upload,

@@ -72,16 +72,16 @@ TEST_F(TweenTest, FadeSetsTheGraphicsOpacity) {
 TEST_F(TweenTest, PingPongScaleGoesBackAndForthUntilStopped) {
     Transform& t = game.engine().Find("Canvas/Play")->transform();
     game.Run(0.5);
-    EXPECT_NEAR(t.localScale.x, 1.2f, 0.01f);
+    EXPECT_NEAR(t.localScale().x, 1.2f, 0.01f);
     game.Run(0.25);
-    EXPECT_NEAR(t.localScale.x, 1.1f, 0.01f);
+    EXPECT_NEAR(t.localScale().x, 1.1f, 0.01f);
     game.Run(0.25);
-    EXPECT_NEAR(t.localScale.x, 1.0f, 0.01f);
-    EXPECT_EQ(t.localScale.z, 1);
+    EXPECT_NEAR(t.localScale().x, 1.0f, 0.01f);
+    EXPECT_EQ(t.localScale().z, 1);
     tween("Canvas/Play").Stop();
-    float held = t.localScale.x;
+    float held = t.localScale().x;
     game.Run(0.3);
-    EXPECT_EQ(t.localScale.x, held);
+    EXPECT_EQ(t.localScale().x, held);
 }
 
 }  // namespace

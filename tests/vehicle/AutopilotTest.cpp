@@ -33,7 +33,7 @@ class AutopilotTest : public ::testing::Test {
     void SetUp() override {
         Log::Clear();
         GameObject& g = scene.CreateRoot("Ground");
-        g.transform().localScale = {2000, 1, 2000};
+        g.transform().SetLocalScale({2000, 1, 2000});
         g.AddComponent<ShapeCollider>().shape = geometry::Shape::Plane;
     }
     void TearDown() override { EXPECT_FALSE(Log::Contains("failed")); }
@@ -42,9 +42,9 @@ class AutopilotTest : public ::testing::Test {
         std::string error;
         GameObject* car = engine.Instantiate("Cars/Hatchback", scene, &error);
         EXPECT_NE(car, nullptr) << error;
-        car->transform().localPosition = at;
-        car->transform().localRotation =
-            glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0, 1, 0));
+        car->transform().SetLocalPosition(at);
+        car->transform().SetLocalRotation(
+            glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0, 1, 0)));
         Run(1.0);
         return *car->GetComponent<CarController>();
     }

@@ -39,9 +39,9 @@ class VehicleTest : public ::testing::Test {
 
     GameObject& Ground(float slopeDegrees = 0) {
         GameObject& g = scene.CreateRoot("Ground");
-        g.transform().localScale = {2000, 1, 2000};
-        g.transform().localRotation =
-            glm::angleAxis(glm::radians(slopeDegrees), glm::vec3(1, 0, 0));
+        g.transform().SetLocalScale({2000, 1, 2000});
+        g.transform().SetLocalRotation(
+            glm::angleAxis(glm::radians(slopeDegrees), glm::vec3(1, 0, 0)));
         g.AddComponent<ShapeCollider>().shape = geometry::Shape::Plane;
         ground = &g;
         return g;
@@ -52,8 +52,8 @@ class VehicleTest : public ::testing::Test {
         std::string error;
         car = engine.Instantiate(prefab, scene, &error);
         ASSERT_NE(car, nullptr) << error;
-        car->transform().localPosition = at;
-        car->transform().localRotation = rot;
+        car->transform().SetLocalPosition(at);
+        car->transform().SetLocalRotation(rot);
         cc = car->GetComponent<CarController>();
         rb = car->GetComponent<Rigidbody>();
         ASSERT_TRUE(cc && rb);
@@ -248,25 +248,25 @@ TEST_F(VehicleTest, DrawnWheelsFollowSuspensionSteeringAndRoll) {
     GameObject* rl = car->Find("WheelRL");
     ASSERT_TRUE(fl && rl);
     // Settled: loaded wheels sit near where the data drew them, never below the road.
-    glm::vec3 flRest = fl->transform().localPosition;
+    glm::vec3 flRest = fl->transform().localPosition();
     EXPECT_NEAR(flRest.y, -0.15f, 0.05f);
     EXPECT_NEAR(fl->transform().position().y, cc->wheelRadius, 0.03f);
     // Dropped from a height, the wheels hang down at full extension while airborne.
-    car->transform().localPosition = {0, 3, 0};
+    car->transform().SetLocalPosition({0, 3, 0});
     cc->ResetMotion();
     engine.Tick(1.0 / 60);
     engine.Tick(1.0 / 60);
-    EXPECT_LT(fl->transform().localPosition.y, flRest.y - 0.04f);
+    EXPECT_LT(fl->transform().localPosition().y, flRest.y - 0.04f);
     Run(2);
-    EXPECT_NEAR(fl->transform().localPosition.y, flRest.y, 0.02f);
+    EXPECT_NEAR(fl->transform().localPosition().y, flRest.y, 0.02f);
     // Steering turns the front wheel, not the rear; rolling turns both about their axle.
     Drive(0.3f, 0, -1);
     Run(0.5);
-    glm::vec3 flAxle = fl->transform().localRotation * glm::vec3(1, 0, 0);
-    glm::vec3 rlAxle = rl->transform().localRotation * glm::vec3(1, 0, 0);
+    glm::vec3 flAxle = fl->transform().localRotation() * glm::vec3(1, 0, 0);
+    glm::vec3 rlAxle = rl->transform().localRotation() * glm::vec3(1, 0, 0);
     EXPECT_GT(std::abs(flAxle.z), 0.2f);
     EXPECT_LT(std::abs(rlAxle.z), 1e-3f);
-    glm::vec3 spoke = rl->transform().localRotation * glm::vec3(0, 1, 0);
+    glm::vec3 spoke = rl->transform().localRotation() * glm::vec3(0, 1, 0);
     EXPECT_LT(spoke.y, 0.999f);
 }
 
@@ -348,7 +348,7 @@ TEST_F(VehicleTest, KnockingBoxesOverCostsPowerOnlyWithTheDamageModelOn) {
         SpawnCar();
         cc->useDamage = damageModel;
         GameObject& wall = scene.CreateRoot("Wall");
-        wall.transform().localPosition = {0, 1, 30};
+        wall.transform().SetLocalPosition({0, 1, 30});
         wall.AddComponent<BoxCollider>().size = {10, 2, 1};
         Drive(1);
         Run(4);

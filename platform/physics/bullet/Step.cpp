@@ -22,40 +22,72 @@ void Step(World& w, float dt, float substepSeconds) {
 
 // ---- scene -> Bullet ----------------------------------------------------------------------
 
-void SyncColliders(World& w) {
-    std::vector<ColliderBody*> changed;
-    for (auto& [id, cbp] : w.colliders) {
-        ColliderBody& cb = *cbp;
-        if (!cb.built) continue;
-        Collider& c = *cb.owner;
-        if (c.isTrigger != cb.trigger || c.center != cb.center || !(c.Describe() == cb.desc)) {
-            changed.push_back(&cb);
-            continue;
+namespace {
+
+bool ShapeChanged(const ColliderBody& cb) {
+    const Collider& c = *cb.owner;
+    return c.isTrigger != cb.trigger || c.center != cb.center || !(c.Describe() == cb.desc);
+}
+
+// A static collider whose object may have moved: pushed to where it is now, or rebuilt when its
+// scale or shape changed.
+void SyncStatic(World& w, ColliderBody& cb, std::vector<ColliderBody*>& changed) {
+    ++w.staticLooks;
+    if (ShapeChanged(cb)) {
+        changed.push_back(&cb);
+        return;
+    }
+    WorldPose p = PoseOf(cb.owner->gameObject());
+    if (p.scale != cb.scale) {
+        changed.push_back(&cb);
+        return;
+    }
+    if (p.pos == cb.pos && p.rot == cb.rot) return;
+    if (cb.trigger) {
+        cb.object->setWorldTransform(ToBt(p.pos + p.rot * ShapeCenter(cb), p.rot));
+    } else {
+        if (!cb.kinematic) {
+            cb.kinematic = true;
+            cb.object->setCollisionFlags(cb.object->getCollisionFlags() |
+                                         btCollisionObject::CF_KINEMATIC_OBJECT);
+            cb.object->forceActivationState(DISABLE_DEACTIVATION);
         }
-        if (cb.body) continue;  // rides its body
-        WorldPose p = PoseOf(c.gameObject());
-        if (p.scale != cb.scale) {
-            changed.push_back(&cb);
-            continue;
-        }
-        cb.gliding = false;
-        if (p.pos == cb.pos && p.rot == cb.rot) continue;
-        if (cb.trigger) {
-            cb.object->setWorldTransform(ToBt(p.pos + p.rot * ShapeCenter(cb), p.rot));
-        } else {
-            if (!cb.kinematic) {
-                cb.kinematic = true;
-                cb.object->setCollisionFlags(cb.object->getCollisionFlags() |
-                                             btCollisionObject::CF_KINEMATIC_OBJECT);
-                cb.object->forceActivationState(DISABLE_DEACTIVATION);
-            }
+        if (!cb.gliding) {
             cb.gliding = true;
             cb.fromPos = cb.pos;
             cb.fromRot = cb.rot;
+            w.gliding.push_back(&cb);
         }
-        cb.pos = p.pos;
-        cb.rot = p.rot;
     }
+    cb.pos = p.pos;
+    cb.rot = p.rot;
+}
+
+}  // namespace
+
+void SyncColliders(World& w) {
+    for (ColliderBody* cb : w.gliding) cb->gliding = false;
+    w.gliding.clear();
+    w.staticLooks = 0;
+    std::vector<ColliderBody*> changed;
+    // Colliders riding bodies: few, and their bodies are looked at every step anyway.
+    for (auto& [id, bs] : w.bodies)
+        for (ColliderBody* cb : bs->colliders)
+            if (cb->built && ShapeChanged(*cb)) changed.push_back(cb);
+    // Static ones only when their objects moved or a script set their fields.
+    w.engine.TakePoseChanges([&](GameObject& o) {
+        for (auto& comp : o.components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()))
+                if (ColliderBody* cb = World::BodyOf(*c); cb && cb->built && !cb->body)
+                    SyncStatic(w, *cb, changed);
+    });
+    std::vector<uint64_t> written;
+    written.swap(w.written);
+    for (uint64_t id : written)
+        if (ColliderBody* cb = w.FindCollider(id); cb && cb->built && !cb->body)
+            SyncStatic(w, *cb, changed);
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
     for (ColliderBody* cb : changed) {
         w.Unbuild(*cb);
         w.Build(*cb);
@@ -101,7 +133,7 @@ void SyncBodies(World& w) {
                 bs.toRot = toRot;
             }
         } else if (pos != pose.pos || rot != pose.rot) {
-            if (t.localPosition == bs.localPos && t.localRotation == bs.localRot &&
+            if (t.localPosition() == bs.localPos && t.localRotation() == bs.localRot &&
                 UnderKinematicBody(r)) {
                 // Carried by a moving platform it was parented to: the contact carries it, so
                 // the parent's move is not a teleport (it would carry the body twice).
@@ -116,8 +148,8 @@ void SyncBodies(World& w) {
                 pose.rot = pose.prevRot = rot;
             }
         }
-        bs.localPos = t.localPosition;
-        bs.localRot = t.localRotation;
+        bs.localPos = t.localPosition();
+        bs.localRot = t.localRotation();
         if (bs.force != glm::vec3(0) || bs.torque != glm::vec3(0)) bs.body->activate();
     }
 }
@@ -128,10 +160,7 @@ StepContacts RunSubsteps(World& w, float dt, float longest) {
     const int n = std::max(1, static_cast<int>(std::ceil(dt / longest - 1e-4f)));
     const float h = dt / static_cast<float>(n);
     StepContacts step;
-    // Gathered once: a city has thousands of static colliders and a handful that move.
-    std::vector<ColliderBody*> gliding;
-    for (auto& [id, cb] : w.colliders)
-        if (cb->gliding) gliding.push_back(cb.get());
+    const std::vector<ColliderBody*>& gliding = w.gliding;
     for (int i = 0; i < n; ++i) {
         float f = static_cast<float>(i + 1) / static_cast<float>(n);
         for (ColliderBody* cb : gliding)
@@ -214,8 +243,8 @@ void WritePoses(World& w) {
         // Read back, so a parent's rounding is not taken for a move from code next step.
         pose.pos = tr.position();
         pose.rot = tr.rotation();
-        bs->localPos = tr.localPosition;
-        bs->localRot = tr.localRotation;
+        bs->localPos = tr.localPosition();
+        bs->localRot = tr.localRotation();
     }
 }
 

@@ -33,8 +33,9 @@ Record& Join(Owner& owner, Record*& slot, std::map<uint64_t, std::unique_ptr<Rec
 
 WorldPose PoseOf(const GameObject& o) {
     const Transform& t = o.transform();
-    WorldPose p{t.position(), t.rotation(), t.localScale};
-    for (const GameObject* g = o.parent(); g; g = g->parent()) p.scale *= g->transform().localScale;
+    WorldPose p{t.position(), t.rotation(), t.localScale()};
+    for (const GameObject* g = o.parent(); g; g = g->parent())
+        p.scale *= g->transform().localScale();
     return p;
 }
 
@@ -298,6 +299,9 @@ void World::Build(ColliderBody& cb) {
             rb->forceActivationState(ISLAND_SLEEPING);
             cb.object = std::move(rb);
         }
+        // Looked at again only when its object (or one above it) moves.
+        engine.WatchPose(o, true);
+        cb.watched = true;
     }
     cb.built = true;
 }
@@ -324,6 +328,11 @@ void World::Unbuild(ColliderBody& cb, bool rebuildBody) {
     }
     attachedTriggers.erase(std::remove(attachedTriggers.begin(), attachedTriggers.end(), &cb),
                            attachedTriggers.end());
+    gliding.erase(std::remove(gliding.begin(), gliding.end(), &cb), gliding.end());
+    if (cb.watched) {
+        engine.WatchPose(cb.owner->gameObject(), false);
+        cb.watched = false;
+    }
     if (BodyState* bs = cb.body) {
         bs->colliders.erase(std::remove(bs->colliders.begin(), bs->colliders.end(), &cb),
                             bs->colliders.end());

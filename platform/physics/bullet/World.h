@@ -44,6 +44,7 @@ struct ColliderBody {
     glm::quat rot{1, 0, 0, 0};
     bool kinematic = false;  // a static collider that has been moved from code
     bool gliding = false;    // moving this step
+    bool watched = false;    // a static one, told by the engine when its object moves
     glm::vec3 fromPos{0};
     glm::quat fromRot{1, 0, 0, 0};
 };
@@ -117,6 +118,9 @@ struct World {
     std::map<PairKey, std::pair<uint64_t, uint64_t>> triggers;  // overlapping now
     std::set<PairKey> contacts;                                 // touching now
     std::vector<ColliderBody*> attachedTriggers;
+    std::vector<ColliderBody*> gliding;  // static colliders moved from code, this step
+    std::vector<uint64_t> written;       // static colliders whose fields a script set
+    size_t staticLooks = 0;              // static colliders looked at in the last step
     const Scene* unloading = nullptr;
     bool closing = false;
 
@@ -129,6 +133,7 @@ struct World {
     // A Rigidbody's Bullet body, built now if it is pending; nullptr while it has none or is out
     // of the world.
     static btRigidBody* BulletBody(Rigidbody& r);
+    static ColliderBody* BodyOf(const Collider& c) { return c.body_; }
 
     ColliderBody* FindCollider(uint64_t id);
     BodyState* NearestBody(const GameObject& o);
