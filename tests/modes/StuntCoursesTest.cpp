@@ -100,6 +100,31 @@ TEST_F(StuntCoursesTest, NoFailVolumeReachesAboveAnyRoadSurface) {
     }
 }
 
+// The courses rise in difficulty: each has more turns and jumps together than the one before,
+// and neither fewer jumps nor fewer turns.
+TEST_F(StuntCoursesTest, EachCourseHasMoreTurnsAndJumpsThanTheOneBefore) {
+    auto* g = dynamic_cast<StuntsGameplay*>(engine->FindComponent("StuntsGameplay"));
+    ASSERT_TRUE(g);
+    int turns = -1, jumps = -1;
+    for (size_t i = 0; i < g->_stuntsLevels.size(); ++i) {
+        GameObject* level = g->_stuntsLevels[i].get();
+        ASSERT_TRUE(level);
+        int t = 0, j = 0;
+        for (auto& piece : level->children()) {
+            if (piece->name.rfind("Turn", 0) == 0) ++t;
+            const auto* ramp = piece->GetComponent<ShapeCollider>();
+            if (ramp && ramp->shape == geometry::Shape::Ramp) ++j;
+        }
+        SCOPED_TRACE(testing::Message() << "course " << i << ": " << t << " turns, " << j
+                                        << " jumps");
+        EXPECT_GT(t + j, turns + jumps);
+        EXPECT_GE(t, turns);
+        EXPECT_GE(j, jumps);
+        turns = t;
+        jumps = j;
+    }
+}
+
 // The first course with physics and the first car, to put the car where a player can leave it.
 class StuntCarTest : public ::testing::Test {
   protected:
