@@ -54,9 +54,7 @@ std::string ScriptHeader(const fs::path& script, const std::string& key) {
 struct Script {
     std::string name;
     int car = -1;  // the car the save selects, or -1: the script's own save
-    bool operator<(const Script& o) const {
-        return name != o.name ? name < o.name : car < o.car;
-    }
+    bool operator<(const Script& o) const { return name != o.name ? name < o.name : car < o.car; }
 };
 // ctest names value-parameterised cases by their printed value (gtest's own names would
 // carry the value as a trailing comment), so each case prints as a bare, stable word.

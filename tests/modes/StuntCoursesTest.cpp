@@ -115,8 +115,8 @@ TEST_F(StuntCoursesTest, EachCourseHasMoreTurnsAndJumpsThanTheOneBefore) {
             const auto* ramp = piece->GetComponent<ShapeCollider>();
             if (ramp && ramp->shape == geometry::Shape::Ramp) ++j;
         }
-        SCOPED_TRACE(testing::Message() << "course " << i << ": " << t << " turns, " << j
-                                        << " jumps");
+        SCOPED_TRACE(testing::Message()
+                     << "course " << i << ": " << t << " turns, " << j << " jumps");
         EXPECT_GT(t + j, turns + jumps);
         EXPECT_GE(t, turns);
         EXPECT_GE(j, jumps);
