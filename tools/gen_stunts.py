@@ -6,7 +6,7 @@ of the scene is kept). Run from the repository, then format what it wrote:
 
 A course is a list of pieces laid end to end by a turtle that knows where the road goes next; from
 the same list come the autopilot's line, the checkpoints and the fail volumes under the course.
-The road's top is at y = 10; the inner edges of the banked turns sink to 7.8, and the fail volumes
+The road's top is at y = 10; the inner edges of the banked turns sink to 8.3, and the fail volumes
 (y 0 to 7) stay under all of it.
 """
 import json, math, os, sys
@@ -17,8 +17,8 @@ FAIL_TOP = 7.0       # fail volumes fill the drop from the ground up to here, un
 ROAD_WIDTH = 14.0    # of the decks, and of the banked turns they join
 TURN_RADIUS = 30.0   # of the banked quarter turns, to the centre line
 TURN_WIDTH = ROAD_WIDTH
-TURN_SEGMENTS = 18
-TURN_BANK = 18.0     # degrees at the middle of a turn, none where it meets the road
+TURN_SEGMENTS = 36
+TURN_BANK = 14.0     # degrees at the middle of a turn, none where it meets the road
 
 
 def r3(v):
@@ -35,7 +35,10 @@ def turn_prefab(right):
     """A banked quarter turn of TURN_RADIUS entered at the origin heading +z. Each segment is
     tilted about the centre line, which stays at the road's height so the turn meets the road
     without a step; the inner edge sinks by up to half the width times the bank's sine
-    (2.2 m), which FAIL_TOP leaves room for."""
+    (1.7 m), which FAIL_TOP leaves room for. Away from the centre line neighbouring segments
+    meet with a step, their difference in bank times the distance out: 36 segments and 14
+    degrees keep it under 9 cm where a car's wheels run 4 m out and 15 cm at the edge (18
+    segments and 18 degrees left 38 cm steps, which stopped a car in a few metres)."""
     side = 1 if right else -1
     step = math.radians(90.0 / TURN_SEGMENTS)
     children = []

@@ -149,7 +149,7 @@ class StuntCarTest : public ::testing::Test {
 
 // A car crawling along the road's edge can drop its outer wheels over it and come to rest on its
 // body, upright, with no wheel on the ground to drive it off: that run is stuck and fails like
-// one that ends on its roof. The first course's road is 12 m wide, its edges at x = -6 and 6.
+// one that ends on its roof. The first course's road is 14 m wide, its edges at x = -7 and 7.
 TEST_F(StuntCarTest, ACarHungOnTheRoadsEdgeFailsButOneStandingOnItsWheelsDoesNot) {
     auto* g = dynamic_cast<StuntsGameplay*>(engine->FindComponent("StuntsGameplay"));
     ASSERT_TRUE(g);
@@ -158,7 +158,7 @@ TEST_F(StuntCarTest, ACarHungOnTheRoadsEdgeFailsButOneStandingOnItsWheelsDoesNot
     struct Case {
         float x;  // the car's centre across the road
         bool fails;
-    } cases[] = {{5.6f, true}, {-5.6f, true}, {4.0f, false}};
+    } cases[] = {{6.6f, true}, {-6.6f, true}, {5.0f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "x = " << c.x);
         if (g->failed()) g->RespawnBtn();
