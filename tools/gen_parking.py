@@ -84,12 +84,13 @@ def levels():
     L.line((-3, 14, 12), (-3, 22, 8), (-1, 27.5, 6), (3, 30, 6), (9, 30, 0))
     out.append(L.level(1))
 
-    # 3 Narrow gate: a wall across the lot with a gate a car and a half wide, off to the side.
+    # 3 Narrow gate: a wall across the lot with a gate 4.2 m wide (1.2 m to spare on each side of
+    # the widest car) off to the side.
     L = Level()
-    L.wall(-12, 20, 3.3, 20)
-    L.wall(6.7, 20, 16, 20)
-    L.cones(3.3, 20.5, 3.3, 26)
-    L.cones(6.7, 20.5, 6.7, 26)
+    L.wall(-12, 20, 2.9, 20)
+    L.wall(7.1, 20, 16, 20)
+    L.cones(2.9, 20.5, 2.9, 26)
+    L.cones(7.1, 20.5, 7.1, 26)
     L.bay(5, 31)
     L.wall(0, 38, 10, 38)
     L.line((0, 4, 8), (2.5, 10, 7), (5, 16, 6), (5, 24, 5), (5, 33, 0))
