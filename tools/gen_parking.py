@@ -85,12 +85,13 @@ def levels():
     out.append(L.level(1))
 
     # 3 Narrow gate: a wall across the lot with a gate 4.2 m wide (1.2 m to spare on each side of
-    # the widest car) off to the side.
+    # the widest car) off to the side; the cones of the lane beyond stand clear of the wall's ends,
+    # where a car scraping past would wedge one.
     L = Level()
     L.wall(-12, 20, 2.9, 20)
     L.wall(7.1, 20, 16, 20)
-    L.cones(2.9, 20.5, 2.9, 26)
-    L.cones(7.1, 20.5, 7.1, 26)
+    L.cones(2.9, 22.5, 2.9, 27)
+    L.cones(7.1, 22.5, 7.1, 27)
     L.bay(5, 31)
     L.wall(0, 38, 10, 38)
     L.line((0, 4, 8), (2.5, 10, 7), (5, 16, 6), (5, 24, 5), (5, 33, 0))
