@@ -49,3 +49,10 @@ printf 'wait 0.3\nautopilot\nautopilot wait 90\nquit\n' > "$TMP/prep-stunts_ghos
 "$BIN" --headless --scene StuntsGameplay --save-dir "$TMP/save-stunts_ghost" --script "$TMP/prep-stunts_ghost.txt" >/dev/null 2>&1
 printf 'wait 0.3\nset @AdsManager disableAds true\nwait 0.6\nautopilot\nwait 100\n' > "$TMP/stunts-late.txt"
 shot stunts_ghost 7.6 --scene StuntsGameplay --script "$TMP/stunts-late.txt"
+# Two courses' ideas at the autopilot's hands: the narrow bridge (course 2), the banked esses (4).
+course() {  # name, seconds, course
+  printf 'wait 0.3\nset @AdsManager disableAds true\nstore int SelectedStuntLevel %s\ncall @LoadingManager LoadScene StuntsGameplay\nwait 5\ncall @AdsManager HideBanner\nautopilot\nwait 100\n' "$3" > "$TMP/$1.txt"
+  shot "$1" "$2" --scene StuntsGameplay --size 1280x720 --script "$TMP/$1.txt"
+}
+course stunts_narrow_bridge 20.4 2
+course stunts_banked_esses 21.2 4
