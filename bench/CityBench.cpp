@@ -1,12 +1,18 @@
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "bench/BenchWorld.h"
 #include "modes/GameplayManager.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/vehicle/CarController.h"
+#include "program/FrameDriver.h"
+#include "program/Game.h"
+#include "services/AdsManager.h"
 
 namespace {
 
@@ -60,5 +66,44 @@ void BM_CityPhysicsStep(benchmark::State& state) {
     state.counters["upright"] = car->transform().up().y;
 }
 BENCHMARK(BM_CityPhysicsStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// One headless game frame of the city scene as `--headless --scene CityGameplay` runs it (1/60 s:
+// the pointer, the components, the physics steps due), the car standing at the start (0) or
+// driving with the throttle held (1). The whole game is built as the program builds it.
+void BM_CityFrame(benchmark::State& state) {
+    sc::RunOptions o;
+    o.headless = true;
+    o.assets = STUNTCITY_SOURCE_ASSETS;
+    o.seed = 1;
+    o.saveDir =
+        std::filesystem::temp_directory_path() / ("stuntcity-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(*o.saveDir);
+    {
+        sc::Game game(o);
+        std::string error;
+        if (!game.engine.Instantiate("Persistent", game.engine.CreateScene("Boot"), &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        game.engine.Tick(0);
+        game.engine.LoadScene("CityGameplay");
+        game.engine.Tick(0);
+        if (state.range(0) == 1) game.engine.input.driving.throttle = 1;
+        for (int i = 0; i < 60; ++i) sc::RunFrame(game.engine, game.ui, nullptr, 1.0 / 60);
+        // A full-screen ad would cover the drive before long; the remote configuration has
+        // answered by now.
+        if (sc::AdsManager::instance) sc::AdsManager::instance->disableAds = true;
+        for (auto _ : state) sc::RunFrame(game.engine, game.ui, nullptr, 1.0 / 60);
+        // Game seconds per wall second, the headless run's speed.
+        state.counters["speedup"] = benchmark::Counter(static_cast<double>(state.iterations()) / 60,
+                                                       benchmark::Counter::kIsRate);
+    }
+    std::filesystem::remove_all(*o.saveDir);
+}
+BENCHMARK(BM_CityFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -49,7 +49,9 @@ void VehicleProprties::InitializeVehicle() {
     tuned_ = true;
 
     const int platform = engine().device() ? engine().device()->PlatformCode() : 0;
-    if (platform == kAndroid || platform == kMacPlayer) {
+    // A touch screen anywhere (a phone's browser) drives by touch too.
+    const bool touch = engine().device() && engine().device()->touchScreen;
+    if (platform == kAndroid || platform == kMacPlayer || touch) {
         VehicleSettings* s = controllerSettings.get();
         if (!s) s = static_cast<VehicleSettings*>(engine().FindComponent("VehicleSettings"));
         if (s) s->mobileController = true;

@@ -83,8 +83,14 @@ Game::Game(const RunOptions& o)
     engine.services().device = &device;
     engine.services().cloud = &cloud;
     engine.services().analytics = &analytics;
-    // Automated runs see a network unless their script takes it away, whatever this machine has.
-    if (o.headless || o.script || o.screenshot) device.SetNetwork(true);
+    // Automated runs see a network unless their script takes it away, whatever this machine has,
+    // and play the desktop whatever it is.
+    if (o.headless || o.script || o.screenshot) {
+        device.SetNetwork(true);
+    } else {
+        device.platformCode = Device::SystemPlatformCode();
+        device.touchScreen = Device::SystemTouchScreen();
+    }
 }
 
 }  // namespace sc

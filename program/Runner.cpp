@@ -1,13 +1,16 @@
 #include "program/Runner.h"
 
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "platform/ads/AdsSettings.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/render/ModelLibrary.h"
+#include "platform/render/gl/GlWindow.h"
 #include "platform/script/Script.h"
 #include "program/FrameDriver.h"
 #include "program/Game.h"
@@ -166,21 +169,62 @@ int RunMain(int argc, char** argv) {
     }
 
     Log::Info(Device::ProductName() + " Version: v" + Device::Version());
-    Game game(o);
+    // A script that does not parse exits before anything starts.
     std::unique_ptr<Script> script;
     if (o.script) {
-        script = std::make_unique<Script>(game.registry, game.scriptCommands);
-        script->fps = o.fps;
-        if (!script->Load(*o.script, error)) {
+        Registry registry = BuildRegistry();
+        ScriptCommands commands = BuildScriptCommands();
+        Script check(registry, commands);
+        if (!check.Load(*o.script, error)) {
             std::fprintf(stderr, "stuntcity: %s\n", error.c_str());
             return 2;
         }
     }
-    if (!Boot(game.engine, o, build, error)) {
-        std::fprintf(stderr, "stuntcity: %s\n", error.c_str());
+    // The game is put together and booted while the window opens (the display, the GL driver and
+    // the fonts take the longest part of a start); the frames then run on this thread alone.
+    std::unique_ptr<Game> game;
+    bool booted = false;
+    std::string bootError;
+    std::exception_ptr failure;
+    auto start = [&] {
+        try {
+            game = std::make_unique<Game>(o);
+            if (o.script) {
+                script = std::make_unique<Script>(game->registry, game->scriptCommands);
+                script->fps = o.fps;
+                script->Load(*o.script, bootError);
+            }
+            booted = Boot(game->engine, o, build, bootError);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    };
+    std::unique_ptr<render::gl::GlWindow> window;
+#ifdef __EMSCRIPTEN__
+    constexpr bool kThreads = false;  // the browser's page has one thread: boot, then the window
+#else
+    constexpr bool kThreads = true;
+#endif
+    if (o.headless || !kThreads) {
+        start();
+        if (!o.headless) window = OpenWindow(o, error);
+    } else {
+        std::thread starter(start);
+        window = OpenWindow(o, error);
+        starter.join();
+    }
+    if (failure) std::rethrow_exception(failure);
+    if (!booted) {
+        std::fprintf(stderr, "stuntcity: %s\n", bootError.c_str());
         return 1;
     }
-    return o.headless ? RunHeadless(game, o, script.get()) : RunWindowed(game, o, script.get());
+    if (o.headless) return RunHeadless(*game, o, script.get());
+    if (!window) {
+        std::fprintf(stderr, "stuntcity: cannot open a window (%s); try --headless\n",
+                     error.c_str());
+        return 1;
+    }
+    return RunWindowed(game, o, script, window);
 }
 
 }  // namespace sc

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -24,27 +25,39 @@ double Percentile(std::vector<double> v, double q) {
     return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
 }
 
+// $XDG_CACHE_HOME/stuntcity, else ~/.cache/stuntcity; none without a home.
+std::filesystem::path CacheDir() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "stuntcity";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".cache" / "stuntcity";
+    return {};
+}
+
 render::gl::WindowOptions WindowOptionsFor(const RunOptions& o) {
     render::gl::WindowOptions w;
     w.width = o.width;
     w.height = o.height;
     w.fullscreen = o.fullscreen;
     w.assetsDir = o.assets.string();
+    w.cacheDir = CacheDir();
     // Screenshots and scripts want every frame drawn, not paced by the display.
     w.vsync = !o.screenshot && !o.script && !o.benchRender;
     return w;
 }
 }  // namespace
 
-int RunWindowed(Game& game, const RunOptions& o, Script* script) {
+std::unique_ptr<render::gl::GlWindow> OpenWindow(const RunOptions& o, std::string& error) {
+    return render::gl::GlWindow::Create(WindowOptionsFor(o), &error);
+}
+
+int RunWindowed(std::unique_ptr<Game>& owner, const RunOptions& o,
+                std::unique_ptr<Script>& scriptOwner,
+                std::unique_ptr<render::gl::GlWindow>& windowOwner) {
+    Game& game = *owner;
+    Script* script = scriptOwner.get();
     Engine& engine = game.engine;
-    std::string error;
-    auto window = render::gl::GlWindow::Create(WindowOptionsFor(o), &error);
-    if (!window) {
-        std::fprintf(stderr, "stuntcity: cannot open a window (%s); try --headless\n",
-                     error.c_str());
-        return 1;
-    }
+    render::gl::GlWindow* window = windowOwner.get();
     render::FrameData frame;
     // Scripted and screenshot runs step a fixed frame like headless ones, so they see the same
     // game.
@@ -54,6 +67,7 @@ int RunWindowed(Game& game, const RunOptions& o, Script* script) {
     // --bench-render with a scene: whole game frames, unpaced, timed between renders.
     constexpr int kBenchWarmup = 30, kBenchFrames = 300;
     std::vector<double> times;
+    double layers = 0;
     for (int frameIndex = 0;; ++frameIndex) {
         if (!window->PollEvents(engine.input)) return 0;
         window->AllowScreenSleep(!engine.screenNeverSleeps);
@@ -72,12 +86,18 @@ int RunWindowed(Game& game, const RunOptions& o, Script* script) {
                 times.push_back(std::chrono::duration<double, std::milli>(
                                     std::chrono::steady_clock::now() - now)
                                     .count());
+            if (frameIndex >= kBenchWarmup) layers += window->LastStats().uiLayers;
             if (frameIndex >= kBenchWarmup + kBenchFrames) {
                 window->Present();
+                const auto over = std::count_if(times.begin(), times.end(),
+                                                [](double t) { return t > 1000.0 / 60; });
                 std::printf(
-                    "render: %s: median %.2f ms, p95 %.2f ms over %zu game frames at %dx%d\n",
-                    o.scene.c_str(), Percentile(times, 0.5), Percentile(times, 0.95), times.size(),
-                    window->Size().x, window->Size().y);
+                    "render: %s: min %.2f ms, median %.2f ms, p95 %.2f ms, max %.2f ms over %zu "
+                    "game frames at %dx%d; %zd over 16.7 ms; the UI %.2f layers deep\n",
+                    o.scene.c_str(), Percentile(times, 0), Percentile(times, 0.5),
+                    Percentile(times, 0.95), Percentile(times, 1), times.size(), window->Size().x,
+                    window->Size().y, static_cast<ssize_t>(over),
+                    layers / static_cast<double>(times.size()));
                 return 0;
             }
             continue;

@@ -1,7 +1,9 @@
 #include "props/RoadRespawn.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "modes/GameplayManager.h"
 #include "platform/core/Transform.h"
@@ -49,9 +51,39 @@ bool RoadRespawn::NearestRoadPoint(glm::vec3 position, glm::vec3 forward, Placem
     return true;
 }
 
+float RoadRespawn::InsideBy(glm::vec3 p) const {
+    return worldExtent - std::max(std::abs(p.x), std::abs(p.z));
+}
+
+void RoadRespawn::Warn(const std::string& text) {
+    if (Text* t = warningText.get(); t && t->text != text) t->text = text;
+    if (GameObject* w = warning.get(); w && w->activeSelf() != !text.empty())
+        w->SetActive(!text.empty());
+}
+
 void RoadRespawn::Update() {
     GameObject* c = Car();
-    if (c && c->activeInHierarchy() && OutOfWorld(c->transform().position())) Respawn();
+    if (!c || !c->activeInHierarchy()) {
+        Warn("");
+        return;
+    }
+    const glm::vec3 p = c->transform().position();
+    // Fallen through, or a pose blown apart: nowhere to drive back from.
+    const bool lost = !(p.y >= minHeight) || !std::isfinite(p.x) || !std::isfinite(p.z);
+    const float inside = InsideBy(p);
+    if (!lost && inside >= 0) {
+        outsideFor = 0;
+        Warn(inside < warnDistance ? "TURN BACK: the city ends here" : "");
+        return;
+    }
+    if (!lost) outsideFor += engine().time.deltaTime;
+    if (lost || outsideFor >= outsideSeconds) {
+        Respawn();
+        Warn("");
+        return;
+    }
+    const int left = static_cast<int>(std::ceil(outsideSeconds - outsideFor));
+    Warn("Leaving the city: back on the road in " + std::to_string(std::max(left, 1)));
 }
 
 void RoadRespawn::Respawn() {
@@ -62,6 +94,14 @@ void RoadRespawn::Respawn() {
     glm::vec3 fwd = t.forward();
     if (!std::isfinite(pos.x) || !std::isfinite(pos.y) || !std::isfinite(pos.z)) pos = {0, 0, 0};
     if (!std::isfinite(fwd.x) || !std::isfinite(fwd.z)) fwd = {0, 0, 1};
+    // Brought back from the edge: well inside it, facing away from it.
+    const float margin = worldExtent - warnDistance - 10;
+    if (margin > 0 && InsideBy(pos) < warnDistance + 10) {
+        const glm::vec3 inside{std::clamp(pos.x, -margin, margin), pos.y,
+                               std::clamp(pos.z, -margin, margin)};
+        if (glm::dot(fwd, pos - inside) > 0) fwd = -fwd;
+        pos = inside;
+    }
     Placement p;
     if (!NearestRoadPoint(pos, fwd, p)) return;
     if (t.parent()) MovePlayer::Reparent(*c, nullptr);  // off whatever platform it rode
@@ -72,6 +112,7 @@ void RoadRespawn::Respawn() {
         rb->SetAngularVelocity(glm::vec3(0));
     }
     if (CarController* cc = c->GetComponent<CarController>()) cc->ResetMotion();
+    outsideFor = 0;
     ++respawnCount;
 }
 

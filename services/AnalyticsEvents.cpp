@@ -16,14 +16,14 @@ void AnalyticsEvents::Start() {
     int code = device ? device->PlatformCode() : 0;
     Analytics* analytics = engine().analytics();
     if (code == 0 || !analytics) return;
-    // Off the main thread: a slow disk must not hold up a frame.
-    check_ = std::async(std::launch::async, [analytics] { return analytics->CheckDependencies(); });
+    // Off the main thread: a slow disk must not hold up a frame (in the browser, a later frame).
+    check_ = analytics->CheckDependenciesLater();
 }
 
 void AnalyticsEvents::Update() {
     if (Analytics* analytics = engine().analytics())
         for (const std::string& p : analytics->TakeProblems()) Log::Warning(p);
-    if (!check_.valid() || check_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    if (!check_.valid() || check_.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
         return;
     int status = check_.get();
     if (status != 0)

@@ -9,7 +9,11 @@
 //   - four district groups by quadrant: Downtown (x > 0, z > 0), Houses (x < 0, z > 0),
 //     Harbour (x > 0, z < 0), Park (x < 0, z < 0, the stunt plaza in the block at (-300, -300));
 //   - the downtown plaza (300, 300) and the harbour yard (300, -300) paved and empty;
-//   - Roads, Ground, the sea beyond the south edge and the boundary walls outside the districts.
+//   - Roads, Ground, the sea beyond the south edge; on the other three, a barrier of light
+//     red-and-white boards along the edge (knocked aside, never a wall to stop on) and a grass
+//     verge beyond it, out to 700 m, from which RoadRespawn brings the car back to the road;
+//   - surfaces on the colliders: the roads asphalt (the Land under them), pavements and paved
+//     lots pavement, green lots and the verge grass.
 // Pieces several places share are the hand-written prefabs beside World.json (City/Tower, ...).
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -136,6 +140,22 @@ J Prefab(const std::string& prefab, const std::string& name, std::array<double, 
     return o;
 }
 
+// The surface a car's tyres feel on the object's collider (see Collider::grip).
+struct Surface {
+    double grip, rolling;
+};
+constexpr Surface kPavementSurface{0.95, 0.018};
+constexpr Surface kGrass{0.7, 0.08};
+
+J Surfaced(J o, Surface s) {
+    for (J& c : o["components"])
+        if (c["type"] == "BoxCollider" || c["type"] == "ShapeCollider") {
+            c["fields"]["grip"] = s.grip;
+            c["fields"]["rollingResistance"] = s.rolling;
+        }
+    return o;
+}
+
 // ---- the grid -----------------------------------------------------------------------------
 
 constexpr double kHalf = 500;      // the world's half size
@@ -173,20 +193,20 @@ const Look kAsphalt{"plane", {58, 60, 64}};
 // The slab and the lot of a block; returns the lot's edges.
 // The block's ground goes with the world's ground, shown always, so a hidden district leaves
 // its streets and lots, not a hole; the district keeps only what stands on them.
-J BlockBase(J& blocks, const std::string& name, const Block& b, const Look& lot) {
+J BlockBase(J& blocks, const std::string& name, const Block& b, const Look& lot, Surface surface) {
     J o = Object(name);
     // The kerbed pavement as a ring round the lot, so no pixel is drawn twice.
     const double p = kPavement, y = kSlab / 2;
-    AddChild(o, Shape("PavementN", kPavementLook, {b.cx(), y, b.z1 - p / 2}, {b.w(), kSlab, p}, 0,
-                      true));
-    AddChild(o, Shape("PavementS", kPavementLook, {b.cx(), y, b.z0 + p / 2}, {b.w(), kSlab, p}, 0,
-                      true));
-    AddChild(o, Shape("PavementE", kPavementLook, {b.x1 - p / 2, y, b.cz()},
-                      {p, kSlab, b.d() - 2 * p}, 0, true));
-    AddChild(o, Shape("PavementW", kPavementLook, {b.x0 + p / 2, y, b.cz()},
-                      {p, kSlab, b.d() - 2 * p}, 0, true));
-    AddChild(o, Shape("Lot", lot, {b.cx(), kLotTop, b.cz()}, {b.w() - 2 * p, 1, b.d() - 2 * p}, 0,
-                      true));
+    auto pavement = [&](const char* n, std::array<double, 3> at, std::array<double, 3> size) {
+        AddChild(o, Surfaced(Shape(n, kPavementLook, at, size, 0, true), kPavementSurface));
+    };
+    pavement("PavementN", {b.cx(), y, b.z1 - p / 2}, {b.w(), kSlab, p});
+    pavement("PavementS", {b.cx(), y, b.z0 + p / 2}, {b.w(), kSlab, p});
+    pavement("PavementE", {b.x1 - p / 2, y, b.cz()}, {p, kSlab, b.d() - 2 * p});
+    pavement("PavementW", {b.x0 + p / 2, y, b.cz()}, {p, kSlab, b.d() - 2 * p});
+    AddChild(o, Surfaced(Shape("Lot", lot, {b.cx(), kLotTop, b.cz()},
+                               {b.w() - 2 * p, 1, b.d() - 2 * p}, 0, true),
+                         surface));
     AddChild(blocks, std::move(o));
     return Object(name);
 }
@@ -592,6 +612,42 @@ void StuntPlaza(J& group, const Block& b) {
     AddChild(group, std::move(plaza));
 }
 
+// ---- the edge ------------------------------------------------------------------------------
+
+constexpr double kVerge = 200;       // m of grass beyond the edge, before the drop
+constexpr double kBoardLength = 10;  // City/EdgeBoard's
+
+// The city's edge on the three sides away from the sea: a line of red-and-white striped boards,
+// light enough that a car at full speed knocks them aside and drives on onto the grass verge
+// beyond (RoadRespawn brings it back to the road a few seconds later), and the verge itself.
+J Edge() {
+    J edge = Object("Edge");
+    const double outer = kHalf + kVerge, line = kHalf - 1;
+    const Look verge{"plane", {92, 140, 70}};
+    auto grass = [&](const char* name, std::array<double, 3> at, std::array<double, 3> size) {
+        AddChild(edge, Surfaced(Shape(name, verge, at, size, 0, true), kGrass));
+    };
+    grass("VergeNorth", {0, 0, (kHalf + outer) / 2}, {2 * outer, 1, kVerge});
+    grass("VergeEast", {(kHalf + outer) / 2, 0, 0}, {kVerge, 1, 2 * kHalf});
+    grass("VergeWest", {-(kHalf + outer) / 2, 0, 0}, {kVerge, 1, 2 * kHalf});
+    J barrier = Object("Barrier");
+    int n = 0;
+    auto place = [&](double x, double z, double yaw) {
+        AddChild(barrier, Prefab("EdgeBoard", "Board" + std::to_string(n++), {x, 0.45, z}, yaw));
+    };
+    const int count = static_cast<int>(2 * kHalf / kBoardLength);
+    for (int i = 0; i < count; ++i) {
+        const double a = -kHalf + kBoardLength * (i + 0.5);
+        place(a, line, 0);
+        if (std::abs(a) < kHalf - kBoardLength) {  // the corners have the north row's boards
+            place(line, a, 90);
+            place(-line, a, 90);
+        }
+    }
+    AddChild(edge, std::move(barrier));
+    return edge;
+}
+
 // ---- the world ----------------------------------------------------------------------------
 
 J World() {
@@ -609,11 +665,7 @@ J World() {
              Shape("Sea", {"plane", {46, 98, 140}}, {0, -1.6, -kHalf - 700}, {3000, 1, 1400}));
     AddChild(ground, Shape("QuayWall", {"box", {110, 106, 98}}, {0, -1.5, -kHalf - 0.5},
                            {2 * kHalf, 3.3, 1}));
-    // Walls round the other three sides keep cars in; the quay is open to the sea.
-    const Look wall{"box", {150, 140, 130}};
-    AddChild(ground, Shape("WallNorth", wall, {0, 1, kHalf - 0.5}, {2 * kHalf, 2, 1}, 0, true));
-    AddChild(ground, Shape("WallEast", wall, {kHalf - 0.5, 1, 0}, {1, 2, 2 * kHalf}, 0, true));
-    AddChild(ground, Shape("WallWest", wall, {-kHalf + 0.5, 1, 0}, {1, 2, 2 * kHalf}, 0, true));
+    AddChild(ground, Edge());
 
     J blocks = Object("Blocks");
     J downtown = Object("Downtown"), houses = Object("Houses"), harbour = Object("Harbour"),
@@ -634,24 +686,27 @@ J World() {
                                    std::to_string(static_cast<int>(b.cz()));
             const bool east = b.cx() > 0, north = b.cz() > 0;
             if (east && north) {
-                J blk = BlockBase(blocks, "Block_" + id, b, Reserved(b) ? lotPaved : lotDown);
+                J blk = BlockBase(blocks, "Block_" + id, b, Reserved(b) ? lotPaved : lotDown,
+                                  kPavementSurface);
                 AddLamps(blk, b, lampsDown);
                 if (!Reserved(b)) Downtown(blk, b, rng, nDown, boards);
                 AddChild(downtown, std::move(blk));
             } else if (!east && north) {
-                J blk = BlockBase(blocks, "Block_" + id, b, lotHouse);
+                J blk = BlockBase(blocks, "Block_" + id, b, lotHouse, kGrass);
                 AddLamps(blk, b, lampsHouse);
                 Houses(blk, b, rng, nHouse);
                 AddChild(houses, std::move(blk));
             } else if (east && !north) {
-                J blk = BlockBase(blocks, "Block_" + id, b, Reserved(b) ? lotPaved : lotHarb);
+                J blk = BlockBase(blocks, "Block_" + id, b, Reserved(b) ? lotPaved : lotHarb,
+                                  kPavementSurface);
                 AddLamps(blk, b, lampsHarb);
                 if (!Reserved(b)) Harbour(blk, b, rng, nHarb);
                 if (b.z0 <= -kHalf + 1 && std::abs(b.cx() - 300) < 1) Terminal(harbour);
                 AddChild(harbour, std::move(blk));
             } else {
                 const bool plaza = std::abs(b.cx() + 300) < 1 && std::abs(b.cz() + 300) < 1;
-                J blk = BlockBase(blocks, "Block_" + id, b, plaza ? lotPaved : lotPark);
+                J blk = BlockBase(blocks, "Block_" + id, b, plaza ? lotPaved : lotPark,
+                                  plaza ? kPavementSurface : kGrass);
                 AddLamps(blk, b, lampsPark);
                 if (plaza)
                     StuntPlaza(blk, b);
@@ -668,6 +723,8 @@ J World() {
     respawn["worldExtent"] = kHalf;
     respawn["spawnHeight"] = 0.6;
     respawn["laneOffset"] = 4;
+    respawn["outsideSeconds"] = 3;
+    respawn["warnDistance"] = 40;
     AddComponent(world, "RoadRespawn", respawn);
     AddChild(ground, std::move(blocks));
     AddChild(world, std::move(ground));
@@ -762,6 +819,17 @@ Image BillboardTexture() {
     return im;
 }
 
+// The edge barrier's board: red and white stripes leaning one way, read from afar as a boundary.
+Image BarrierTexture() {
+    Image im(64, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            im.Set(x, y, ((x + y) / 16) % 2 ? Rgb{250, 250, 250} : Rgb{214, 34, 30});
+    im.Fill(0, 0, 64, 2, {40, 40, 44});
+    im.Fill(0, 30, 64, 32, {40, 40, 44});
+    return im;
+}
+
 // Corrugated steel, tinted by each container's colour.
 Image ContainerTexture() {
     Image im(32, 8);
@@ -787,6 +855,7 @@ int main(int argc, char** argv) {
         {"city_dash.png", DashTexture()},           {"city_crossing.png", CrossingTexture(rng)},
         {"city_facade.png", FacadeTexture()},       {"city_house.png", HouseTexture()},
         {"city_billboard.png", BillboardTexture()}, {"city_container.png", ContainerTexture()},
+        {"city_barrier.png", BarrierTexture()},
     };
     for (const auto& [name, im] : textures)
         if (!im.Save(texDir / name)) {

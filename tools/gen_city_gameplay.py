@@ -139,6 +139,11 @@ def hud():
         popup('CashPopup', -256, '#2E8B3ED9'),
         popup('DiamondPopup', -328, '#2D6FD0D9'),
         speedcam_panel(),
+        # Shown by the world's RoadRespawn near the city's edge and beyond it.
+        obj('EdgeWarning', active=False, components=[
+            rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -118], [620, 56]),
+            C('Image', color='#B3201CE0', cornerRadius=14, raycastTarget=False)], children=[
+            obj('Text', components=[full(), text('TURN BACK: the city ends here', 28, bold=True, clicks=False)])]),
         pause_panel(),
     ])
 
@@ -311,7 +316,8 @@ def scene():
             {'type': 'AudioListener', 'fields': {}}]),
         obj('Sun', transform=T(rot=[50, -30, 0]), components=[C('Light', intensity=1)]),
     ]
-    objects.append({'prefab': 'City/World'})
+    objects.append({'prefab': 'City/World', 'fields': {'RoadRespawn': {
+        'warning': 'Hud/EdgeWarning', 'warningText': 'Hud/EdgeWarning/Text'}}})
     objects += [
         # Registered before the hub's Awake enables the chosen car, which puts on its saved look.
         {'prefab': 'CustomizationManagers'},

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Retakes the README's screenshots under a virtual display (needs a built build/release).
+# BIN=path/to/stuntcity OUT=folder takes them with another build into another folder (to compare).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BIN=build/release/stuntcity
-OUT=docs/screenshots
+BIN=${BIN:-build/release/stuntcity}
+OUT=${OUT:-docs/screenshots}
 TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
 shot() {  # name, seconds, extra arguments...
@@ -49,6 +50,14 @@ printf 'wait 0.3\nautopilot\nautopilot wait 90\nquit\n' > "$TMP/prep-stunts_ghos
 "$BIN" --headless --scene StuntsGameplay --save-dir "$TMP/save-stunts_ghost" --script "$TMP/prep-stunts_ghost.txt" >/dev/null 2>&1
 printf 'wait 0.3\nset @AdsManager disableAds true\nwait 0.6\nautopilot\nwait 100\n' > "$TMP/stunts-late.txt"
 shot stunts_ghost 7.6 --scene StuntsGameplay --script "$TMP/stunts-late.txt"
+# The chase camera under the loop's track (course 3), on held throttle and boost.
+printf 'store int SelectedStuntLevel 3\nquit\n' > "$TMP/prep-loop.txt"
+"$BIN" --headless --scene MainMenu --save-dir "$TMP/save-stunts_loop_chase" --script "$TMP/prep-loop.txt" >/dev/null 2>&1
+printf 'wait 0.3\nset @AdsManager disableAds true\nkey W down\nwait 3.7\nkey "Left Shift" down\nwait 20\n' > "$TMP/loop.txt"
+shot stunts_loop_chase 6.0 --scene StuntsGameplay --script "$TMP/loop.txt"
+# The city's edge at the north end of the road x = 0, on full throttle and boost from the start.
+printf 'wait 0.3\nset @AdsManager disableAds true\nkey W down\nkey "Left Shift" down\nwait 40\n' > "$TMP/edge.txt"
+shot city_edge 12.5 --scene CityGameplay --script "$TMP/edge.txt"
 # Two courses' ideas at the autopilot's hands: the narrow bridge (course 2), the banked esses (4).
 course() {  # name, seconds, course
   printf 'wait 0.3\nset @AdsManager disableAds true\nstore int SelectedStuntLevel %s\ncall @LoadingManager LoadScene StuntsGameplay\nwait 5\ncall @AdsManager HideBanner\nautopilot\nwait 100\n' "$3" > "$TMP/$1.txt"

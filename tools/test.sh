@@ -7,3 +7,7 @@ tools/deps.sh
 cmake --preset "$PRESET" >/dev/null
 cmake --build --preset "$PRESET"
 ctest --preset "$PRESET"
+# The browser build, once it has been built here (tools/web.sh): its page in headless Chromium.
+if [ -f build/web/page/index.html ]; then
+  tools/web.sh test
+fi

@@ -55,7 +55,7 @@ Analytics::Analytics(fs::path stateDir, std::string collectorUrl, double timeout
     sentBytes_ = ReadOffset(sentPath());
     // A log shorter than the mark was replaced: deliver it from the start.
     if (sentBytes_ > appendedBytes_) sentBytes_ = 0;
-    if (!collector_.empty()) sender_ = std::thread([this] { Send(); });
+    if (!collector_.empty()) StartSender();
 }
 
 Analytics::~Analytics() {
@@ -125,12 +125,12 @@ bool Analytics::WaitUntilSent(double seconds) const {
                           [&] { return sentBytes_ >= appendedBytes_; });
 }
 
-bool Analytics::PostBatch(uint64_t& offset, bool& failing) {
+std::string Analytics::Batch(uint64_t offset, uint64_t& next, size_t& count) const {
     std::ifstream in(logPath(), std::ios::binary);
     in.seekg(static_cast<std::streamoff>(offset));
     std::string body = "[", line;
-    uint64_t next = offset;
-    size_t count = 0;
+    next = offset;
+    count = 0;
     while (count < batchSize_ && std::getline(in, line)) {
         if (in.eof()) break;  // a line still being written has no newline yet
         next += line.size() + 1;
@@ -138,6 +138,24 @@ bool Analytics::PostBatch(uint64_t& offset, bool& failing) {
         body += (count++ ? "," : "") + line;
     }
     body += "]";
+    return body;
+}
+
+void Analytics::SaveOffset(uint64_t offset) const {
+    fs::path tmp = sentPath();
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        out << offset;
+    }
+    std::error_code ec;
+    fs::rename(tmp, sentPath(), ec);
+}
+
+bool Analytics::PostBatch(uint64_t& offset, bool& failing) {
+    uint64_t next = offset;
+    size_t count = 0;
+    const std::string body = Batch(offset, next, count);
     if (next == offset) return false;
     if (count > 0) {
         cloud::HttpResponse r = cloud::HttpPost(collector_, body, "application/json", timeout_);
@@ -151,14 +169,7 @@ bool Analytics::PostBatch(uint64_t& offset, bool& failing) {
         failing = false;
     }
     offset = next;
-    fs::path tmp = sentPath();
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        out << offset;
-    }
-    std::error_code ec;
-    fs::rename(tmp, sentPath(), ec);
+    SaveOffset(offset);
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -29,6 +30,9 @@ class Analytics {
 
     // Whether the event log can be written: 0 when it can, else a nonzero status.
     int CheckDependencies() const;
+    // The same check off the main thread: on a worker on the desktop, and in the browser (which
+    // starts no threads) when the future is first asked, on a later frame.
+    std::future<int> CheckDependenciesLater() const;
 
     std::filesystem::path logPath() const { return dir_ / "events.jsonl"; }
     std::filesystem::path sentPath() const { return dir_ / "events.sent"; }
@@ -40,7 +44,15 @@ class Analytics {
     std::vector<std::string> TakeProblems();
 
   private:
+    // The sender: a thread running Send on the desktop, a chain of the browser's timers and
+    // fetches on the web (SenderWeb.cpp).
+    void StartSender();
     void Send();
+    static void SenderTurn(void* analytics);
+    void SendStep();
+    // The lines from `offset` on, at most a batch, as a JSON array; `next` is where they end.
+    std::string Batch(uint64_t offset, uint64_t& next, size_t& count) const;
+    void SaveOffset(uint64_t offset) const;
     bool PostBatch(uint64_t& offset, bool& failing);
     void Problem(std::string text);
 
@@ -59,6 +71,8 @@ class Analytics {
     bool stop_ = false;
     std::vector<std::string> problems_;
     std::thread sender_;
+    double pause_ = 0.25;  // the web sender's next wait, growing while the collector is down
+    bool failing_ = false;
 };
 
 }  // namespace sc

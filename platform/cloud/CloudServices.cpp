@@ -61,20 +61,6 @@ bool CloudServices::fetching() const {
     return running_;
 }
 
-void CloudServices::FetchAsync() {
-    std::lock_guard lock(mutex_);
-    if (running_) return;
-    if (worker_.joinable()) worker_.join();
-    running_ = true;
-    done_.reset();
-    worker_ = std::thread([this] {
-        Fetch result = RunFetch();
-        std::lock_guard inner(mutex_);
-        done_ = std::move(result);
-        running_ = false;
-    });
-}
-
 std::optional<CloudServices::Fetch> CloudServices::TakeCompleted() {
     std::optional<Fetch> done;
     {
@@ -151,8 +137,15 @@ void CloudServices::WriteCache(const std::string& text) const {
 }
 
 CloudServices::Fetch CloudServices::RunFetch() const {
+    std::string problem;
+    std::optional<std::string> text = ReadSource(problem);
+    return Finish(std::move(text), std::move(problem));
+}
+
+CloudServices::Fetch CloudServices::Finish(std::optional<std::string> text,
+                                           std::string problem) const {
     Fetch f;
-    std::optional<std::string> text = ReadSource(f.problem);
+    f.problem = std::move(problem);
     bool malformed = false;
     if (text) {
         try {

@@ -57,6 +57,8 @@ class CloudServices {
   private:
     // Origin -1: the fetch ended without values to use.
     Fetch RunFetch() const;
+    // The source's answer (or nothing, and why) checked, cached and chosen over the cache.
+    Fetch Finish(std::optional<std::string> text, std::string problem) const;
     // The source's text; nothing (and `problem` set) when it could not be read.
     std::optional<std::string> ReadSource(std::string& problem) const;
     std::optional<nlohmann::json> ReadCache() const;

@@ -1,6 +1,7 @@
 #include "platform/core/Log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace sc {
 namespace {
@@ -12,6 +13,11 @@ bool& Echo() {
     static bool echo = true;
     return echo;
 }
+// Lines may come from another thread while the window opens at start-up.
+std::mutex& Guard() {
+    static std::mutex m;
+    return m;
+}
 }  // namespace
 
 void Log::Write(Level level, std::string_view text) {
@@ -19,6 +25,7 @@ void Log::Write(Level level, std::string_view text) {
                          : level == Level::Warning ? "warning: "
                                                    : "";
     std::string line = std::string(prefix) + std::string(text);
+    std::lock_guard<std::mutex> lock(Guard());
     if (Echo()) std::fprintf(stderr, "%s\n", line.c_str());
     Store().push_back(std::move(line));
 }
@@ -34,6 +41,7 @@ bool Log::Contains(std::string_view text) {
 }
 
 void Log::Clear() {
+    std::lock_guard<std::mutex> lock(Guard());
     Store().clear();
 }
 void Log::SetEcho(bool echo) {

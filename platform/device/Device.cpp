@@ -26,6 +26,13 @@ std::string Device::CompanyName() {
     return build::kCompanyName;
 }
 
+int Device::SystemPlatformCode() {
+    return 0;
+}
+bool Device::SystemTouchScreen() {
+    return false;
+}
+
 bool Device::NetworkReachable() {
     // A default route in the kernel's table means some interface can reach beyond this machine.
     std::ifstream routes("/proc/net/route");

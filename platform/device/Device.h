@@ -15,6 +15,12 @@ class Device {
     // macOS desktop player. Tests set `platformCode` to play another platform.
     int PlatformCode() const { return platformCode; }
     int platformCode = 0;
+    // Whether the screen takes touches (the on-screen driving controls come on).
+    bool touchScreen = false;
+    // What this system is: 0 and no touch on the desktop; in a browser, the code of the system it
+    // runs on (11 Android, 8 iPhone and iPad, 17 others) and whether its screen takes touches.
+    static int SystemPlatformCode();
+    static bool SystemTouchScreen();
     // Whether the machine has a network route other than loopback.
     static bool NetworkReachable();
     // What the game is told about the network: the machine's answer, or a fixed one (headless

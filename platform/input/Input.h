@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace sc {
 
@@ -45,6 +46,10 @@ class Input {
         bool boost = false, handbrake = false;
     };
     Driving driving;
+
+    // Every finger on a touch screen now, in window pixels (the first is also the pointer and the
+    // left button), so several controls can be held at once.
+    std::vector<glm::vec2> fingers;
 
     // A drag took this press over: its release clicks nothing. Cleared by the next press.
     void CancelPress() { pressCancelled_ = true; }

@@ -77,8 +77,27 @@ void SdlInput::Handle(const SDL_Event& e, Input& input) {
                 for (const auto& k : heldKeys_) input.SetKey(k, false);
                 heldKeys_.clear();
                 for (int b = 0; b < 3; ++b) input.SetButton(b, false);
+                fingers_.clear();
+                input.fingers.clear();
             }
             break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Finger positions come as fractions of the window.
+            int w = 0, h = 0;
+            if (SDL_Window* window = SDL_GetWindowFromID(e.tfinger.windowID))
+                SDL_GetWindowSize(window, &w, &h);
+            const glm::vec2 at(e.tfinger.x * static_cast<float>(w),
+                               e.tfinger.y * static_cast<float>(h));
+            if (e.type == SDL_FINGERUP)
+                fingers_.erase(e.tfinger.fingerId);
+            else
+                fingers_[e.tfinger.fingerId] = at;
+            input.fingers.clear();
+            for (const auto& [id, p] : fingers_) input.fingers.push_back(p);
+            break;
+        }
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
                 SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));

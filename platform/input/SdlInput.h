@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <set>
@@ -32,7 +33,8 @@ class SdlInput {
         void operator()(_SDL_GameController* pad) const;
     };
     std::map<int32_t, std::unique_ptr<_SDL_GameController, PadCloser>> pads_;
-    std::set<std::string> heldKeys_;  // released when focus goes, so nothing sticks
+    std::set<std::string> heldKeys_;        // released when focus goes, so nothing sticks
+    std::map<int64_t, glm::vec2> fingers_;  // by SDL finger id, in window pixels
 };
 
 }  // namespace sc

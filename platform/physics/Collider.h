@@ -32,6 +32,12 @@ class Collider : public Component {
   public:
     bool isTrigger = false;  // overlaps give OnTriggerEnter/Exit instead of contacts
     glm::vec3 center{0, 0, 0};
+    // The surface, as a car's tyres feel it (read from each wheel's contact): `grip` scales the
+    // tyres' own friction, `rollingResistance` is the share of a wheel's load it costs to roll.
+    // Asphalt 1 and 0.012 (the default), pavement 0.95 and 0.018, grass 0.7 and 0.08, sand 0.55
+    // and 0.15.
+    float grip = 1;
+    float rollingResistance = 0.012f;
 
     // The enabled Rigidbody nearest up the hierarchy that moves this collider, if any.
     Rigidbody* attachedRigidbody() const;
@@ -40,7 +46,9 @@ class Collider : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-    SC_REFLECT(Collider) { t.SC_FIELD(isTrigger).SC_FIELD(center); }
+    SC_REFLECT(Collider) {
+        t.SC_FIELD(isTrigger).SC_FIELD(center).SC_FIELD(grip).SC_FIELD(rollingResistance);
+    }
 
   private:
     friend struct physics::World;

@@ -99,6 +99,11 @@ bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, 
     return physics::Raycast(*w_, origin, direction, maxDistance, layerMask, hit, hitTriggers);
 }
 
+bool Physics::SphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
+                         const CastFilter& filter, RaycastHit* hit) {
+    return physics::SphereCast(*w_, origin, radius, direction, maxDistance, filter, hit);
+}
+
 std::vector<Collider*> Physics::OverlapSphere(glm::vec3 center, float radius, uint32_t layerMask,
                                               bool hitTriggers) {
     return physics::OverlapSphere(*w_, center, radius, layerMask, hitTriggers);
@@ -122,6 +127,12 @@ btDiscreteDynamicsWorld& DynamicsWorld(Physics& physics) {
 
 btRigidBody* BulletBody(Rigidbody& body) {
     return World::BulletBody(body);
+}
+
+Surface SurfaceOf(const btCollisionObject* object) {
+    const ColliderBody* cb = ColliderOf(object, 0);
+    if (!cb) return {};
+    return {cb->owner->grip, cb->owner->rollingResistance};
 }
 
 }  // namespace physics

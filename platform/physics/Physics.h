@@ -35,6 +35,14 @@ struct RaycastHit {
 
 constexpr uint32_t kAllLayers = 0xFFFFFFFFu;  // layer i is bit i
 
+// What a sphere cast passes through.
+struct CastFilter {
+    uint32_t layerMask = kAllLayers;
+    bool hitTriggers = false;
+    const Rigidbody* ignore = nullptr;  // this body's colliders (the cast's own car)
+    float lighterThan = 0;  // kg: dynamic bodies under this mass are passed through (props)
+};
+
 // The physics world, one per engine, made by the runner. Each 0.02 s step of the engine is
 // integrated in equal substeps no longer than `substepSeconds`; trigger and collision events reach
 // components after the step, on the colliders' objects and their bodies' objects.
@@ -55,6 +63,10 @@ class Physics : public EngineSystem {
                  float maxDistance = std::numeric_limits<float>::infinity(),
                  uint32_t layerMask = kAllLayers, RaycastHit* hit = nullptr,
                  bool hitTriggers = false);
+    // The first collider a sphere of `radius` meets moved from `origin` along `direction`, within
+    // `maxDistance`; `hit->distance` is how far the sphere's centre got.
+    bool SphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
+                    const CastFilter& filter = {}, RaycastHit* hit = nullptr);
     std::vector<Collider*> OverlapSphere(glm::vec3 center, float radius,
                                          uint32_t layerMask = kAllLayers, bool hitTriggers = false);
 

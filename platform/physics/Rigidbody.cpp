@@ -5,6 +5,7 @@
 
 namespace sc {
 
+using physics::MovedFromCode;
 using physics::ToBt;
 using physics::ToGlm;
 
@@ -130,6 +131,12 @@ void Rigidbody::MoveRotation(glm::quat worldRotation) {
     }
     state_->targetRot = glm::normalize(worldRotation);
     state_->hasTargetRot = true;
+}
+
+bool Rigidbody::MotionBreakPending() const {
+    return state_ && state_->body &&
+           (isKinematic != state_->kinematic ||
+            MovedFromCode(*state_, transform().position(), transform().rotation()));
 }
 
 bool Rigidbody::IsSleeping() const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -17,14 +18,18 @@ enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 
 // Makes its object (and the colliders on it and its children, as one compound body) move under
 // physics. The object's transform holds the simulated pose after each step; setting the transform
-// from code teleports the body. Its origin is the body's centre of mass.
+// from code teleports the body, kinematic or not: at the next step it leaves the trigger volumes
+// it is no longer in and enters the ones it is now in. Its origin is the body's centre of mass.
 class Rigidbody : public Component {
   public:
     float mass = 1;
     float drag = 0;             // per second, slows the linear velocity
     float angularDrag = 0.05f;  // per second, slows the spin
     bool useGravity = true;
-    bool isKinematic = false;  // moved by MovePosition/MoveRotation or its transform, never pushed
+    // Moved only from code, never pushed: MovePosition/MoveRotation glide it over the next step
+    // (carrying what rests on it), its transform teleports it. Switching it either way stops the
+    // body: a frozen body holds still and is handed back to physics at rest.
+    bool isKinematic = false;
     bool freezeRotation = false;  // no spin from contacts or torques (upright props, characters)
 
     glm::vec3 velocity() const;
@@ -49,6 +54,12 @@ class Rigidbody : public Component {
     bool IsSleeping() const;
     void WakeUp();
 
+    // Breaks in the body's motion: teleports and switches of isKinematic, counted as the steps
+    // apply them. What keeps state about how the body moves (a car's wheels and engine) starts
+    // over when the count changes, or before the step when a break is pending.
+    uint32_t motionBreaks() const { return motionBreaks_; }
+    bool MotionBreakPending() const;
+
     void OnEnable() override;
     void OnDisable() override;
 
@@ -67,6 +78,7 @@ class Rigidbody : public Component {
     physics::BodyState* state_ = nullptr;  // owned by the world
     // Kept while there is no body yet (no world, or before the first step).
     glm::vec3 velocity_{0}, angularVelocity_{0};
+    uint32_t motionBreaks_ = 0;
 };
 
 }  // namespace sc

@@ -105,6 +105,11 @@ class UiPainter {
     virtual glm::vec2 MeasureTextBold(const std::string& utf8, float size) {
         return MeasureText(utf8, size);
     }
+    // Whether every pixel of the texture is opaque, so a picture of it hides what is under it.
+    virtual bool Opaque(const std::string& texture) {
+        (void)texture;
+        return false;
+    }
     // Clipping for scroll views.
     virtual void PushClip(const Rect& r) = 0;
     virtual void PopClip() = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/CullingPainter.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/RichText.h"
@@ -131,6 +132,15 @@ void UiSystem::Walk(GameObject& o, const render::Rect& rect, float canvasScale,
     }
 }
 
+std::optional<render::Rect> UiSystem::RectOf(const GameObject& object) {
+    std::vector<Item> items;
+    std::vector<UiDrawable*> overlays;
+    Collect(items, overlays);
+    for (const Item& item : items)
+        if (item.object == &object) return item.rect;
+    return std::nullopt;
+}
+
 void UiSystem::Collect(std::vector<Item>& out, std::vector<UiDrawable*>& overlays) {
     const glm::vec2 window = engine_.screenSize;
     // The long-lived scene's first, the active scene's on top; within a scene, tree order.
@@ -216,7 +226,9 @@ void UiSystem::HandlePointer() {
     }
 }
 
-void UiSystem::Draw(render::UiPainter& painter) {
+void UiSystem::Draw(render::UiPainter& out) {
+    // Everything goes through the culling painter, so what later opaque panels hide is not drawn.
+    CullingPainter painter(out);
     std::vector<Item> items;
     std::vector<UiDrawable*> overlays;
     Collect(items, overlays);
@@ -274,6 +286,7 @@ void UiSystem::Draw(render::UiPainter& painter) {
     for (Component* c : gui)
         if (c->isActiveAndEnabled()) c->OnGUI();
     guiPainter_ = nullptr;
+    hiddenShare_ = painter.Flush();
 }
 
 }  // namespace sc

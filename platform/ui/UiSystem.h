@@ -1,5 +1,6 @@
 #pragma once
 #include <glm/glm.hpp>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -26,6 +27,9 @@ class UiSystem {
     // Before the frame's components run: pointer presses and releases of this frame.
     void HandlePointer();
     void Draw(render::UiPainter& painter);
+    // Where an active UI object is on the screen now, in window pixels; nothing when it is not
+    // shown.
+    std::optional<render::Rect> RectOf(const GameObject& object);
 
     // The button last pressed (the selected UI object); absent once it has gone or once a press
     // lands on no button.
@@ -33,6 +37,8 @@ class UiSystem {
     Button* hovered() const { return hovered_.get(); }
     // The painter of the OnGUI calls under way; null outside them.
     render::UiPainter* guiPainter() const { return guiPainter_; }
+    // The share of the last frame's drawing that opaque panels above it hid, left out (0..1).
+    float hiddenShare() const { return hiddenShare_; }
 
   private:
     struct Item {
@@ -54,6 +60,7 @@ class UiSystem {
     Ref<GameObject> selected_;
     glm::vec2 lastPointer_{-1, -1};
     render::UiPainter* guiPainter_ = nullptr;
+    float hiddenShare_ = 0;
 };
 
 }  // namespace sc

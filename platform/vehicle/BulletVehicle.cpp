@@ -19,7 +19,8 @@ using physics::ToGlm;
 
 namespace {
 
-// Wheel rays ignore the car itself and anything that does not push back (triggers).
+// Wheel rays ignore the car itself, anything that does not push back (triggers) and light props.
+constexpr float kPropMass = 50;  // kg
 class Raycaster : public btVehicleRaycaster {
   public:
     Raycaster(btDynamicsWorld& world, const btCollisionObject& self) : world_(world), self_(self) {}
@@ -38,7 +39,10 @@ class Raycaster : public btVehicleRaycaster {
         btVector3 bestNormal(0, 1, 0);
         btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
         for (const btCollisionObject* o : crossed) {
-            if (o == &self_ || !o->hasContactResponse() || !btRigidBody::upcast(o)) continue;
+            const btRigidBody* rb = btRigidBody::upcast(o);
+            if (o == &self_ || !o->hasContactResponse() || !rb) continue;
+            // A light prop (a cone on its side) is the body's to push, not a step for a wheel.
+            if (!rb->isStaticOrKinematicObject() && rb->getInvMass() > 1 / kPropMass) continue;
             btScalar f;
             btVector3 n;
             if (auto* box = dynamic_cast<const btBoxShape*>(o->getCollisionShape())) {
@@ -60,12 +64,17 @@ class Raycaster : public btVehicleRaycaster {
                 bestNormal = n;
             }
         }
+        hits.push_back(best);
         if (!best) return nullptr;
         result.m_distFraction = bestFraction;
         result.m_hitPointInWorld = from.lerp(to, bestFraction);
         result.m_hitNormalInWorld = bestNormal;
         return const_cast<btRigidBody*>(btRigidBody::upcast(best));
     }
+
+    // What each ray met, in the order cast: the vehicle casts one per wheel, in wheel order, and
+    // keeps no record of what it stands on itself.
+    std::vector<const btCollisionObject*> hits;
 
   private:
     btDynamicsWorld& world_;
@@ -86,7 +95,8 @@ struct BulletCar::Impl : btRaycastVehicle {
     bool holdingNow = false;
     btVector3 anchor{0, 0, 0};
     std::array<float, 4> espBrakes{};
-    std::array<float, 4> spin{};  // m/s the tread runs ahead of the road
+    std::array<float, 4> spin{};                // m/s the tread runs ahead of the road
+    std::array<physics::Surface, 4> surface{};  // under each wheel, as of the last substep
 
     float forwardSpeed() const {
         const btRigidBody* b = getRigidBody();
@@ -111,7 +121,7 @@ struct BulletCar::Impl : btRaycastVehicle {
         for (int i = 0; i < n; ++i) {
             btWheelInfo& w = m_wheelInfo[i];
             if (w.m_bIsFrontWheel) setSteeringValue(cmd->steer, i);
-            w.m_frictionSlip = cmd->grip[i];
+            w.m_frictionSlip = cmd->grip[i] * surface[static_cast<size_t>(i & 3)].grip;
             float drive = cmd->drive[i];
             if ((drive > 0 && speedNow >= cmd->maxForwardSpeed) ||
                 (drive < 0 && speedNow >= cmd->maxReverseSpeed))
@@ -128,6 +138,7 @@ struct BulletCar::Impl : btRaycastVehicle {
             w.m_engineForce = drive;
             w.m_brake = brake * h;
         }
+        raycaster.hits.clear();
         updateVehicle(h);
         ApplyStabilityBrakes(h);
 
@@ -137,18 +148,26 @@ struct BulletCar::Impl : btRaycastVehicle {
         const float mass = body->getMass();
         int grounded = 0;
         btVector3 normal(0, 0, 0);
-        for (int i = 0; i < n; ++i)
-            if (m_wheelInfo[i].m_raycastInfo.m_isInContact) {
-                ++grounded;
-                normal += m_wheelInfo[i].m_raycastInfo.m_contactNormalWS;
-            }
+        float rolling = 0;  // N, each wheel's load times what its surface costs to roll on
+        for (int i = 0; i < n; ++i) {
+            const btWheelInfo::RaycastInfo& ray = m_wheelInfo[i].m_raycastInfo;
+            physics::Surface& under = surface[static_cast<size_t>(i & 3)];
+            const size_t k = static_cast<size_t>(i);
+            under = ray.m_isInContact && k < raycaster.hits.size()
+                        ? physics::SurfaceOf(raycaster.hits[k])
+                        : physics::Surface{};
+            if (!ray.m_isInContact) continue;
+            ++grounded;
+            normal += ray.m_contactNormalWS;
+            rolling += under.rollingResistance * m_wheelInfo[i].m_wheelsSuspensionForce;
+        }
 
         // Impulses, not forces: Bullet clears forces before the next substep would use them.
         if (grounded > 0 && cmd->downForce > 0)
             body->applyCentralImpulse(-up * cmd->downForce * speed * h);
         if (speed > 1e-3f) {
             float resist = cmd->airDrag * speed * speed;
-            if (grounded > 0) resist += cmd->rollingResistance * std::min(speed / 0.5f, 1.0f);
+            resist += rolling * std::min(speed / 0.5f, 1.0f);
             body->applyCentralImpulse(-vel / speed * std::min(resist * h, mass * speed));
         }
         AntiRoll(0, 1, cmd->antiRollFront, h);
@@ -324,6 +343,10 @@ WheelState BulletCar::wheel(size_t i) const {
     s.suspensionForce = s.contact ? w.m_wheelsSuspensionForce : 0.0f;
     s.sliding = w.m_skidInfo < 0.9f;
     s.spin = i < 4 ? impl_->spin[i] : 0.0f;
+    if (i < 4) {
+        s.surfaceGrip = impl_->surface[i].grip;
+        s.surfaceRollingResistance = impl_->surface[i].rollingResistance;
+    }
     // Skidding (the raycast friction gave out) or spinning (the tread outruns the road).
     const float spinShare = s.spin / (s.spin + std::abs(impl_->forwardSpeed()) + 1.0f);
     s.slip = s.contact ? std::clamp(std::max(1.0f - w.m_skidInfo, spinShare), 0.0f, 1.0f) : 0.0f;

@@ -46,7 +46,6 @@ struct Command {
     float antiRollFront = 0, antiRollRear = 0;  // N for a full-travel difference across the axle
     float downForce = 0;                        // N per m/s of speed
     float airDrag = 0;                          // N per (m/s)^2
-    float rollingResistance = 0;                // N
     float maxForwardSpeed = 1e9f, maxReverseSpeed = 1e9f;  // m/s; no drive beyond
     float wheelBase = 2.7f;
     bool hold = false;  // no drive asked: a car at rest stays exactly where it stopped
@@ -59,6 +58,9 @@ struct WheelState {
     bool sliding = false;
     float slip = 0;  // 0 while the tyre grips, toward 1 the more it slides (spins or skids)
     float spin = 0;  // m/s the tread of a spinning driven wheel runs ahead of the road
+    // What it stands on (see Collider::grip and rollingResistance); asphalt in the air.
+    float surfaceGrip = 1;
+    float surfaceRollingResistance = 0.012f;
 };
 
 class BulletCar {

@@ -62,6 +62,14 @@ float CarController::WheelSlip(int i) const {
     return car_ && i >= 0 ? car_->wheel(static_cast<size_t>(i)).slip : 0.0f;
 }
 
+float CarController::WheelSurfaceGrip(int i) const {
+    return car_ && i >= 0 ? car_->wheel(static_cast<size_t>(i)).surfaceGrip : 1.0f;
+}
+
+float CarController::WheelRollingResistance(int i) const {
+    return car_ && i >= 0 ? car_->wheel(static_cast<size_t>(i)).surfaceRollingResistance : 0.012f;
+}
+
 float CarController::EspBrakeForce(int i) const {
     return car_ && i >= 0 && i < 4 ? car_->espBrake()[static_cast<size_t>(i)] : 0.0f;
 }
@@ -71,8 +79,16 @@ void CarController::ResetMotion() {
         rb->SetVelocity(glm::vec3(0));
         rb->SetAngularVelocity(glm::vec3(0));
     }
+    ForgetMotion();
+}
+
+void CarController::ForgetMotion() {
     if (car_) car_->Reset();
     reversing = false;
+    engineRPM = minEngineRPM;
+    wheelSlip = 0;
+    liftTimer_ = 0;
+    lastThrottle_ = 0;
 }
 
 void CarController::Start() {
@@ -197,6 +213,11 @@ void CarController::FixedUpdate() {
         if (!Build()) return;
     Rigidbody& rb = *body_.get();
     const float dt = engine().time.fixedDeltaTime;
+    // Moved or frozen from code: nothing of how it was moving carries over.
+    if (rb.isKinematic || rb.MotionBreakPending() || rb.motionBreaks() != motionBreaks_) {
+        motionBreaks_ = rb.motionBreaks();
+        ForgetMotion();
+    }
     ReadInputs();
     const float throttle = std::clamp(throttleInput, 0.0f, 1.0f);
     const float brakeIn = std::clamp(brakeInput, 0.0f, 1.0f);
@@ -261,7 +282,6 @@ void CarController::FixedUpdate() {
     float tyreForce = vehicle::BulletCar::kSlidingShare * tyreGrip * rb.mass * kGravity *
                       (drivenCount == 4 ? 1.0f : 0.5f);
     c.airDrag = std::min(redlineForce, tyreForce) / (top * top) * 0.9f;
-    c.rollingResistance = 0.012f * rb.mass * kGravity;
     c.hold = drive == 0;
 
     // Steering eases toward its angle, which narrows with speed.
@@ -325,7 +345,12 @@ void CarController::UpdateWheelTransforms() {
 
 void CarController::OnCollisionEnter(Collision& c) {
     if (!useDamage) return;
+    // What the hit does to the car is the speed it loses: all of the closing speed against what
+    // does not give, a share by mass against a body that is pushed (a cone costs next to nothing).
     float impact = glm::length(c.relativeVelocity);
+    const Rigidbody* other = c.rigidbody;
+    if (other && !other->isKinematic && body_)
+        impact *= other->mass / std::max(other->mass + body_.get()->mass, 1e-3f);
     if (impact > 4) damage = std::min(1.0f, damage + (impact - 4) / 40);
 }
 

@@ -32,7 +32,9 @@ class BulletCar;
 //
 // Driver aids, each a switch: ABS keeps braked wheels rolling (and steering), TCS keeps driven
 // wheels from spinning under power, ESP brakes single wheels against a spin or a slide wide. With
-// useDamage, hard hits cost engine power, up to half of it (see damage); off, hits cost nothing.
+// useDamage, hard hits cost engine power, up to half of it (see damage); off, hits cost nothing. A
+// hit counts by the speed the car loses in it: the whole closing speed against a wall, a share by
+// mass against a body it pushes.
 //
 // Sound: on its first frame the car makes three looping sources as children (EngineSound, placed
 // in the world and pitched by the revs; SkidSound, as loud as the tyres slide; BoostSound, while
@@ -108,9 +110,15 @@ class CarController : public Component {
     bool IsGrounded() const;     // every wheel touches the ground
     int WheelCount() const;
     bool WheelInContact(int i) const;
-    float WheelSlip(int i) const;      // 0..1, see wheelSlip
+    float WheelSlip(int i) const;  // 0..1, see wheelSlip
+    // The surface under wheel i: its grip and rolling resistance (see Collider); asphalt in the
+    // air.
+    float WheelSurfaceGrip(int i) const;
+    float WheelRollingResistance(int i) const;
     float EspBrakeForce(int i) const;  // N the stability program adds to wheel i's brake now
-    // Resets the car's motion (garage placement, respawn); call after moving its transform.
+    // Stops the car where it stands (garage placement, respawn) and forgets how it was moving. A
+    // teleport or a freeze (its body made kinematic) forgets by itself: the next step starts with
+    // no reversing, no wheel spin, the engine at idle and the suspension at rest.
     void ResetMotion();
     void StartEngine() { engineRunning = true; }
     void StopEngine() { engineRunning = false; }
@@ -194,6 +202,7 @@ class CarController : public Component {
         float spin = 0;  // radians about the axle
     };
     bool Build();
+    void ForgetMotion();
     void ReadInputs();
     void UpdateWheelTransforms();
     void CreateSounds();
@@ -207,6 +216,7 @@ class CarController : public Component {
     std::vector<Wheel> wheels_;
     float liftTimer_ = 0;
     float lastThrottle_ = 0;
+    uint32_t motionBreaks_ = 0;  // of the body, as last seen
     Ref<AudioSource> engineSource_, skidSource_, boostSource_;
 };
 

@@ -1,11 +1,13 @@
 #include "platform/vehicle/FollowCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace sc {
 
@@ -40,7 +42,8 @@ void FollowCamera::LateUpdate() {
     bool level = glm::length(fwd) > 1e-3f;
     float heading = level ? std::atan2(fwd.x, fwd.z) : yaw_;
     float dt = engine().time.deltaTime;
-    if (placedFor_ != t) {
+    const bool fresh = placedFor_ != t;
+    if (fresh) {
         placedFor_ = t;
         yaw_ = heading;
         y_ = at.y + height;
@@ -49,10 +52,30 @@ void FollowCamera::LateUpdate() {
         y_ += (at.y + height - y_) * (1 - std::exp(-heightDamping * dt));
     }
     glm::vec3 dir(std::sin(yaw_), 0, std::cos(yaw_));
-    glm::vec3 pos = at - dir * distance;
-    pos.y = y_;
+    glm::vec3 wanted = at - dir * distance;
+    wanted.y = y_;
+    // From the car's centre, which is always on the open side of the track it drives on.
+    const glm::vec3 away = wanted - at;
+    const float full = glm::length(away);
+    float clear = full;
+    if (Physics* p = engine().physics(); p && full > 1e-3f) {
+        CastFilter filter;
+        filter.ignore = t->GetComponent<Rigidbody>();
+        filter.lighterThan = propMass;
+        RaycastHit hit;
+        if (p->SphereCast(at, clearance, away, full, filter, &hit)) clear = hit.distance;
+    }
+    // In at once, never into the obstacle; back out smoothly, so passing it does not pop.
+    if (fresh || clear < reach_)
+        reach_ = clear;
+    else
+        reach_ += (clear - reach_) * (1 - std::exp(-easeOutRate * dt));
+    const glm::vec3 pos = full > 1e-3f ? at + away * (std::min(reach_, full) / full) : wanted;
     transform().SetPosition(pos);
-    transform().LookAt(at + glm::vec3(0, lookHeight, 0));
+    // Pulled in close (under a loop's track), the point above the car may be the track itself:
+    // look at the car instead, easing over as the camera comes in.
+    const float near = full > 1e-3f ? std::clamp((reach_ / full - 0.25f) / 0.4f, 0.0f, 1.0f) : 1;
+    transform().LookAt(at + glm::vec3(0, lookHeight * near, 0));
 }
 
 }  // namespace sc

@@ -10,6 +10,12 @@ namespace sc {
 // Keeps its object (the main camera) behind and above a target, looking at it. It follows the
 // target's drawn pose (between physics steps), in LateUpdate, so the car never judders on screen;
 // only the heading and the height lag behind, by the damping rates.
+//
+// The camera never ends inside or behind the world: a sphere of `clearance` is cast from the
+// target to the wanted point, and a wall, a loop's track or a roof in the way pulls the camera in
+// before it at once; once the way is clear again it eases back out at `easeOutRate`. The cast
+// passes through the target's own colliders, triggers and light props (dynamic bodies under
+// `propMass`), which are knocked about rather than in the way.
 class FollowCamera : public Component {
   public:
     Ref<GameObject> target;
@@ -18,6 +24,9 @@ class FollowCamera : public Component {
     float lookHeight = 0.8f;    // m above the target's origin the camera looks at
     float rotationDamping = 3;  // per second: how fast the camera swings round behind
     float heightDamping = 4;    // per second: how fast it follows the target up and down
+    float clearance = 0.3f;     // m kept between the camera and what it would go into
+    float easeOutRate = 2.5f;   // per second: how fast it moves back out once the way is clear
+    float propMass = 50;        // kg
 
     // Follows `object` from now on, placed behind it at once.
     void SetTarget(GameObject& object);
@@ -33,6 +42,9 @@ class FollowCamera : public Component {
             .SC_FIELD(lookHeight)
             .SC_FIELD(rotationDamping)
             .SC_FIELD(heightDamping)
+            .SC_FIELD(clearance)
+            .SC_FIELD(easeOutRate)
+            .SC_FIELD(propMass)
             .SC_OP(SetTargetByPath);
     }
 
@@ -40,6 +52,7 @@ class FollowCamera : public Component {
     const GameObject* placedFor_ = nullptr;  // whose pose the smoothing state belongs to
     float yaw_ = 0;                          // radians, of the direction the camera looks
     float y_ = 0;
+    float reach_ = 0;  // m from the target the camera may be, after the pull-in and its easing
 };
 
 }  // namespace sc

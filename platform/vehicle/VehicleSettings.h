@@ -9,9 +9,10 @@ namespace sc {
 // The car controls' settings, one per game (put it on a persistent object). Cars read it each step.
 //
 // mobileController: on-screen controls for touch screens. When on, steering arrows show at the
-// bottom left, and brake and gas pedals at the bottom right; holding the pointer (one finger, or
-// the mouse) on one feeds the same inputs the keyboard and gamepad give, added to theirs. Off, they
-// are neither drawn nor read.
+// bottom left, brake and gas pedals at the bottom right, with the handbrake over the brake and the
+// boost over the gas; every finger on one (or the mouse) feeds the same inputs the keyboard and
+// gamepad give, added to theirs, so steering and the gas can be held at once. Off, they are
+// neither drawn nor read.
 class VehicleSettings : public Component, public UiDrawable {
   public:
     bool mobileController = false;
@@ -25,9 +26,11 @@ class VehicleSettings : public Component, public UiDrawable {
     };
     Touch touch;
 
-    enum class Control { None, Left, Right, Brake, Gas };
+    enum class Control { None, Left, Right, Brake, Gas, Handbrake, Boost };
     // Which control covers a window point, laid out for `window` and the canvas `scale`.
     Control ControlAt(glm::vec2 point, const render::Rect& window, float scale) const;
+    // Where a control was last drawn, in window pixels.
+    render::Rect ControlRect(Control c) const { return RectOf(c, window_, scale_); }
 
     void Update() override;
     void DrawUi(render::UiPainter& painter, const render::Rect& rect, float scale) override;
@@ -42,7 +45,7 @@ class VehicleSettings : public Component, public UiDrawable {
     // The last window the controls were drawn in; headless runs lay them out for 1280x720.
     render::Rect window_{0, 0, 1280, 720};
     float scale_ = 1;
-    Control held_ = Control::None;
+    std::vector<Control> held_;
 };
 
 }  // namespace sc

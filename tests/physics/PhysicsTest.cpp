@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,72 @@ TEST_F(PhysicsTest, TriggerHearsExitWhenTheOtherGoesAway) {
     }
 }
 
+// A body moved from code (a respawn, a restart, a road recovery) leaves the volumes it is no
+// longer in and enters the ones it is now in, on the very next step, however it is moved: as a
+// dynamic body, while frozen kinematic, or across the switch between the two.
+TEST_F(PhysicsTest, ATeleportLeavesAndEntersVolumesOnTheNextStep) {
+    using Log = std::vector<std::string>;
+    auto volumes = [](const Log& log) {  // the landings are beside the point
+        Log out;
+        for (const std::string& e : log)
+            if (e.rfind("hit ", 0) != 0) out.push_back(e);
+        return out;
+    };
+    const glm::vec3 inA{0, 0.5f, 0}, inB{30, 0.5f, 0}, above{0, 20, 0};
+    struct Move {
+        std::vector<glm::vec3> to;  // set one after the other before the step
+        std::optional<bool> frozen;
+        int steps = 1;
+        Log heard;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Move> moves;
+    };
+    const Case cases[] = {
+        {"out, then dropped back in", {{{above}, {}, 1, {"exit A"}}, {{}, {}, 150, {"enter A"}}}},
+        {"straight from one volume into another",
+         {{{inB}, {}, 1, {"exit A", "enter B"}}, {{inA}, {}, 1, {"exit B", "enter A"}}}},
+        {"frozen and released where it is", {{{}, true, 5, {}}, {{}, false, 5, {}}}},
+        {"moved while frozen",
+         {{{}, true, 1, {}},
+          {{above}, {}, 1, {"exit A"}},
+          {{inB}, {}, 1, {"enter B"}},
+          {{inA}, false, 1, {"exit B", "enter A"}}}},
+        {"out and back before a step", {{{above, inA + glm::vec3(1, 0, 0)}, {}, 1, {}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene& s = game.engine().CreateScene(c.name);
+        GameObject& ground = s.CreateRoot("Ground");
+        ground.transform().SetLocalScale({100, 1, 100});
+        ground.AddComponent<ShapeCollider>().shape = geometry::Shape::Plane;
+        for (auto [name, at] : {std::pair{"A", inA}, std::pair{"B", inB}}) {
+            GameObject& v = s.CreateRoot(name);
+            v.transform().SetLocalPosition(at + glm::vec3(0, 1.5f, 0));
+            auto& box = v.AddComponent<BoxCollider>();
+            box.size = {10, 4, 10};
+            box.isTrigger = true;
+        }
+        GameObject& box = s.CreateRoot("Box");
+        box.transform().SetLocalPosition(inA);
+        auto& body = box.AddComponent<Rigidbody>();
+        box.AddComponent<BoxCollider>();
+        auto& probe = box.AddComponent<Probe>();
+        Steps(30);  // resting on the ground inside A
+        ASSERT_EQ(volumes(probe.log), Log{"enter A"});
+        for (size_t i = 0; i < c.moves.size(); ++i) {
+            SCOPED_TRACE("move " + std::to_string(i));
+            const Move& m = c.moves[i];
+            probe.log.clear();
+            for (glm::vec3 p : m.to) box.transform().SetPosition(p);
+            if (m.frozen) body.isKinematic = *m.frozen;
+            Steps(m.steps);
+            EXPECT_EQ(volumes(probe.log), m.heard);
+        }
+    }
+}
+
 TEST_F(PhysicsTest, RemovingTheOtherInsideTriggerEnterIsSafe) {
     struct Case {
         Probe::Then then;
@@ -234,6 +301,35 @@ TEST_F(PhysicsTest, RaycastsHonourLayersAndSkipTriggers) {
     EXPECT_TRUE(physics.OverlapSphere({0, 0, 2}, 0.3f).empty());
     EXPECT_EQ(names(physics.OverlapSphere({0, 0, 2}, 0.3f, kAllLayers, true)),
               std::vector<std::string>{"Zone"});
+}
+
+// What a chase camera casts: its own car, triggers and light props are passed through.
+TEST_F(PhysicsTest, SphereCastsStopAtTheirRadiusBeforeWhatTheFilterKeeps) {
+    GameObject& car = Body("Car", {0, 0, 0}, false);
+    car.GetComponent<Rigidbody>()->mass = 1500;
+    GameObject& cone = Body("Cone", {0, 0, 4}, false);
+    cone.GetComponent<Rigidbody>()->mass = 4;
+    Trigger("Zone", {0, 0, 6}, {2, 2, 2});
+    GameObject& wall = scene.CreateRoot("Wall");
+    wall.transform().SetLocalPosition({0, 0, 10});
+    wall.AddComponent<BoxCollider>().size = {4, 4, 1};
+    struct Case {
+        const char* name;
+        CastFilter filter;
+        const char* hit;
+        float distance;  // of the sphere's centre
+    };
+    const Rigidbody* own = car.GetComponent<Rigidbody>();
+    for (const Case& c : {Case{"everything", {}, "Cone", 3.2f},
+                          Case{"past props", {kAllLayers, false, own, 50}, "Wall", 9.2f},
+                          Case{"into triggers", {kAllLayers, true, own, 50}, "Zone", 4.7f}}) {
+        SCOPED_TRACE(c.name);
+        RaycastHit hit;
+        ASSERT_TRUE(physics.SphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, 20, c.filter, &hit));
+        EXPECT_EQ(hit.collider->gameObject().name, c.hit);
+        EXPECT_NEAR(hit.distance, c.distance, 0.05f);
+    }
+    EXPECT_FALSE(physics.SphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, 8, {kAllLayers, false, own, 50}));
 }
 
 TEST_F(PhysicsTest, RaycastFindsTheChildColliderOfACompoundBody) {
@@ -435,6 +531,21 @@ TEST_F(PhysicsTest, StaticCollidersAreLookedAtOnlyWhenTheyMoveOrAScriptSetsThem)
     Steps(1);
     EXPECT_EQ(physics.StaticCollidersSynced(), 1u);
     EXPECT_TRUE(physics.Raycast({0, 10, 34}, {0, -1, 0}, 20));
+}
+
+TEST_F(PhysicsTest, ABodyAsleepInAStaticTriggerStaysInsideUntilOneOfThemMoves) {
+    Ground();
+    GameObject& zone = Trigger("Zone", {0, 1, 0}, {6, 2, 6});
+    auto& probe = zone.AddComponent<Probe>();
+    GameObject& box = Body("Box", {0, 0.5f, 0});
+    Steps(300);  // long enough to fall asleep
+    ASSERT_TRUE(box.GetComponent<Rigidbody>()->IsSleeping());
+    EXPECT_EQ(probe.log, std::vector<std::string>{"enter Box"});
+    zone.transform().SetLocalPosition({20, 1, 0});  // moved off the sleeping box
+    Steps(2);
+    zone.transform().SetLocalPosition({0, 1, 0});  // and back over it
+    Steps(2);
+    EXPECT_EQ(probe.log, (std::vector<std::string>{"enter Box", "exit Box", "enter Box"}));
 }
 
 TEST_F(PhysicsTest, ColliderChangesFromCodeTakeEffectNextStep) {

@@ -11,8 +11,12 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Render.h"
 #include "platform/store/SaveStore.h"
+#include "platform/ui/Ui.h"
+#include "platform/vehicle/CarController.h"
+#include "props/RoadRespawn.h"
 #include "tests/TestRegistry.h"
 
 namespace sc {
@@ -131,6 +135,99 @@ TEST_F(CityWorldTest, TheHarbourLiftCarriesACarUpToTheDeckAndItDrivesOff) {
     EXPECT_GT(at.x, 348.0f);                        // on the deck
     EXPECT_GT(at.y, 6.1f);
     EXPECT_FALSE(Log::Contains("failed"));
+}
+
+// What the tyres feel where: the roads are asphalt, the kerbed pavements and paved lots pavement,
+// the green lots and the verge beyond the edge grass.
+TEST_F(CityWorldTest, EachGroundHasTheSurfaceItLooksLike) {
+    ASSERT_NE(world, nullptr);
+    physics.Flush();
+    struct Case {
+        const char* what;
+        glm::vec3 at;
+        float rollingResistance;
+    };
+    for (Case c :
+         {Case{"a road", {0, 5, 100}, 0.012f}, Case{"a junction", {200, 5, 200}, 0.012f},
+          Case{"a pavement", {10, 5, 100}, 0.018f}, Case{"a downtown lot", {100, 5, 100}, 0.018f},
+          Case{"a houses' lot", {-100, 5, 300}, 0.08f}, Case{"the park", {-100, 5, -300}, 0.08f},
+          Case{"the verge", {0, 5, 600}, 0.08f}}) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        // Straight down onto the ground, past whatever stands on it.
+        glm::vec3 from = c.at;
+        for (int i = 0; i < 20; ++i) {
+            ASSERT_TRUE(physics.Raycast(from, {0, -1, 0}, 20, kAllLayers, &hit));
+            if (hit.point.y < 0.2f) break;
+            from = hit.point - glm::vec3(0, 0.01f, 0);
+        }
+        ASSERT_LT(hit.point.y, 0.2f);
+        EXPECT_FLOAT_EQ(hit.collider->rollingResistance, c.rollingResistance)
+            << hit.collider->gameObject().name;
+    }
+}
+
+// Straight off the end of a road at 200 km/h: the edge's boards give way, the car runs on onto
+// the verge with most of its speed, the HUD warns it from 40 m before the edge, and three seconds
+// beyond the edge it is back on the road, at rest.
+TEST_F(CityWorldTest, TheEdgeWarnsAndNeverStopsACarDeadAndTheCarIsBroughtBack) {
+    ASSERT_NE(world, nullptr);
+    std::string error;
+    GameObject* car = engine.Instantiate("Cars/Hatchback", scene, &error);
+    ASSERT_NE(car, nullptr) << error;
+    car->SetActive(false);
+    car->transform().SetLocalPosition({2, 0.6f, 440});
+    GameObject& hub = scene.CreateRoot("GameplayManager");
+    hub.SetActive(false);
+    hub.AddComponent<GameplayManager>().Cars.push_back(car);
+    hub.SetActive(true);
+    GameObject& warning = scene.CreateRoot("EdgeWarning");
+    warning.SetActive(false);
+    auto& text = warning.AddComponent<Text>();
+    auto* respawn = world->GetComponent<RoadRespawn>();
+    respawn->warning.Reset(&warning);
+    respawn->warningText.Reset(&text);
+    Run(1);
+    auto* body = car->GetComponent<Rigidbody>();
+    auto* cc = car->GetComponent<CarController>();
+    engine.input.driving = {1, 0, 0, true, false};  // full throttle and boost
+    body->SetVelocity({0, 0, 215 / 3.6f});
+    float before = 0, worstStep = 0, last = 0;
+    bool warned = false, counted = false;
+    for (int frame = 0; frame < 60 * 8; ++frame) {
+        engine.Tick(1.0 / 60);
+        if (respawn->respawnCount > 0) break;
+        const float z = car->transform().position().z;
+        const float kmh = cc->speed;
+        if (z < 490) before = kmh;
+        if (z > 490 && z < 520) worstStep = std::max(worstStep, last - kmh);
+        last = kmh;
+        if (z < 455) {
+            EXPECT_FALSE(warning.activeSelf()) << z;
+        }
+        if (z > 466 && z < 495) {  // the warning follows on the next frame
+            EXPECT_TRUE(warning.activeSelf()) << z;
+            warned = warned || text.text == "TURN BACK: the city ends here";
+        }
+        if (z > 502)
+            counted = counted || text.text.rfind("Leaving the city: back on the road in", 0) == 0;
+        if (z > 500 && z < 520) {
+            EXPECT_GT(kmh, before * 0.6f) << "at " << z;
+        }
+    }
+    EXPECT_GT(before, 180);
+    EXPECT_LT(worstStep, 25) << "km/h lost in one frame at the edge";
+    EXPECT_TRUE(warned);
+    EXPECT_TRUE(counted);
+    ASSERT_EQ(respawn->respawnCount, 1);
+    engine.input.driving = {};
+    Run(1);
+    EXPECT_FALSE(warning.activeSelf());
+    const glm::vec3 at = car->transform().position();
+    EXPECT_LT(std::abs(at.x), 8.0f);
+    EXPECT_LT(at.z, 451);
+    EXPECT_LT(car->transform().forward().z, -0.99f);  // back into the city
+    EXPECT_LT(cc->speed, 2);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "props/CoinRotation.h"
 #include "props/ConstantRotation.h"
 #include "props/MovingPart.h"
@@ -204,6 +207,45 @@ TEST_F(ShuttleTest, HiddenAndShownAgainItGoesOnFromWhereItWas) {
     EXPECT_EQ(At(), shuttle->pointB);
     for (int i = 0; i < 60 * 5; ++i) engine.Tick(1.0 / 60);  // rested, and on the way back
     EXPECT_LT(At().z, 9.0f);
+}
+
+// The same with a kinematic body, as a ferry or a lift carries the car: the body follows the leg
+// on the physics clock, which must skip the hidden time too.
+TEST(KinematicShuttle, HiddenAndShownAgainItGoesOnFromMidLeg) {
+    Engine engine{test::TestRegistry(), Engine::Options{}};
+    Physics physics{engine};
+    Scene& scene = engine.CreateScene("Ferry");
+    GameObject& dock = scene.CreateRoot("Dock");
+    GameObject& ferry = dock.AddChild("Ferry");
+    ferry.SetActive(false);
+    auto& body = ferry.AddComponent<Rigidbody>();
+    body.isKinematic = true;
+    body.useGravity = false;
+    ferry.AddComponent<BoxCollider>().size = {4, 1, 4};
+    auto& shuttle = ferry.AddComponent<MovingPart>();
+    shuttle.pointB = {0, 0, 30};
+    shuttle.MovingTime = 3;
+    ferry.SetActive(true);
+    auto run = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) engine.Tick(1.0 / 60);
+    };
+    // Where the physics has the ferry: straight down onto its deck.
+    auto deckZ = [&](float z) {
+        return physics.Raycast({0, 5, z}, {0, -1, 0}, 10) &&
+               !physics.Raycast({0, 5, z + 2.5f}, {0, -1, 0}, 10);
+    };
+    run(1.5);
+    const float mid = ferry.transform().localPosition().z;
+    ASSERT_NEAR(mid, 15, 0.5f);
+    dock.SetActive(false);
+    run(5);
+    dock.SetActive(true);
+    run(0.1);
+    EXPECT_NEAR(ferry.transform().localPosition().z, mid + 1, 0.5f);
+    EXPECT_TRUE(deckZ(ferry.transform().localPosition().z));
+    run(1.5);
+    EXPECT_EQ(ferry.transform().localPosition(), shuttle.pointB);
+    EXPECT_TRUE(deckZ(30));
 }
 
 }  // namespace

@@ -132,6 +132,54 @@ TEST_F(GlWindowTest, ScreenshotShowsLitBoxAndTextOnPanel) {
     Log::SetEcho(true);
 }
 
+// Text drawn from the fonts read back from the cache is the text drawn from fonts baked afresh,
+// pixel for pixel; a damaged cache is baked over.
+TEST_F(GlWindowTest, FontsFromTheCacheDrawAsFreshlyBakedOnes) {
+    window_.reset();
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("stuntcity-fontcache-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    const auto file = dir / "ui-fonts.bin";
+    auto draw = [&](const char* what) {
+        SCOPED_TRACE(what);
+        WindowOptions o;
+        o.width = 320;
+        o.height = 120;
+        o.vsync = false;
+        o.assetsDir = STUNTCITY_SOURCE_ASSETS;
+        o.cacheDir = dir;
+        std::string error;
+        auto window = GlWindow::Create(o, &error);
+        EXPECT_TRUE(window) << error;
+        if (!window) return std::vector<unsigned char>();
+        FrameData frame;
+        auto ui = [](UiPainter& p) {
+            p.Text({4, 4, 312, 40}, "Cash 1,250 € — ok?", 26, {1, 1, 1, 1}, TextAlign::Left,
+                   TextVAlign::Top);
+            p.TextBold({4, 50, 312, 60}, "FREE DRIVE", 62, {1, 0.8f, 0.2f, 1}, TextAlign::Center,
+                       TextVAlign::Middle);
+            p.FrameRect({2, 2, 316, 116}, {0.2f, 0.6f, 1, 1}, 3, 8);
+        };
+        window->Render(frame, ui);
+        auto png = dir / "shot.png";
+        EXPECT_TRUE(window->SaveScreenshot(png));
+        int w = 0, h = 0, n = 0;
+        std::unique_ptr<unsigned char, void (*)(void*)> img(
+            stbi_load(png.string().c_str(), &w, &h, &n, 3), stbi_image_free);
+        if (!img) return std::vector<unsigned char>();
+        return std::vector<unsigned char>(img.get(), img.get() + static_cast<size_t>(w) * h * 3);
+    };
+    const auto fresh = draw("baked afresh");
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const auto cached = draw("read from the cache");
+    ASSERT_FALSE(fresh.empty());
+    EXPECT_EQ(cached, fresh);
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+    EXPECT_EQ(draw("baked over a damaged cache"), fresh);
+    EXPECT_EQ(draw("read from the cache baked again"), fresh);
+    std::filesystem::remove_all(dir);
+}
+
 // A model's square, textured half red and half blue, faces the camera lit; four copies of one mesh
 // go out as one instanced batch.
 TEST_F(GlWindowTest, ModelMeshesDrawTexturedLitAndInstanced) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -144,6 +145,43 @@ TEST_F(VehicleTest, BrakeAtAStandstillReverses) {
     Run(3);
     EXPECT_FALSE(cc->reversing);
     EXPECT_GT(cc->ForwardSpeed(), 3);
+}
+
+// A respawn freezes the car (its body kinematic), moves it and lets it go; a road recovery moves
+// it as it drives. Either way the car starts over: no speed it had, no reversing, no wheel spin,
+// the engine back at idle, however it was going when it was caught.
+TEST_F(VehicleTest, AFrozenOrTeleportedCarForgetsHowItWasMoving) {
+    for (bool frozen : {true, false}) {
+        SCOPED_TRACE(frozen ? "frozen, moved, released" : "moved while driving");
+        Clear();
+        Ground();
+        SpawnCar();
+        cc->tyreGrip = 0.5f;  // the reverse gear spins the driven wheels on this
+        Drive(0, 1);
+        Run(1.5);
+        ASSERT_TRUE(cc->reversing);
+        ASSERT_LT(cc->ForwardSpeed(), -2);
+        ASSERT_GT(std::max(cc->WheelSlip(2), cc->WheelSlip(3)), 0.2f);
+        if (frozen) {
+            rb->isKinematic = true;
+            Run(0.5);  // the fail panel is up, the player still holding the pedal
+            EXPECT_LT(glm::length(rb->velocity()), 1e-3f);
+        }
+        Drive(0);
+        car->transform().SetPosition({40, 0.55f, 40});
+        car->transform().SetRotation(glm::quat(1, 0, 0, 0));
+        if (frozen) rb->isKinematic = false;
+        engine.Tick(1.0 / 60);
+        EXPECT_FALSE(cc->reversing);
+        for (int i = 0; i < cc->WheelCount(); ++i) EXPECT_LT(cc->WheelSlip(i), 0.05f) << i;
+        EXPECT_LT(cc->engineRPM, cc->minEngineRPM + 100);
+        if (frozen) {
+            EXPECT_LT(glm::length(rb->velocity()), 0.3f);
+            EXPECT_LT(glm::length(rb->angularVelocity()), 0.05f);
+            Run(2);
+            EXPECT_LT(glm::distance(car->transform().position(), glm::vec3(40, 0.55f, 40)), 0.1f);
+        }
+    }
 }
 
 TEST_F(VehicleTest, ParkedCarNeitherCreepsNorJitters) {
@@ -340,6 +378,46 @@ TEST_F(VehicleTest, TouchPedalsDriveTheCarWhenMobileControlsAreOn) {
     engine.input.SetButton(0, false);
 }
 
+// Fingers on a touch screen hold several controls at once; each control reads whoever is on it.
+TEST_F(VehicleTest, EveryFingerOnTheTouchControlsCountsAtOnce) {
+    GameObject& s = scene.CreateRoot("VehicleSettings");
+    auto& settings = s.AddComponent<VehicleSettings>();
+    settings.mobileController = true;
+    engine.Activate(s);
+    using C = VehicleSettings::Control;
+    const render::Rect window{0, 0, 1280, 720};
+    auto at = [&](C c) {
+        const render::Rect r = settings.ControlRect(c);
+        return glm::vec2(r.x + r.w / 2, r.y + r.h / 2);
+    };
+    struct Case {
+        std::vector<C> fingers;
+        float throttle, brake, steer;
+        bool boost, handbrake;
+    } cases[] = {
+        {{C::Gas, C::Right}, 1, 0, 1, false, false},
+        {{C::Left, C::Brake}, 0, 1, -1, false, false},
+        {{C::Gas, C::Boost, C::Left}, 1, 0, -1, true, false},
+        {{C::Left, C::Right}, 0, 0, 0, false, false},  // both arrows cancel out
+        {{C::Handbrake}, 0, 0, 0, false, true},
+        {{}, 0, 0, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fingers.size() << " fingers");
+        engine.input.fingers.clear();
+        for (C f : c.fingers) {
+            ASSERT_EQ(settings.ControlAt(at(f), window, 1), f);
+            engine.input.fingers.push_back(at(f));
+        }
+        settings.Update();
+        EXPECT_EQ(settings.touch.throttle, c.throttle);
+        EXPECT_EQ(settings.touch.brake, c.brake);
+        EXPECT_EQ(settings.touch.steer, c.steer);
+        EXPECT_EQ(settings.touch.boost, c.boost);
+        EXPECT_EQ(settings.touch.handbrake, c.handbrake);
+    }
+}
+
 TEST_F(VehicleTest, KnockingBoxesOverCostsPowerOnlyWithTheDamageModelOn) {
     for (bool damageModel : {false, true}) {
         SCOPED_TRACE(damageModel);
@@ -359,6 +437,127 @@ TEST_F(VehicleTest, KnockingBoxesOverCostsPowerOnlyWithTheDamageModelOn) {
         EXPECT_LT(car->transform().position().z, 30);
         engine.Destroy(wall);
     }
+}
+
+// Grass and sand cost more to roll on and grip less than the road: the same car on the same
+// throttle is slower there, and coasting it loses speed at the rate its surface's rolling
+// resistance says (that share of g more than on asphalt).
+TEST_F(VehicleTest, GrassAndSandSlowTheCarAsTheirRollingResistanceSays) {
+    struct Case {
+        const char* name;
+        float grip, rolling;
+        float launched = 0, coastDecel = 0;  // km/h after 5 s; m/s² from 60 km/h
+    };
+    Case cases[] = {{"asphalt", 1, 0.012f},
+                    {"pavement", 0.95f, 0.018f},
+                    {"grass", 0.7f, 0.08f},
+                    {"sand", 0.55f, 0.15f}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear();
+        Collider* surface = Ground().GetComponent<Collider>();
+        surface->grip = c.grip;
+        surface->rollingResistance = c.rolling;
+        SpawnCar();
+        Drive(1);
+        Run(5);
+        c.launched = cc->speed;
+        while (cc->speed < 60 && car->transform().position().z < 900) engine.Tick(1.0 / 60);
+        ASSERT_GE(cc->speed, 60);
+        Drive(0);
+        Run(0.5);  // the revs and the suspension settle off the throttle
+        const float from = cc->ForwardSpeed();
+        Run(2);
+        c.coastDecel = (from - cc->ForwardSpeed()) / 2;
+        for (int i = 0; i < cc->WheelCount(); ++i) {
+            EXPECT_EQ(cc->WheelRollingResistance(i), c.rolling) << "wheel " << i;
+            EXPECT_EQ(cc->WheelSurfaceGrip(i), c.grip) << "wheel " << i;
+        }
+    }
+    const Case& road = cases[0];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float extra = (c.rolling - road.rolling) * 9.81f;
+        EXPECT_NEAR(c.coastDecel - road.coastDecel, extra, 0.15f + 0.1f * extra);
+        if (&c != &road) {
+            EXPECT_LT(c.launched, road.launched - 0.5f) << road.launched;
+        }
+    }
+    EXPECT_LT(cases[3].launched, cases[2].launched);
+    EXPECT_LT(cases[2].launched, cases[1].launched);
+}
+
+// Cones are light bodies: driven through, they fly off or fall over and the car barely notices.
+TEST_F(VehicleTest, ACarThroughAConeKeepsMostOfItsSpeed) {
+    Ground();
+    SpawnCar();
+    std::string error;
+    GameObject* cone = engine.Instantiate("Parking/Cone", scene, &error);
+    ASSERT_NE(cone, nullptr) << error;
+    cone->transform().SetLocalPosition({0.3f, 0, 40});
+    Run(0.5);
+    cc->TCS = true;
+    cc->useDamage = true;
+    Drive(1);
+    while (cc->speed < 40) engine.Tick(1.0 / 60);
+    Drive(0);  // coasting: what the cone takes shows
+    while (car->transform().position().z < 36) engine.Tick(1.0 / 60);
+    const float before = cc->speed;
+    Run(1);
+    const float after = cc->speed;
+    EXPECT_GT(car->transform().position().z, 45);
+    EXPECT_GT(after, before * 0.85f) << before << " km/h before the cone, " << after << " after";
+    EXPECT_LT(cc->damage, 0.01f);  // a hit on a wall at this speed costs a fifth
+    // Knocked away and over.
+    EXPECT_GT(glm::distance(cone->transform().position(), glm::vec3(0.3f, 0, 40)), 1.0f);
+    EXPECT_LT(glm::dot(cone->transform().up(), glm::vec3(0, 1, 0)), 0.9f);
+}
+
+// Each hard hit adds to the damage, up to its cap, and a damaged engine pulls less.
+TEST_F(VehicleTest, DamageGrowsWithEachHitStopsAtItsCapAndCostsDrive) {
+    Ground();
+    SpawnCar();
+    cc->useDamage = true;
+    GameObject& wall = scene.CreateRoot("Wall");
+    wall.transform().SetLocalPosition({0, 1, 25});
+    wall.AddComponent<BoxCollider>().size = {10, 2, 1};
+    // Backs off 20 m from the wall, then drives into it again.
+    auto ram = [&] {
+        Drive(0, 1);
+        while (car->transform().position().z > 5) engine.Tick(1.0 / 60);
+        Drive(0, 0, 0, true);
+        while (std::abs(cc->ForwardSpeed()) > 0.2f) engine.Tick(1.0 / 60);
+        Drive(1);
+        while (car->transform().position().z < 21) engine.Tick(1.0 / 60);
+        Run(1);
+        return cc->damage;
+    };
+    const float first = ram();
+    ASSERT_GT(first, 0.05f);
+    const float second = ram();
+    EXPECT_GT(second, first + 0.02f);
+    for (int i = 0; i < 12 && cc->damage < 1; ++i) ram();
+    EXPECT_EQ(cc->damage, 1.0f);
+    ram();
+    EXPECT_EQ(cc->damage, 1.0f);
+    engine.Destroy(wall);
+
+    // The same launch, whole and wrecked.
+    auto launch = [&](float damage) {
+        Drive(0, 1);
+        while (cc->ForwardSpeed() > 0.1f) engine.Tick(1.0 / 60);
+        Drive(0);
+        car->transform().SetPosition({0, 0.55f, 0});
+        car->transform().SetRotation(glm::quat(1, 0, 0, 0));
+        Run(1.5);
+        cc->damage = damage;
+        Drive(1);
+        Run(4);
+        return cc->speed;
+    };
+    const float whole = launch(0), wrecked = launch(1);
+    EXPECT_LT(wrecked, whole * 0.85f) << whole << " km/h whole, " << wrecked << " wrecked";
+    EXPECT_GT(wrecked, whole * 0.4f);
 }
 
 }  // namespace

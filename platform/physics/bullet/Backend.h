@@ -14,4 +14,12 @@ btDiscreteDynamicsWorld& DynamicsWorld(Physics& physics);
 // Built now if it is pending; nullptr while it has none or is out of the world.
 btRigidBody* BulletBody(Rigidbody& body);
 
+// The surface of what a wheel stands on (a collider's grip and rolling resistance); asphalt for
+// what is no collider of the world.
+struct Surface {
+    float grip = 1;
+    float rollingResistance = 0.012f;
+};
+Surface SurfaceOf(const btCollisionObject* object);
+
 }  // namespace sc::physics

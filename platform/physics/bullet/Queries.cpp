@@ -39,6 +39,24 @@ struct RayFilter : btCollisionWorld::ClosestRayResultCallback {
     }
 };
 
+struct SweepFilter : btCollisionWorld::ClosestConvexResultCallback {
+    SweepFilter(const btVector3& from, const btVector3& to, const CastFilter& f)
+        : ClosestConvexResultCallback(from, to), filter(f) {}
+    const CastFilter& filter;
+    ColliderBody* hit = nullptr;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderBody* cb = ColliderOf(r.m_hitCollisionObject, child);
+        if (!Admits(cb, filter.layerMask, filter.hitTriggers)) return m_closestHitFraction;
+        if (const BodyState* bs = cb->body) {
+            if (bs->owner == filter.ignore) return m_closestHitFraction;
+            if (!bs->kinematic && bs->mass < filter.lighterThan) return m_closestHitFraction;
+        }
+        hit = cb;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+    }
+};
+
 struct OverlapFilter : btCollisionWorld::ContactResultCallback {
     uint32_t layerMask = kAllLayers;
     bool hitTriggers = false;
@@ -105,6 +123,29 @@ bool Raycast(World& w, glm::vec3 origin, glm::vec3 direction, float maxDistance,
         hit->point = ToGlm(from.lerp(to, fraction));
         hit->normal = glm::normalize(boxHit ? ToGlm(boxNormal) : ToGlm(cb.m_hitNormalWorld));
         hit->distance = fraction * reach;
+    }
+    return true;
+}
+
+bool SphereCast(World& w, glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
+                const CastFilter& filter, RaycastHit* hit) {
+    float len = glm::length(direction);
+    if (len < 1e-8f || !(maxDistance > 0) || !(radius > 0)) return false;
+    w.Flush();
+    glm::vec3 dir = direction / len;
+    float reach = std::min(maxDistance, 1e4f);
+    btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
+    btSphereShape sphere(radius);
+    SweepFilter cb(from, to, filter);
+    w.world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                            btTransform(btQuaternion::getIdentity(), to), cb);
+    if (!cb.hasHit() || !cb.hit) return false;
+    if (hit) {
+        hit->collider = cb.hit->owner;
+        hit->rigidbody = cb.hit->body ? cb.hit->body->owner : nullptr;
+        hit->point = ToGlm(cb.m_hitPointWorld);
+        hit->normal = glm::normalize(ToGlm(cb.m_hitNormalWorld));
+        hit->distance = cb.m_closestHitFraction * reach;
     }
     return true;
 }

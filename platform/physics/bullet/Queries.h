@@ -8,6 +8,8 @@ namespace sc::physics {
 
 bool Raycast(World& w, glm::vec3 origin, glm::vec3 direction, float maxDistance, uint32_t layerMask,
              RaycastHit* hit, bool hitTriggers);
+bool SphereCast(World& w, glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
+                const CastFilter& filter, RaycastHit* hit);
 std::vector<Collider*> OverlapSphere(World& w, glm::vec3 center, float radius, uint32_t layerMask,
                                      bool hitTriggers);
 

@@ -45,6 +45,8 @@ void SyncStatic(World& w, ColliderBody& cb, std::vector<ColliderBody*>& changed)
     if (p.pos == cb.pos && p.rot == cb.rot) return;
     if (cb.trigger) {
         cb.object->setWorldTransform(ToBt(p.pos + p.rot * ShapeCenter(cb), p.rot));
+        // Moved from code, it stays awake from now on, so it meets what rests where it goes.
+        cb.object->forceActivationState(ACTIVE_TAG);
     } else {
         if (!cb.kinematic) {
             cb.kinematic = true;
@@ -94,17 +96,6 @@ void SyncColliders(World& w) {
     }
 }
 
-namespace {
-
-bool UnderKinematicBody(const Rigidbody& r) {
-    for (Transform* p = r.transform().parent(); p; p = p->parent())
-        if (const Rigidbody* b = p->gameObject().GetComponent<Rigidbody>())
-            if (b->isKinematic && b->isActiveAndEnabled()) return true;
-    return false;
-}
-
-}  // namespace
-
 void SyncBodies(World& w) {
     for (auto& [id, bsp] : w.bodies) {
         BodyState& bs = *bsp;
@@ -121,7 +112,16 @@ void SyncBodies(World& w) {
         pose.prevPos = pose.pos;
         pose.prevRot = pose.rot;
         bs.gliding = false;
-        if (bs.kinematic) {
+        if (MovedFromCode(bs, pos, rot)) {
+            // A teleport, drawn where it lands; a kinematic one leaves with no speed to push with.
+            bs.hasTargetPos = bs.hasTargetRot = false;
+            bs.body->setWorldTransform(ToBt(pos, rot));
+            bs.body->setInterpolationWorldTransform(bs.body->getWorldTransform());
+            bs.body->activate(true);
+            pose.pos = pose.prevPos = pos;
+            pose.rot = pose.prevRot = rot;
+            World::BreakMotion(r);
+        } else if (bs.kinematic) {
             glm::vec3 toPos = bs.hasTargetPos ? bs.targetPos : pos;
             glm::quat toRot = bs.hasTargetRot ? bs.targetRot : rot;
             bs.hasTargetPos = bs.hasTargetRot = false;
@@ -133,20 +133,10 @@ void SyncBodies(World& w) {
                 bs.toRot = toRot;
             }
         } else if (pos != pose.pos || rot != pose.rot) {
-            if (t.localPosition() == bs.localPos && t.localRotation() == bs.localRot &&
-                UnderKinematicBody(r)) {
-                // Carried by a moving platform it was parented to: the contact carries it, so
-                // the parent's move is not a teleport (it would carry the body twice).
-                t.SetPosition(pose.pos);
-                t.SetRotation(pose.rot);
-            } else {
-                // Moved from code: a teleport, drawn where it lands.
-                bs.body->setWorldTransform(ToBt(pos, rot));
-                bs.body->setInterpolationWorldTransform(bs.body->getWorldTransform());
-                bs.body->activate(true);
-                pose.pos = pose.prevPos = pos;
-                pose.rot = pose.prevRot = rot;
-            }
+            // Carried by a moving platform it was parented to: the contact carries it, so the
+            // parent's move is not a teleport (it would carry the body twice).
+            t.SetPosition(pose.pos);
+            t.SetRotation(pose.rot);
         }
         bs.localPos = t.localPosition();
         bs.localRot = t.localRotation();

@@ -39,6 +39,26 @@ WorldPose PoseOf(const GameObject& o) {
     return p;
 }
 
+namespace {
+
+bool UnderKinematicBody(const Rigidbody& r) {
+    for (Transform* p = r.transform().parent(); p; p = p->parent())
+        if (const Rigidbody* b = p->gameObject().GetComponent<Rigidbody>())
+            if (b->isKinematic && b->isActiveAndEnabled()) return true;
+    return false;
+}
+
+}  // namespace
+
+bool MovedFromCode(const BodyState& bs, glm::vec3 pos, glm::quat rot) {
+    const Rigidbody& r = *bs.owner;
+    const Transform& t = r.transform();
+    if (pos == bs.pose.pos && rot == bs.pose.rot) return false;
+    const bool ownPoseKept = t.localPosition() == bs.localPos && t.localRotation() == bs.localRot;
+    if (bs.kinematic) return !ownPoseKept && !bs.hasTargetPos && !bs.hasTargetRot;
+    return !(ownPoseKept && UnderKinematicBody(r));
+}
+
 ColliderBody* ColliderOf(const btCollisionObject* o, int childIndex) {
     if (!o) return nullptr;
     if (o->getUserIndex() == kColliderOwner) return static_cast<ColliderBody*>(o->getUserPointer());
@@ -207,6 +227,8 @@ void World::Rebuild(BodyState& bs) {
         bs.inWorld = false;
     }
     Rigidbody& r = *bs.owner;
+    // Frozen or released, a body holds still: it comes back to physics at rest.
+    const bool switched = bs.body && bs.kinematic != r.isKinematic;
     auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(bs.colliders.size()));
     for (ColliderBody* cb : bs.colliders)
         if (!cb->trigger) compound->addChildShape(cb->offset, cb->shape.get());
@@ -238,6 +260,15 @@ void World::Rebuild(BodyState& bs) {
         bs.body->setCollisionShape(compound.get());
         bs.body->setMassProps(mass, inertia);
     }
+    if (switched) {
+        bs.body->setLinearVelocity(btVector3(0, 0, 0));
+        bs.body->setAngularVelocity(btVector3(0, 0, 0));
+        bs.body->clearForces();
+        bs.body->setInterpolationWorldTransform(bs.body->getWorldTransform());
+        bs.body->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        bs.body->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+        BreakMotion(r);
+    }
     bs.compound = std::move(compound);
     int flags = bs.body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
     if (bs.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -245,7 +276,14 @@ void World::Rebuild(BodyState& bs) {
     bs.body->setFlags(bs.gravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
     ApplySettings(bs);
     bs.body->updateInertiaTensor();
-    world.addRigidBody(bs.body.get());
+    if (bs.kinematic)
+        // Its own group, so that trigger volumes still see a frozen body (a car stopped at a
+        // finish, a lift): static bodies and other kinematic ones it cannot push are left out.
+        world.addRigidBody(bs.body.get(), btBroadphaseProxy::KinematicFilter,
+                           btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^
+                               btBroadphaseProxy::KinematicFilter);
+    else
+        world.addRigidBody(bs.body.get());
     bs.body->setGravity(bs.gravity ? world.getGravity() : btVector3(0, 0, 0));
     bs.body->forceActivationState(bs.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     bs.body->activate(true);
@@ -287,6 +325,9 @@ void World::Build(ColliderBody& cb) {
         btTransform at = ToBt(p.pos + p.rot * local, p.rot);
         if (cb.trigger) {
             AddTrigger(cb, at, kStaticMask ^ btBroadphaseProxy::SensorTrigger);
+            // Asleep like a static body: what rests inside it costs nothing until one of them
+            // moves (a pair with a sleeping body is not tested again; its overlap stands).
+            cb.object->forceActivationState(ISLAND_SLEEPING);
         } else {
             btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, cb.shape.get());
             info.m_friction = kFriction;

@@ -91,6 +91,12 @@ struct WorldPose {
 };
 WorldPose PoseOf(const GameObject& o);
 
+// Whether the body's transform was moved from code since the world last wrote it, so that the next
+// step puts it there at once: a teleport. A body carried along by its parent is not teleported: a
+// dynamic one under a kinematic body rides on its contacts, a kinematic one glides with the parent.
+// `pos` and `rot` are the transform's world pose now.
+bool MovedFromCode(const BodyState& bs, glm::vec3 pos, glm::quat rot);
+
 // The collider behind one side of a contact or ray hit.
 ColliderBody* ColliderOf(const btCollisionObject* o, int childIndex);
 
@@ -133,6 +139,8 @@ struct World {
     // A Rigidbody's Bullet body, built now if it is pending; nullptr while it has none or is out
     // of the world.
     static btRigidBody* BulletBody(Rigidbody& r);
+    // A teleport or a kinematic switch: what followed the body's motion starts over.
+    static void BreakMotion(Rigidbody& r) { ++r.motionBreaks_; }
     static ColliderBody* BodyOf(const Collider& c) { return c.body_; }
 
     ColliderBody* FindCollider(uint64_t id);

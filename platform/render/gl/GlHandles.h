@@ -1,9 +1,9 @@
 #pragma once
-// Included only by the GL backend's .cpp files: it pulls in GLEW.
-#include <GL/glew.h>
-
+// Included only by the GL backend's .cpp files: it pulls in the GL entry points.
 #include <string>
 #include <utility>
+
+#include "platform/render/gl/GlApi.h"
 
 namespace sc::render::gl {
 

@@ -121,7 +121,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(TextureCache& textures, std::stri
 }
 
 bool GlRenderer::BuildProgram(Program& p, bool textured, std::string& error) {
-    std::string header = "#version 330 core\n";
+    std::string header = kGlslHeader;
     if (textured) header += "#define TEXTURED 1\n";
     p.program = LinkProgram(header + kVertexShader, header + kFragmentShader, error);
     if (!p.program.get()) return false;

@@ -1,18 +1,20 @@
 #include "platform/render/gl/GlWindow.h"
 
-#include <GL/glew.h>
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/input/SdlInput.h"
+#include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/ImGuiPainter.h"
 
@@ -68,6 +70,7 @@ struct GlWindow::Impl {
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     SDL_GLContext context = nullptr;
     std::unique_ptr<TextureCache> textures;
+    GlTexture fontAtlas;
     std::unique_ptr<GlRenderer> renderer;
     std::unique_ptr<ImGuiPainter> painter;
     ImGuiContext* imgui = nullptr;
@@ -75,6 +78,8 @@ struct GlWindow::Impl {
     SdlInput input;
     bool framePending = false;
     bool fullscreen = false;
+    float uiLayers = 0;
+    int uiTriangles = 0;
 
     ~Impl() {
         DriverAllocations driver;
@@ -93,6 +98,7 @@ struct GlWindow::Impl {
     }
 
     bool Init(const WindowOptions& o, std::string& error);
+    void UploadFontAtlas(ImFontAtlas& atlas);
 };
 
 bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
@@ -105,9 +111,15 @@ bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
     padsInit = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!padsInit) Log::Warning(std::string("game controllers unavailable: ") + SDL_GetError());
 
+#ifdef __EMSCRIPTEN__
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);  // WebGL 2
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -118,7 +130,13 @@ bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
+#ifdef __EMSCRIPTEN__
+    // The page sizes the canvas; it draws one pixel per CSS pixel, so pointer positions and the
+    // drawable agree and a phone's fill rate goes to the game, not to its pixel density.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+#else
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     fullscreen = o.fullscreen;
     window.reset(SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -133,6 +151,7 @@ bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(window.get(), context);
+#ifndef __EMSCRIPTEN__
     glewExperimental = GL_TRUE;
     GLenum glew = glewInit();
     // Without GLX (the offscreen SDL driver) GLEW complains yet the entry points load.
@@ -142,6 +161,7 @@ bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
     }
     while (glGetError() != GL_NO_ERROR) {
     }  // glewInit on a core profile leaves GL_INVALID_ENUM behind
+#endif
     if (SDL_GL_SetSwapInterval(o.vsync ? 1 : 0) != 0)
         Log::Info(std::string("swap interval not set (") + SDL_GetError() + ")");
     Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
@@ -158,14 +178,55 @@ bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
     io.LogFilename = nullptr;
     painter = std::make_unique<ImGuiPainter>(*textures);
     painter->LoadFonts(*io.Fonts, FontFile(o.assetsDir, "DejaVuSans.ttf"),
-                       FontFile(o.assetsDir, "DejaVuSans-Bold.ttf"));
+                       FontFile(o.assetsDir, "DejaVuSans-Bold.ttf"),
+                       o.cacheDir.empty() ? std::filesystem::path() : o.cacheDir / "ui-fonts.bin");
     imguiSdl = ImGui_ImplSDL2_InitForOpenGL(window.get(), context);
-    imguiGl = imguiSdl && ImGui_ImplOpenGL3_Init("#version 330 core");
+    imguiGl = imguiSdl && ImGui_ImplOpenGL3_Init(kImGuiGlsl);
     if (!imguiGl) {
         error = "Dear ImGui backends failed to start";
         return false;
     }
+    UploadFontAtlas(*io.Fonts);
     return true;
+}
+
+// The backend would upload the atlas at four bytes a pixel, converted on the CPU at start-up; it
+// holds coverage alone, so it goes up at one byte a pixel, read as white with that alpha. The
+// backend makes its device objects around a 1x1 stand-in first, then ours takes its place.
+void GlWindow::Impl::UploadFontAtlas(ImFontAtlas& atlas) {
+    unsigned char* alpha = nullptr;
+    int w = 0, h = 0;
+    atlas.GetTexDataAsAlpha8(&alpha, &w, &h);
+    atlas.TexWidth = atlas.TexHeight = 1;
+    atlas.TexPixelsRGBA32 = static_cast<unsigned int*>(IM_ALLOC(4));
+    *atlas.TexPixelsRGBA32 = 0xFFFFFFFFu;
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    IM_FREE(atlas.TexPixelsRGBA32);
+    atlas.TexPixelsRGBA32 = nullptr;
+    atlas.TexWidth = w;
+    atlas.TexHeight = h;
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    fontAtlas = GlTexture(id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 has no texture swizzle: white, with the coverage as alpha.
+    std::vector<uint32_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = 0x00FFFFFFu | (uint32_t{alpha[i]} << 24);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+#else
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, alpha);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+#endif
+    glBindTexture(GL_TEXTURE_2D, 0);
+    atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)));
 }
 
 GlWindow::GlWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -234,6 +295,7 @@ void GlWindow::Render(const FrameData& frame, const std::function<void(UiPainter
     }
     impl_->painter->End();
     ImGui::Render();
+    MeasureUi(*ImGui::GetDrawData());
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     // Hands the frame to the rasteriser threads now rather than at the swap.
     glFlush();
@@ -329,7 +391,43 @@ void GlWindow::SetVsync(bool on) {
 
 GlWindow::Stats GlWindow::LastStats() const {
     const auto& s = impl_->renderer->LastStats();
-    return {s.drawn, s.culled, s.batches};
+    return {s.drawn, s.culled, s.batches, impl_->uiLayers, impl_->uiTriangles};
+}
+
+// The area the UI's triangles cover, each cut to its clip rectangle (by its bounding box's share
+// inside it: exact for the rectangles the UI is made of).
+void GlWindow::MeasureUi(const ImDrawData& data) {
+    double area = 0;
+    int triangles = 0;
+    for (int l = 0; l < data.CmdListsCount; ++l) {
+        const ImDrawList& list = *data.CmdLists[l];
+        for (const ImDrawCmd& cmd : list.CmdBuffer) {
+            if (cmd.UserCallback) continue;
+            const ImVec4 clip = cmd.ClipRect;
+            for (unsigned int i = 0; i + 2 < cmd.ElemCount; i += 3) {
+                const ImVec2& a =
+                    list.VtxBuffer[list.IdxBuffer[cmd.IdxOffset + i] + cmd.VtxOffset].pos;
+                const ImVec2& b =
+                    list.VtxBuffer[list.IdxBuffer[cmd.IdxOffset + i + 1] + cmd.VtxOffset].pos;
+                const ImVec2& c =
+                    list.VtxBuffer[list.IdxBuffer[cmd.IdxOffset + i + 2] + cmd.VtxOffset].pos;
+                const double tri =
+                    std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+                const float x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
+                const float y0 = std::min({a.y, b.y, c.y}), y1 = std::max({a.y, b.y, c.y});
+                const double box = static_cast<double>(x1 - x0) * (y1 - y0);
+                const double inside = std::max(0.0f, std::min(x1, clip.z) - std::max(x0, clip.x)) *
+                                      static_cast<double>(std::max(
+                                          0.0f, std::min(y1, clip.w) - std::max(y0, clip.y)));
+                area += box > 0 ? tri * inside / box : 0;
+                ++triangles;
+            }
+        }
+    }
+    const glm::ivec2 size = Size();
+    const double window = static_cast<double>(size.x) * size.y;
+    impl_->uiLayers = window > 0 ? static_cast<float>(area / window) : 0;
+    impl_->uiTriangles = triangles;
 }
 
 }  // namespace sc::render::gl

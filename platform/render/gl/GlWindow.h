@@ -8,6 +8,8 @@
 #include "platform/input/Input.h"
 #include "platform/render/RenderTypes.h"
 
+struct ImDrawData;
+
 namespace sc::render::gl {
 
 struct WindowOptions {
@@ -17,6 +19,8 @@ struct WindowOptions {
     std::string title = "Stunt City";
     std::string
         assetsDir;  // textures are looked up here; a fonts/ folder here wins over the system fonts
+    // Where what is worked out once and kept between runs goes (the baked fonts); empty: nowhere.
+    std::filesystem::path cacheDir;
 };
 
 // The desktop window: SDL2, an OpenGL 3.3 core context, the 3D renderer and Dear ImGui for the UI.
@@ -67,12 +71,17 @@ class GlWindow {
 
     struct Stats {
         int drawn = 0, culled = 0, batches = 0;
+        // The UI's triangles over the window's area: 1 is one layer over every pixel. Everything
+        // above what the eye sees is fill a software rasteriser pays for.
+        float uiLayers = 0;
+        int uiTriangles = 0;
     };
     Stats LastStats() const;
 
   private:
     struct Impl;
     explicit GlWindow(std::unique_ptr<Impl> impl);
+    void MeasureUi(const ImDrawData& data);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -4,9 +4,11 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/core/Log.h"
+#include "platform/render/gl/FontCache.h"
 
 namespace sc::render::gl {
 namespace {
@@ -22,12 +24,25 @@ ImU32 Color(glm::vec4 c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
 }
 
+// Everything the atlas is baked from besides the font files: a change here gives another cache.
+std::string BakeSettings() {
+    std::string s = std::string("imgui ") + IMGUI_VERSION + " sizes";
+    for (float size : kBakedSizes) s += " " + std::to_string(size);
+    s += " ranges";
+    for (const ImWchar* r = kGlyphRanges; *r; ++r) s += " " + std::to_string(*r);
+    return s + " oversample 2<24 snap";
+}
+
 }  // namespace
 
 void ImGuiPainter::LoadFonts(ImFontAtlas& atlas, const std::string& regularTtf,
-                             const std::string& boldTtf) {
+                             const std::string& boldTtf, const std::filesystem::path& cacheFile) {
+    std::error_code ec;
+    const bool files =
+        std::filesystem::exists(regularTtf, ec) && std::filesystem::exists(boldTtf, ec);
+    const std::string key = FontCacheKey({regularTtf, boldTtf}, BakeSettings());
+    if (files && !cacheFile.empty() && LoadCached(atlas, cacheFile, key)) return;
     auto load = [&](const std::string& file, Face& face) {
-        std::error_code ec;
         if (!std::filesystem::exists(file, ec)) {
             Log::Warning("font not found: " + file);
             return;
@@ -46,6 +61,97 @@ void ImGuiPainter::LoadFonts(ImFontAtlas& atlas, const std::string& regularTtf,
     load(boldTtf, bold_);
     if (regular_.sizes.empty()) regular_.sizes.emplace_back(13.0f, atlas.AddFontDefault());
     if (bold_.sizes.empty()) bold_ = regular_;
+    atlas.Build();
+    if (files && !cacheFile.empty()) SaveCache(atlas, cacheFile, key);
+}
+
+bool ImGuiPainter::LoadCached(ImFontAtlas& atlas, const std::filesystem::path& file,
+                              const std::string& key) {
+    BakedFonts baked;
+    std::string error;
+    if (!ReadFontCache(file, baked, error)) {
+        std::error_code ec;
+        if (std::filesystem::exists(file, ec))
+            Log::Info("font cache " + file.string() + " not used: " + error + "; baking anew");
+        return false;
+    }
+    if (baked.key != key) return false;  // other fonts or settings: baked anew over it
+    const auto lines = static_cast<size_t>(IM_DRAWLIST_TEX_LINES_WIDTH_MAX + 1);
+    if (baked.lineUvs.size() != lines * 4) return false;
+    atlas.Clear();
+    atlas.TexWidth = baked.width;
+    atlas.TexHeight = baked.height;
+    atlas.TexUvScale =
+        ImVec2(1.0f / static_cast<float>(baked.width), 1.0f / static_cast<float>(baked.height));
+    atlas.TexUvWhitePixel = ImVec2(baked.whiteU, baked.whiteV);
+    for (size_t i = 0; i < lines; ++i)
+        atlas.TexUvLines[i] = ImVec4(baked.lineUvs[i * 4], baked.lineUvs[i * 4 + 1],
+                                     baked.lineUvs[i * 4 + 2], baked.lineUvs[i * 4 + 3]);
+    atlas.TexPixelsAlpha8 = static_cast<unsigned char*>(IM_ALLOC(baked.alpha.size()));
+    std::memcpy(atlas.TexPixelsAlpha8, baked.alpha.data(), baked.alpha.size());
+    for (const BakedFont& b : baked.fonts) {
+        ImFont* f = IM_NEW(ImFont);
+        f->ContainerAtlas = &atlas;
+        f->FontSize = b.fontSize;
+        f->Ascent = b.ascent;
+        f->Descent = b.descent;
+        f->FallbackChar = static_cast<ImWchar>(b.fallbackChar);
+        f->EllipsisChar = static_cast<ImWchar>(b.ellipsisChar);
+        f->DotChar = static_cast<ImWchar>(b.dotChar);
+        f->Glyphs.resize(static_cast<int>(b.glyphs.size()));
+        for (size_t i = 0; i < b.glyphs.size(); ++i) {
+            const BakedGlyph& g = b.glyphs[i];
+            ImFontGlyph& out = f->Glyphs[static_cast<int>(i)];
+            out.Codepoint = g.codepoint;
+            out.Visible = g.visible;
+            out.Colored = g.colored;
+            out.AdvanceX = g.advanceX;
+            out.X0 = g.x0, out.Y0 = g.y0, out.X1 = g.x1, out.Y1 = g.y1;
+            out.U0 = g.u0, out.V0 = g.v0, out.U1 = g.u1, out.V1 = g.v1;
+        }
+        f->BuildLookupTable();
+        atlas.Fonts.push_back(f);
+        (b.face == 0 ? regular_ : bold_).sizes.emplace_back(b.bakedAt, f);
+    }
+    atlas.TexReady = true;
+    if (regular_.sizes.empty()) regular_ = bold_;
+    if (bold_.sizes.empty()) bold_ = regular_;
+    return true;
+}
+
+void ImGuiPainter::SaveCache(ImFontAtlas& atlas, const std::filesystem::path& file,
+                             const std::string& key) {
+    if (!atlas.TexPixelsAlpha8) return;
+    BakedFonts baked;
+    baked.key = key;
+    baked.width = atlas.TexWidth;
+    baked.height = atlas.TexHeight;
+    baked.whiteU = atlas.TexUvWhitePixel.x;
+    baked.whiteV = atlas.TexUvWhitePixel.y;
+    for (const ImVec4& l : atlas.TexUvLines)
+        baked.lineUvs.insert(baked.lineUvs.end(), {l.x, l.y, l.z, l.w});
+    baked.alpha.assign(atlas.TexPixelsAlpha8,
+                       atlas.TexPixelsAlpha8 + static_cast<size_t>(atlas.TexWidth) *
+                                                   static_cast<size_t>(atlas.TexHeight));
+    for (const Face* face : {&regular_, &bold_})
+        for (const auto& [size, font] : face->sizes) {
+            BakedFont b;
+            b.face = face == &regular_ ? 0 : 1;
+            b.bakedAt = size;
+            b.fontSize = font->FontSize;
+            b.ascent = font->Ascent;
+            b.descent = font->Descent;
+            b.fallbackChar = font->FallbackChar;
+            b.ellipsisChar = font->EllipsisChar;
+            b.dotChar = font->DotChar;
+            for (const ImFontGlyph& g : font->Glyphs)
+                b.glyphs.push_back({g.Codepoint, g.Visible != 0, g.Colored != 0, g.AdvanceX, g.X0,
+                                    g.Y0, g.X1, g.Y1, g.U0, g.V0, g.U1, g.V1});
+            baked.fonts.push_back(std::move(b));
+        }
+    // In the atlas's order (regular sizes, then bold), so the default font stays the first.
+    std::string error;
+    if (!WriteFontCache(file, baked, error)) Log::Warning("font cache not kept: " + error);
 }
 
 ImFont* ImGuiPainter::Face::Pick(float size) const {
@@ -158,6 +264,11 @@ glm::vec2 ImGuiPainter::MeasureText(const std::string& utf8, float size) {
 }
 glm::vec2 ImGuiPainter::MeasureTextBold(const std::string& utf8, float size) {
     return Measure(bold_, utf8, size);
+}
+
+bool ImGuiPainter::Opaque(const std::string& texture) {
+    const TextureInfo& t = textures_.Get(texture, TextureCache::Wrap::Clamp);
+    return t.id != 0 && t.opaque;
 }
 
 void ImGuiPainter::PushClip(const Rect& r) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,11 @@ class ImGuiPainter final : public UiPainter {
   public:
     explicit ImGuiPainter(TextureCache& textures) : textures_(textures) {}
 
-    // Adds the fonts to the atlas; call before the atlas is built. Falls back to ImGui's own font.
-    void LoadFonts(ImFontAtlas& atlas, const std::string& regularTtf, const std::string& boldTtf);
+    // Puts the fonts in the atlas, built: read from `cacheFile` when it holds these fonts baked
+    // with these settings, else rasterised and written there for the next start (an empty path
+    // keeps no cache). Falls back to ImGui's own font when a file is missing.
+    void LoadFonts(ImFontAtlas& atlas, const std::string& regularTtf, const std::string& boldTtf,
+                   const std::filesystem::path& cacheFile = {});
 
     // Between ImGui::NewFrame and ImGui::Render.
     void Begin(ImDrawList* list);
@@ -37,6 +41,7 @@ class ImGuiPainter final : public UiPainter {
     void TextBold(const Rect& r, const std::string& utf8, float size, glm::vec4 color,
                   TextAlign align, TextVAlign valign) override;
     glm::vec2 MeasureTextBold(const std::string& utf8, float size) override;
+    bool Opaque(const std::string& texture) override;
     void PushClip(const Rect& r) override;
     void PopClip() override;
 
@@ -45,6 +50,8 @@ class ImGuiPainter final : public UiPainter {
         std::vector<std::pair<float, ImFont*>> sizes;  // ascending
         ImFont* Pick(float size) const;
     };
+    bool LoadCached(ImFontAtlas& atlas, const std::filesystem::path& file, const std::string& key);
+    void SaveCache(ImFontAtlas& atlas, const std::filesystem::path& file, const std::string& key);
     void DrawText(const Face& face, const Rect& r, const std::string& utf8, float size,
                   glm::vec4 color, TextAlign align, TextVAlign valign);
     glm::vec2 Measure(const Face& face, const std::string& utf8, float size) const;

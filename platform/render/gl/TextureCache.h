@@ -12,6 +12,7 @@ namespace sc::render::gl {
 struct TextureInfo {
     GLuint id = 0;  // 0 when the file could not be loaded
     int width = 0, height = 0;
+    bool opaque = false;  // every pixel's alpha is full
 };
 
 // Textures by asset path, loaded once with stb_image. A path that fails is remembered, warned

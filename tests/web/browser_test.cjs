@@ -1,0 +1,198 @@
+// The web build in headless Chromium: the page loads, the menu comes, FREE DRIVE is tapped with
+// touch events, the car is driven with the on-screen gas (and steered with a second finger) for
+// 10 s, the car must have moved and the screenshot must not be blank; then the page is reloaded
+// and the installation id the game saved before must read back.
+//
+//   node tests/web/browser_test.cjs URL SHOT.png     (tools/web.sh test runs it)
+//
+// It speaks the DevTools protocol itself over puppeteer-core's websocket package: one plain
+// session on the page, which keeps working while the page is busy.
+const {spawn} = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const WebSocket = require('ws');
+
+const [url, shot] = process.argv.slice(2);
+const fail = (why) => { console.error('browser test: FAILED: ' + why); process.exitCode = 1; throw new Error(why); };
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function launch() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'stuntcity-browser-'));
+  const args = ['--headless=new', '--remote-debugging-port=0', '--user-data-dir=' + profile,
+                '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--window-size=1280,720',
+                '--autoplay-policy=document-user-activation-required', '--no-first-run', 'about:blank'];
+  if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');  // root has no sandbox
+  const chrome = spawn(process.env.CHROMIUM || '/usr/bin/chromium', args, {stdio: ['ignore', 'ignore', 'pipe']});
+  const endpoint = await new Promise((resolve, reject) => {
+    let text = '';
+    const t = setTimeout(() => reject(new Error('Chromium did not start')), 30000);
+    chrome.stderr.on('data', (d) => {
+      text += d;
+      const m = text.match(/DevTools listening on (ws:\/\/[^\s]+)/);
+      if (m) { clearTimeout(t); resolve(m[1]); }
+    });
+  });
+  return {chrome, profile, port: new URL(endpoint).port};
+}
+
+async function attach(port) {
+  const targets = await (await fetch(`http://127.0.0.1:${port}/json`)).json();
+  const page = targets.find((t) => t.type === 'page');
+  const ws = new WebSocket(page.webSocketDebuggerUrl, {perMessageDeflate: false, maxPayload: 1 << 30});
+  await new Promise((r, j) => { ws.on('open', r); ws.on('error', j); });
+  let id = 0;
+  const pending = new Map(), logs = [];
+  ws.on('message', (m) => {
+    const msg = JSON.parse(m);
+    if (msg.id && pending.has(msg.id)) { pending.get(msg.id)(msg); pending.delete(msg.id); }
+    if (msg.method === 'Runtime.consoleAPICalled') logs.push(msg.params.args.map((a) => a.value).join(' '));
+    if (msg.method === 'Runtime.exceptionThrown') logs.push('EXCEPTION ' + JSON.stringify(msg.params.exceptionDetails).slice(0, 300));
+  });
+  // A session the browser drops would leave every later call waiting.
+  ws.on('close', () => { for (const done of pending.values()) done({error: {message: 'the DevTools session closed'}}); pending.clear(); });
+  const send = (method, params = {}) => new Promise((resolve, reject) => {
+    if (ws.readyState !== WebSocket.OPEN) return reject(new Error(method + ': the DevTools session closed'));
+    const i = ++id;
+    pending.set(i, (msg) => (msg.error ? reject(new Error(method + ': ' + msg.error.message)) : resolve(msg.result)));
+    ws.send(JSON.stringify({id: i, method, params}));
+  });
+  return {ws, send, logs};
+}
+
+// A page-side query of the running game (window.stuntcity.query), or null before it runs.
+async function query(cdp, q) {
+  const r = await cdp.send('Runtime.evaluate', {expression: `window.stuntcity ? JSON.stringify(window.stuntcity.query(${JSON.stringify(q)})) : "null"`, returnByValue: true});
+  return JSON.parse(r.result.value);
+}
+
+async function waitFor(what, ms, check) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const v = await check();
+    if (v) return v;
+    if (Date.now() > end) fail('timed out waiting for ' + what);
+    await sleep(50);
+  }
+}
+
+const touch = (cdp, type, points) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points.map((p, i) => ({x: p[0], y: p[1], id: i}))});
+const centre = (r) => [r[0] + r[2] / 2, r[1] + r[3] / 2];
+
+// Distinct colours in a sample of the screenshot's pixels (8-bit RGB or RGBA PNG, not interlaced).
+function colours(png) {
+  let pos = 8, width = 0, height = 0, channels = 4;
+  const idat = [];
+  while (pos < png.length) {
+    const len = png.readUInt32BE(pos), type = png.toString('ascii', pos + 4, pos + 8);
+    const data = png.subarray(pos + 8, pos + 8 + len);
+    if (type === 'IHDR') { width = data.readUInt32BE(0); height = data.readUInt32BE(4); channels = data[9] === 2 ? 3 : 4; }
+    if (type === 'IDAT') idat.push(data);
+    pos += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat)), stride = width * channels, seen = new Set();
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const f = raw[y * (stride + 1)], line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? line[x - channels] : 0, b = prev[x], c = x >= channels ? prev[x - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const pred = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][f];
+      line[x] = (line[x] + pred) & 255;
+    }
+    if (y % 8 === 0) for (let x = 0; x < width; x += 8) seen.add(line.readUIntBE(x * channels, 3));
+    prev = line;
+  }
+  return seen.size;
+}
+
+(async () => {
+  const {chrome, profile, port} = await launch();
+  try {
+    const cdp = await attach(port);
+    await cdp.send('Runtime.enable');
+    await cdp.send('Page.enable');
+    await cdp.send('Emulation.setDeviceMetricsOverride', {width: 1280, height: 720, deviceScaleFactor: 1, mobile: false});
+    await cdp.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+    await cdp.send('Page.navigate', {url});
+
+    const menu = await waitFor('the main menu', 60000, async () => {
+      const s = await query(cdp, 'state');
+      return s && s.scenes.includes('MainMenu') && s.menuMs > 0 && s;
+    });
+    console.log(`browser test: first frame ${menu.firstFrameMs.toFixed(0)} ms, menu ${menu.menuMs.toFixed(0)} ms after the page opened`);
+    const id = await query(cdp, 'store InstallationId');
+
+    // As a player would: close what covers the menu (the app-open ad once its countdown is
+    // over, the daily rewards that open by themselves), then tap FREE DRIVE until the city loads.
+    const tap = async (r) => {
+      const p = [r[0] + r[2] / 2, Math.min(r[1] + r[3] / 2, (r[1] + 720) / 2)];  // its part on the screen
+      await touch(cdp, 'touchStart', [p]);
+      await sleep(80);
+      await touch(cdp, 'touchEnd', []);
+      await sleep(300);
+    };
+    await waitFor('FREE DRIVE to start loading the city', 60000, async () => {
+      const s = await query(cdp, 'state');
+      if (s.scenes.includes('CityGameplay')) return true;
+      const ad = await query(cdp, 'ad close');
+      const daily = await query(cdp, 'rect Canvas/DailyPanel/Box/Close');
+      const free = await query(cdp, 'rect Canvas/Modes/Carousel/Content/FreeDrive');
+      if (process.env.DEBUG) console.log('menu', JSON.stringify({ad, daily, free}));
+      const target = ad || daily || free;
+      if (target) await tap(target);
+      return false;
+    });
+    await waitFor('the city with a car and its on-screen controls', 60000, async () => {
+      const s = await query(cdp, 'state');
+      if (process.env.DEBUG) console.log(JSON.stringify(s), JSON.stringify(await query(cdp, 'control gas')));
+      return s && s.scenes.includes('CityGameplay') && s.car && (await query(cdp, 'control gas'));
+    });
+    await sleep(1000);  // the car settles on its wheels
+    const start = (await query(cdp, 'state')).car;
+    const gas = centre(await query(cdp, 'control gas')), right = centre(await query(cdp, 'control right'));
+    await touch(cdp, 'touchStart', [gas]);
+    await sleep(7000);
+    await touch(cdp, 'touchStart', [gas, right]);  // a second finger steers while the gas stays down
+    await sleep(3000);
+    const driving = await query(cdp, 'state');
+    await touch(cdp, 'touchEnd', []);
+    const moved = Math.hypot(driving.car[0] - start[0], driving.car[2] - start[2]);
+    console.log(`browser test: the car moved ${moved.toFixed(1)} m in 10 s on the on-screen gas; the FPS label reads ${driving.fps}`);
+    if (!(moved > 20)) fail(`the car moved only ${moved.toFixed(1)} m`);
+
+    const png = Buffer.from((await cdp.send('Page.captureScreenshot', {format: 'png'})).data, 'base64');
+    if (shot) fs.writeFileSync(shot, png);
+    const n = colours(png);
+    console.log(`browser test: the screenshot has ${n} colours in its sample`);
+    if (n < 50) fail('the screenshot is blank');
+
+    // What the game saved must be in the browser's storage before the reload.
+    await waitFor('the save folder synced', 10000, async () => {
+      const r = await cdp.send('Runtime.evaluate', {expression: 'Module.saveSync ? !Module.saveSync.running && Module.saveSync.done : 0', returnByValue: true});
+      return r.result.value > 0;
+    });
+    const files = async () => (await cdp.send('Runtime.evaluate', {expression: 'JSON.stringify(FS.readdir("/save").filter(f => f[0] !== ".").map(f => f + ":" + FS.stat("/save/" + f).size))', returnByValue: true})).result.value;
+    if (process.env.DEBUG) console.log('before reload', await files());
+    // The new page's game counts its frames from 0 again.
+    const before = (await query(cdp, 'state')).frame;
+    await cdp.send('Page.reload');
+    await waitFor('the game after the reload', 60000, async () => {
+      const s = await query(cdp, 'state');
+      return s && s.frame > 0 && s.frame < before;
+    });
+    const again = await query(cdp, 'store InstallationId');
+    if (process.env.DEBUG) console.log('after reload', await files(), cdp.logs.filter((l) => /save/.test(l)).join(' | '));
+    if (!id || again !== id) fail(`the installation id read back as ${JSON.stringify(again)}, saved ${JSON.stringify(id)}`);
+    console.log('browser test: the saved installation id read back after the reload');
+    const errors = cdp.logs.filter((l) => /^error:|EXCEPTION/.test(l));
+    if (errors.length) fail('the page logged errors: ' + errors.join(' | '));
+    console.log('1 passed, 0 failed');
+    cdp.ws.close();
+  } finally {
+    chrome.kill();
+    await sleep(200);  // the browser lets go of its profile
+    fs.rmSync(profile, {recursive: true, force: true, maxRetries: 5});
+  }
+})().catch((e) => { console.error('browser test: ' + e.message); process.exitCode = 1; });
