@@ -14,6 +14,10 @@ void ParkingObstacle::OnCollisionEnter(Collision& collision) {
         other.CompareTag("Player") ||
         (collision.rigidbody && collision.rigidbody->gameObject().CompareTag("Player"));
     if (!player) return;
+    const double now = engine().time.fixedTime;
+    const bool sameHit = now - lastContact_ < kSameHitSeconds;
+    lastContact_ = now;
+    if (sameHit) return;
     ParkingGameplay* g = _parkingGameplay.get();
     if (!g) g = dynamic_cast<ParkingGameplay*>(engine().FindComponent("ParkingGameplay"));
     if (g) g->ObstacleHit();

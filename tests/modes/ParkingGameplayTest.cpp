@@ -232,11 +232,14 @@ TEST_F(ParkingGameplayTest, HitsOnConesAndParkedCarsAreCountedPerAttemptButWalls
         const char* what;
         glm::vec3 from;  // where the car starts rolling at 4 m/s toward +z or +x
         float yaw;
+        int runs;  // how many times it is put there and rolls for 1.5 s
         int hits;
     } cases[] = {
-        {0, "the first cone of the left row", {-3.5f, 0.55f, -2.5f}, 0, 1},
-        {1, "a parked car in the row", {0, 0.55f, 26.6f}, 90, 1},
-        {0, "the wall at the lane's end", {0, 0.55f, 29}, 0, 0},
+        // The cone is knocked ahead and touched again as the car catches up: one hit.
+        {0, "the first cone of the left row", {-3.5f, 0.55f, -2.5f}, 0, 1, 1},
+        {1, "a parked car in the row", {0, 0.55f, 26.6f}, 90, 1, 1},
+        {1, "the same parked car, run into twice", {0, 0.55f, 26.6f}, 90, 2, 2},
+        {0, "the wall at the lane's end", {0, 0.55f, 29}, 0, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -244,9 +247,11 @@ TEST_F(ParkingGameplayTest, HitsOnConesAndParkedCarsAreCountedPerAttemptButWalls
         EXPECT_EQ(g.hits, 0);
         GameObject& car = Car(g);
         Run(0.3);
-        Place(car, c.from, c.yaw);
-        car.GetComponent<Rigidbody>()->SetVelocity(car.transform().forward() * 4.0f);
-        Run(1.5);
+        for (int run = 0; run < c.runs; ++run) {
+            Place(car, c.from, c.yaw);
+            car.GetComponent<Rigidbody>()->SetVelocity(car.transform().forward() * 4.0f);
+            Run(1.5);
+        }
         EXPECT_EQ(g.hits, c.hits);
     }
     // A new attempt counts from 0.
