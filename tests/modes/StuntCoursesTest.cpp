@@ -173,5 +173,34 @@ TEST_F(StuntCarTest, ACarHungOnTheRoadsEdgeFailsButOneStandingOnItsWheelsDoesNot
     }
 }
 
+// A car that stops on a banked turn near its sunken inner edge is on the road: neither a fail
+// volume nor the run guard may end the run (the autopilot once failed there, 1.2 m from the edge).
+TEST_F(StuntCarTest, ACarRestingOnABankedTurnNearItsInnerEdgeIsNotFailed) {
+    store->WriteInt("SelectedStuntLevel", 4);  // the banked esses
+    engine->LoadScene("StuntsGameplay");
+    engine->Tick(0);
+    engine->Tick(0);
+    auto* g = dynamic_cast<StuntsGameplay*>(engine->FindComponent("StuntsGameplay"));
+    ASSERT_TRUE(g);
+    GameObject* car = g->_currentPlayerCar.get();
+    ASSERT_TRUE(car);
+    const GameObject* middle = g->_stuntsLevels[4]->Find("Turn0/Seg18");
+    ASSERT_TRUE(middle) << "the first turn's middle segment";
+    // Across the segment toward the turn's centre (a right turn's inside is its right).
+    const Transform& seg = middle->transform();
+    const glm::vec3 inward = glm::normalize(glm::vec3(seg.right().x, 0, seg.right().z));
+    const glm::vec3 above = seg.position() + inward * (7.0f - 1.2f) + glm::vec3(0, 3, 0);
+    RaycastHit road;
+    ASSERT_TRUE(physics->Raycast(above, {0, -1, 0}, 10, kAllLayers, &road));
+    ASSERT_LT(road.point.y, 9.2f) << "the inner side of the bank sits lower than the road";
+    car->transform().SetPosition(road.point + glm::vec3(0, 0.8f, 0));
+    car->transform().SetRotation(
+        glm::angleAxis(glm::radians(seg.eulerAngles().y), glm::vec3(0, 1, 0)));
+    car->GetComponent<Rigidbody>()->SetVelocity({0, 0, 0});
+    Run(4.0);
+    EXPECT_FALSE(g->failed());
+    EXPECT_GT(car->transform().position().y, road.point.y) << "it slid off the bank";
+}
+
 }  // namespace
 }  // namespace sc
