@@ -125,6 +125,7 @@ std::shared_ptr<const MonkeyRules> BuildMonkeyRules() {
     auto rules = std::make_shared<MonkeyRules>();
     AddPlatformMonkeyInvariants(*rules);
     AddAdsMonkeyHands(*rules);
+    AddAdsMonkeyInvariants(*rules);
     rules->AllowError(RatingManager::kNoStorePage);
     rules->AddPause(ParkingGameplay::Paused);
     rules->AddPause(StuntsGameplay::PauseHolds);

@@ -16,7 +16,11 @@ std::string Fps::Label(float count) {
 }
 
 void Fps::Start() {
-    StartCoroutine(Measure());
+    measuring_ = StartCoroutine(Measure());
+}
+
+void Fps::OnEnable() {
+    if (measuring_) StartCoroutine(measuring_);
 }
 
 Routine Fps::Measure() {

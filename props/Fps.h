@@ -23,10 +23,15 @@ class Fps : public Component {
     static std::string Label(float count);
 
     void Start() override;
+    // A label put away with the HUD measures again when it comes back.
+    void OnEnable() override;
     void OnGUI() override;
     Routine Measure();
 
     SC_REFLECT(Fps) { t.SC_FIELD(count).SC_FIELD(txt); }
+
+  private:
+    RoutineHandle measuring_;
 };
 
 }  // namespace sc

@@ -130,7 +130,11 @@ def pause_panel():
     ])
 
 def hud():
-    return obj('Hud', layer=5, components=[C('Canvas', referenceResolution=[1280, 720]), full()], children=[
+    # The HUD steps aside while the pause panel is up; the pop-ups and the camera panel stay, frozen.
+    group = C('HudGroup', members=['Hud/Fps', 'Hud/PauseBtn', 'Hud/SignLabels', 'Dashboard',
+                                         'VehicleSettings'],
+              panels=['Hud/PausePanel'])
+    return obj('Hud', layer=5, components=[C('Canvas', referenceResolution=[1280, 720]), full(), group], children=[
         obj('Fps', components=[rect([0, 1], [0, 1], [0, 1], [16, -12], [220, 36]),
                                text('FPS:', 24, align=0), C('Fps')]),
         button('PauseBtn', 'II', [-16, -16], [84, 84], '#1B2D4ACC',

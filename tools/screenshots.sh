@@ -14,7 +14,8 @@ shot() {  # name, seconds, extra arguments...
     --screenshot "$OUT/$name.png" --after "$after" "$@" >/dev/null 2>&1
   echo "$OUT/$name.png"
 }
-printf 'frames 2\npress Canvas/Modes/Carousel/Content/Stunts\nwait 10\n' > "$TMP/levels.txt"
+# Three courses open, the rest locked; the daily panel a new install opens goes first.
+printf 'store int StuntsLevelUnlocked_1 1\nstore int StuntsLevelUnlocked_2 1\nframes 2\npress Canvas/DailyPanel/Box/Close\npress Canvas/Modes/Carousel/Content/Stunts\nwait 10\n' > "$TMP/levels.txt"
 printf 'frames 2\ncall @LoadingManager LoadScene Garage\nwait 10\n' > "$TMP/loading.txt"
 printf 'frames 2\nset @AdsManager disableAds false\ncall @AdsManager ShowBannerAd 2\nwait 10\n' > "$TMP/menu.txt"
 printf 'frames 2\nkey W down\nwait 2.5\nkey D down\nwait 0.6\nkey D up\nwait 10\n' > "$TMP/drive.txt"
@@ -65,3 +66,37 @@ course() {  # name, seconds, course
 }
 course stunts_narrow_bridge 20.4 2
 course stunts_banked_esses 21.2 4
+# The screen's layers in the city: the loading screen over the HUD after RESTART, the ad notice over
+# a drive (the game runs under it), an interstitial over the city, the pause panel with the HUD away.
+city() {  # name, seconds, script lines...
+  local name=$1 after=$2
+  shift 2
+  printf 'wait 0.3\nkey W down\n' > "$TMP/$name.txt"
+  printf '%s\n' "$@" >> "$TMP/$name.txt"
+  shot "$name" "$after" --scene CityGameplay --script "$TMP/$name.txt"
+}
+city layers_loading 4.6 'ad ready interstitial false' 'wait 3' 'call @GameplayManager RestartBtn' 'wait 20'
+city layers_notice 4.2 'ad ready interstitial true' 'wait 3' 'call @AdsManager ShowInterstitialAd true' 'wait 20'
+city layers_ad 5.5 'ad ready interstitial true' 'wait 3' 'call @AdsManager ShowInterstitialAd false' 'wait 20'
+city city_pause 4.5 'ad ready interstitial false' 'wait 2.5' 'key W up' 'wait 1' 'press Hud/PauseBtn' 'wait 20'
+# The customization panels on the coupe, each with an item tapped.
+custom() {  # name, category button, item (or -)
+  printf 'store int Car2 1\nstore int CashValue 250000\nstore int DiamondValue 50\nwait 0.3\n' > "$TMP/$1.txt"
+  printf 'set @AdsManager disableAds true\ncall @AdsManager HideBanner\n' >> "$TMP/$1.txt"
+  printf 'press Canvas/CarSelection/RightBtn\npress Canvas/CarSelection/RightBtn\nwait 0.5\n' >> "$TMP/$1.txt"
+  printf 'press Canvas/CarSelection/CustomizeBtn\nwait 0.5\n' >> "$TMP/$1.txt"
+  if [ "$2" != - ]; then
+    printf 'press Canvas/CustomizationScreen/%s\nwait 0.3\n' "$2" >> "$TMP/$1.txt"
+    [ "$3" != - ] && printf 'press %s\n' "$3" >> "$TMP/$1.txt"
+  fi
+  printf 'wait 20\n' >> "$TMP/$1.txt"
+  shot "$1" 6.0 --scene Garage --script "$TMP/$1.txt"
+}
+custom custom_menu - -
+custom custom_paint PaintBtn Canvas/PaintScreen/Items/Item8
+custom custom_tyres TyreBtn Canvas/TyreScreen/Items/Item1
+custom custom_rims RimBtn Canvas/RimScreen/Items/Item2
+custom custom_vinyls SkinBtn Canvas/SkinScreen/Items/Item1
+custom custom_spoilers SpoilerBtn Canvas/SpoilerScreen/Items/Item3
+custom custom_scoops SkooperBtn Canvas/SkooperScreen/Items/Item1
+custom custom_plates LiscenceBtn Canvas/LiscenceScreen/Items/Item2

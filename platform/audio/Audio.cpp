@@ -77,7 +77,13 @@ Audio::~Audio() {
 
 void Audio::SetPaused(Engine& engine, bool paused) {
     engine.audioPaused = paused;
-    if (Audio* a = engine.audio()) a->backend_->SetPaused(paused);
+    if (Audio* a = engine.audio()) a->backend_->SetPaused(paused || a->held_);
+}
+
+void Audio::SetHeld(bool held) {
+    if (held == held_) return;
+    held_ = held;
+    backend_->SetPaused(engine_.audioPaused || held_);
 }
 
 bool Audio::Paused(const Engine& engine) {

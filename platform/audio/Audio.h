@@ -22,6 +22,10 @@ class Audio : public EngineSystem {
     // lives on the engine, so it keeps its meaning in a run with no sound at all.
     static void SetPaused(Engine& engine, bool paused);
     static bool Paused(const Engine& engine);
+    // Holds every sound while something outside the game covers it (a full-screen ad), beside the
+    // game's own pause, which it leaves as it is: what sounded before goes on when both are off.
+    void SetHeld(bool held);
+    bool held() const { return held_; }
 
     audio::AudioBackend& backend() { return *backend_; }
 
@@ -38,6 +42,7 @@ class Audio : public EngineSystem {
     Engine& engine_;
     std::unique_ptr<audio::AudioBackend> backend_;
     std::map<std::string, float> groups_;
+    bool held_ = false;
 };
 
 // Where the player hears from: usually on the main camera.

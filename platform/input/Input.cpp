@@ -9,6 +9,20 @@ void Input::BeginFrame() {
     buttonUp_ = {};
     keysDown_.clear();
     axes_.clear();
+    activity_ = false;
+}
+
+bool Input::AnyActivity() const {
+    if (activity_ || TouchCount() > 0 || !fingers.empty() || !keysHeld_.empty() ||
+        !keysDown_.empty())
+        return true;
+    for (int b = 0; b < 3; ++b)
+        if (buttonHeld_[b] || buttonDown_[b] || buttonUp_[b]) return true;
+    for (const auto* axes : {&axes_, &heldAxes_})
+        for (const auto& [name, v] : *axes)
+            if (v != 0) return true;
+    return driving.throttle > 0 || driving.brake > 0 || driving.steer != 0 || driving.boost ||
+           driving.handbrake;
 }
 
 float Input::GetAxis(std::string_view name) const {
@@ -23,9 +37,15 @@ void Input::SetButton(int button, bool held) {
     if (button < 0 || button >= 3) return;
     if (held && !buttonHeld_[button]) {
         buttonDown_[button] = true;
-        if (button == 0) pressCancelled_ = false;
+        if (button == 0) {
+            pressCancelled_ = false;
+            pressedAt_ = pointer;
+        }
     }
-    if (!held && buttonHeld_[button]) buttonUp_[button] = true;
+    if (!held && buttonHeld_[button]) {
+        buttonUp_[button] = true;
+        if (button == 0) releasedAt_ = pointer;
+    }
     buttonHeld_[button] = held;
 }
 

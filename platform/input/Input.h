@@ -28,6 +28,11 @@ class Input {
     bool GetMouseButtonUp(int button) const {
         return button >= 0 && button < 3 && buttonUp_[button];
     }
+    // Where the pointer stood when the left button last went down and when it last came up. A
+    // slow frame can hold the press, the release and moves after them; a click belongs to where
+    // the button went, not to where the pointer ended the frame.
+    glm::vec2 pressedAt() const { return pressedAt_; }
+    glm::vec2 releasedAt() const { return releasedAt_; }
     // "Mouse X", "Mouse Y" (pointer motion this frame, in pixels, Y positive upwards), "Mouse
     // ScrollWheel" (kScrollPerNotch per wheel notch, positive away from the user), "Horizontal",
     // "Vertical".
@@ -47,6 +52,12 @@ class Input {
     };
     Driving driving;
 
+    // Whether the player did anything this frame: a key or button held or pressed, a finger down,
+    // the pointer or the wheel moved, a driving action (keyboard or gamepad), or anything else the
+    // backend reported (a gamepad button, a stick off its centre). What an idle timer counts as a
+    // touch.
+    bool AnyActivity() const;
+
     // Every finger on a touch screen now, in window pixels (the first is also the pointer and the
     // left button), so several controls can be held at once.
     std::vector<glm::vec2> fingers;
@@ -61,6 +72,9 @@ class Input {
     void SetAxis(const std::string& name, float value) { axes_[name] = value; }
     void AddAxis(const std::string& name, float delta) { axes_[name] += delta; }
     void SetFingers(int count) { touches_ = count; }
+    // Input the state above does not keep (a gamepad button beyond boost and handbrake, a stick
+    // off its centre): counts as activity for this frame.
+    void NoteActivity() { activity_ = true; }
     // Axes that are per-frame deltas (mouse motion, wheel) are cleared in BeginFrame; a scripted
     // axis holds its value until set again.
     void SetAxisHeld(const std::string& name, float value) { heldAxes_[name] = value; }
@@ -70,7 +84,9 @@ class Input {
   private:
     int touches_ = 0;
     bool pressCancelled_ = false;
+    bool activity_ = false;
     std::array<bool, 3> buttonHeld_{}, buttonDown_{}, buttonUp_{};
+    glm::vec2 pressedAt_{0, 0}, releasedAt_{0, 0};
     std::unordered_map<std::string, float> axes_, heldAxes_;
     std::unordered_set<std::string> keysHeld_, keysDown_;
 };

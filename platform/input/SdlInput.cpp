@@ -107,6 +107,10 @@ void SdlInput::Handle(const SDL_Event& e, Input& input) {
         case SDL_CONTROLLERDEVICEREMOVED:
             pads_.erase(e.cdevice.which);
             break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            input.NoteActivity();  // a press and release inside one frame still counts
+            break;
         default:
             break;
     }
@@ -127,6 +131,14 @@ void SdlInput::FinishFrame(Input& input) {
         if (std::abs(v) > std::abs(stickY)) stickY = v;
         boost = boost || SDL_GameControllerGetButton(p, SDL_CONTROLLER_BUTTON_A);
         handbrake = handbrake || SDL_GameControllerGetButton(p, SDL_CONTROLLER_BUTTON_B);
+        // Any held button or tilted stick is the player at the pad, driving or not.
+        for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+            if (SDL_GameControllerGetButton(p, static_cast<SDL_GameControllerButton>(b)))
+                input.NoteActivity();
+        for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) {
+            Sint16 raw = SDL_GameControllerGetAxis(p, static_cast<SDL_GameControllerAxis>(a));
+            if (StickValue(raw) != 0) input.NoteActivity();
+        }
     }
     input.UpdateDrivingFromKeys(throttle, brake, steer, boost, handbrake);
     auto key = [&](const char* a, const char* b) {

@@ -53,11 +53,11 @@ std::string Car(const std::string& name, bool spoilers, bool scoops) {
            hidden("K", 3, -1) + ", " + hidden("P", 3, 0) + "]}";
 }
 
-// The managers with small tables: paints 0..3 (item 3 costs 5 diamonds), tyres, rims 0..2,
+// The managers with small tables: paints 0..3 (item 3 costs 500), tyres, rims 0..2,
 // vinyls 0..1, spoilers 0..3, scoops 0..2, plates 0..2; item 1 costs 100 cash in every table.
 const char* kManagers = R"({"name": "Managers", "components": [
   {"type": "PaintManager", "fields": {"BodyPaint": [[1,1,1,1], [1,0,0,1], [0,1,0,1], [0,0,1,1]],
-   "price": [0, 100, 200, 5], "diamondItems": [3], "metallicPaints": [2]}},
+   "price": [0, 100, 200, 500], "metallicPaints": [2]}},
   {"type": "WheelsManager", "fields": {"baseMap": ["t0.png", "t1.png", "t2.png"], "price": [0, 100, 200]}},
   {"type": "RimsManager", "fields": {"price": [0, 100, 200]}},
   {"type": "VinylManager", "fields": {"vinylMap": ["v0.png", "v1.png"], "price": [50, 100]}},
@@ -422,26 +422,27 @@ TEST_F(CustomizationTest, WithNeitherGarageNorGameplayEveryReadLeavesTheCarAsItI
     EXPECT_EQ(Shown("A", "P", 3), "100");
 }
 
-TEST_F(CustomizationTest, TooLittleOfEitherCurrencySpendsNothing) {
-    game.store().WriteInt("CashValue", 50000);
-    game.store().WriteInt("DiamondValue", 4);
+// Items are paid in cash alone: diamonds, however many, neither buy one nor are spent on one.
+TEST_F(CustomizationTest, TooLittleCashSpendsNothingAndDiamondsAreNeverSpent) {
+    game.store().WriteInt("CashValue", 499);
+    game.store().WriteInt("DiamondValue", 5000);
     OpenGarage();
-    screen().SetBodyPaint(3);  // 5 diamonds
-    EXPECT_EQ(at("UI/BodyPaint/Price").GetComponent<Text>()->text, "Price: 5 diamonds");
+    screen().SetBodyPaint(3);
+    EXPECT_EQ(at("UI/BodyPaint/Price").GetComponent<Text>()->text, "Price: 500");
     screen().BuyBodyPaint();
-    EXPECT_EQ(game.store().ReadInt("DiamondValue"), 4);
-    EXPECT_EQ(cash(), 50000);
+    EXPECT_EQ(game.store().ReadInt("DiamondValue"), 5000);
+    EXPECT_EQ(cash(), 499);
     EXPECT_FALSE(game.store().Contains("3BodyPaintLockedIndex"));
-    game.store().WriteInt("DiamondValue", 5);
+    game.store().WriteInt("CashValue", 50000);
     screen().BuyBodyPaint();
-    EXPECT_EQ(game.store().ReadInt("DiamondValue"), 0);
-    EXPECT_EQ(cash(), 50000);
+    EXPECT_EQ(game.store().ReadInt("DiamondValue"), 5000);
+    EXPECT_EQ(cash(), 49500);
     EXPECT_EQ(game.store().ReadInt("0BodyPaint"), 3);
     // A negative price in the scene data is no way to earn money.
     PaintManager::instance->price[1] = -100;
     screen().SetBodyPaint(1);
     screen().BuyBodyPaint();
-    EXPECT_EQ(cash(), 50000);
+    EXPECT_EQ(cash(), 49500);
     EXPECT_FALSE(game.store().Contains("1BodyPaintLockedIndex"));
 }
 
