@@ -68,8 +68,15 @@ int RunWindowed(std::unique_ptr<Game>& owner, const RunOptions& o,
     constexpr int kBenchWarmup = 30, kBenchFrames = 300;
     std::vector<double> times;
     double layers = 0;
+    bool shownFullscreen = window->Fullscreen();
     for (int frameIndex = 0;; ++frameIndex) {
         if (!window->PollEvents(engine.input)) return 0;
+        // F11 at the window, or the game's setting: whichever changed since the last frame.
+        if (window->Fullscreen() != shownFullscreen)
+            engine.fullscreen = window->Fullscreen();
+        else if (engine.fullscreen != shownFullscreen)
+            window->SetFullscreen(engine.fullscreen);
+        shownFullscreen = engine.fullscreen = window->Fullscreen();
         window->AllowScreenSleep(!engine.screenNeverSleeps);
         engine.screenSize = glm::vec2(window->Size());
 

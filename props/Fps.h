@@ -10,7 +10,8 @@ namespace sc {
 class Text;
 
 // A frame-rate label: "FPS: 60" in the Text on its object, measured every 0.1 s of game time (so
-// it holds still while the game is paused) from the last frame's real duration.
+// it holds still while the game is paused) from the last frame's real duration; empty while
+// the player has the label turned off.
 class Fps : public Component {
   public:
     float count = 0;  // frames per second, last measured

@@ -100,3 +100,22 @@ custom custom_vinyls SkinBtn Canvas/SkinScreen/Items/Item1
 custom custom_spoilers SpoilerBtn Canvas/SpoilerScreen/Items/Item3
 custom custom_scoops SkooperBtn Canvas/SkooperScreen/Items/Item1
 custom custom_plates LiscenceBtn Canvas/LiscenceScreen/Items/Item2
+# The settings screen's pages from the menu (the binding prompt refusing a key another action
+# holds), its buttons on the city's pause panel, and the three camera views on a stunt course.
+S=Persistent/SettingsScreen/Panel/Box
+open='frames 2\nset @AdsManager disableAds true\npress Canvas/DailyPanel/Box/Close\nwait 0.5\npress Canvas/SettingsButtons/Settings\n'
+printf "${open}wait 10\n" > "$TMP/settings_sound.txt"
+printf "${open}press $S/Tab1\npress $S/Controls/Bind1_0\nkey W down\nframes 1\nkey W up\nwait 10\n" > "$TMP/settings_controls.txt"
+printf "${open}press $S/Tab2\nwait 10\n" > "$TMP/settings_keys_pad.txt"
+printf "${open}press $S/Tab3\nwait 10\n" > "$TMP/settings_graphics.txt"
+for page in sound controls keys_pad graphics; do
+  shot "settings_$page" 1.2 --scene MainMenu --script "$TMP/settings_$page.txt"
+done
+printf 'wait 0.3\nset @AdsManager disableAds true\npress Hud/PauseBtn\nwait 10\n' > "$TMP/settings_pause.txt"
+shot settings_pause 1.5 --scene CityGameplay --script "$TMP/settings_pause.txt"
+for view in 0 1 2; do
+  printf "wait 0.3\nset @AdsManager disableAds true\nset \"Main Camera\" FollowCamera view $view\nkey W down\nwait 20\n" > "$TMP/view$view.txt"
+done
+shot view_chase 3.2 --scene StuntsGameplay --script "$TMP/view0.txt"
+shot view_far 3.2 --scene StuntsGameplay --script "$TMP/view1.txt"
+shot view_bonnet 3.2 --scene StuntsGameplay --script "$TMP/view2.txt"

@@ -169,6 +169,8 @@ TEST_F(AdTimersTest, KeysPadsAndThePointerCountAsTouches) {
         {"a stick tilted", [](Input& i) { i.UpdateDrivingFromKeys(0, 0, -0.4f, false, false); },
          [](Input& i) { i.UpdateDrivingFromKeys(0, 0, 0, false, false); }},
         {"a gamepad button", [](Input& i) { i.NoteActivity(); }, {}},
+        {"a pad control held", [](Input& i) { i.SetPad("Y", 1); },
+         [](Input& i) { i.SetPad("Y", 0); }},
         {"a finger on a touch screen",
          [](Input& i) {
              i.fingers.push_back({200, 600});
@@ -196,6 +198,14 @@ TEST_F(AdTimersTest, KeysPadsAndThePointerCountAsTouches) {
         game.Run(0.2);
         EXPECT_TRUE(requested());
     }
+
+    // The auto throttle drives with nobody at the keys: that is idle.
+    in.autoThrottle = true;
+    in.UpdateDrivingFromKeys(0, 0, 0, false, false);
+    ASSERT_EQ(in.driving.throttle, 1);
+    touch().StartTouchAdTimer();
+    game.Run(20.1);
+    EXPECT_TRUE(requested());
 }
 
 TEST_F(AdTimersTest, PausedIdleTimeKeepsItsValueAndARestartBeginsFromZero) {
