@@ -7,6 +7,8 @@
 #include "modes/GameplayManager.h"
 #include "modes/GlassObjectTrigger.h"
 #include "modes/LevelReplay.h"
+#include "modes/LevelResults.h"
+#include "modes/LevelStars.h"
 #include "modes/ParkingFinishPoint.h"
 #include "modes/ParkingGameplay.h"
 #include "modes/ParkingLevel.h"
@@ -36,6 +38,8 @@ inline void RegisterModesComponents(Registry& r) {
     r.Add<ParkingFinishPoint>();
     r.Add<ParkingObstacle>();
     r.Add<LevelReplay>();
+    r.Add<LevelResults>();
+    r.Add<LevelStars>();
     r.Add<StuntsGameplay>();
     r.Add<StuntLevel>();
     r.Add<StuntsCheckpoint>();

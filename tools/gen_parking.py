@@ -12,6 +12,19 @@ import json, math, os, sys
 ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..')
 Y = 0.55  # the car's start height over the lot
 
+# The autopilot's time on each level, the slowest of the six cars (game seconds from the start
+# marker to the bay, measured with `autopilot`; see the README). Three stars ask for a time
+# within 10 % of it, two within 50 %; any finish earns one.
+AUTOPILOT_SECONDS = [14.0, 17.6, 21.2, 31.8, 20.2, 31.8, 22.1, 23.1]
+
+
+def star_times(index):
+    def half_up(s):
+        return math.ceil(s * 2) / 2
+    a = AUTOPILOT_SECONDS[index]
+    return {'type': 'LevelStars', 'fields': {'threeStarSeconds': half_up(a * 1.1),
+                                              'twoStarSeconds': half_up(a * 1.5)}}
+
 
 def r3(v):
     return [round(x, 3) + 0.0 for x in v]
@@ -57,7 +70,8 @@ class Level:
     def level(self, index):
         return {'name': 'Level%d' % index, 'active': False, 'components': [
             {'type': 'ParkingLevel', 'fields': {'_startPosition': './Start'}},
-            {'type': 'Waypoints', 'fields': {'points': self.points}}], 'children': self.children}
+            {'type': 'Waypoints', 'fields': {'points': self.points}},
+            star_times(index)], 'children': self.children}
 
 
 def levels():

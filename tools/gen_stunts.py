@@ -20,6 +20,19 @@ TURN_WIDTH = ROAD_WIDTH
 TURN_SEGMENTS = 36
 TURN_BANK = 14.0     # degrees at the middle of a turn, none where it meets the road
 
+# The autopilot's time on each course, the slowest of the six cars (game seconds from the start
+# marker to the finish, measured with `autopilot`; see the README). Three stars ask for a time
+# within 10 % of it, two within 50 %; any finish earns one.
+AUTOPILOT_SECONDS = [16.2, 22.8, 37.0, 40.7, 43.4, 50.0, 57.2, 60.4]
+
+
+def star_times(index):
+    def half_up(s):
+        return math.ceil(s * 2) / 2
+    a = AUTOPILOT_SECONDS[index]
+    return {'type': 'LevelStars', 'fields': {'threeStarSeconds': half_up(a * 1.1),
+                                              'twoStarSeconds': half_up(a * 1.5)}}
+
 
 def r3(v):
     return [round(x, 3) + 0.0 for x in v]
@@ -212,7 +225,8 @@ class Course:
             {'type': 'StuntLevel', 'fields': {'_startPosition': './Start',
                                               '_checkpoints': self.checkpoints}},
             {'type': 'Waypoints', 'fields': {'points': self.points, 'boost': self.boost,
-                                             'handbrake': [], 'straight': self.straight}}],
+                                             'handbrake': [], 'straight': self.straight}},
+            star_times(index)],
             'children': self.children}
 
 
