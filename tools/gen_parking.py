@@ -15,7 +15,7 @@ Y = 0.55  # the car's start height over the lot
 # The autopilot's time on each level, the slowest of the six cars (game seconds from the start
 # marker to the bay, measured with `autopilot`; see the README). Three stars ask for a time
 # within 10 % of it, two within 50 %; any finish earns one.
-AUTOPILOT_SECONDS = [14.0, 17.6, 21.2, 31.8, 20.2, 31.8, 22.1, 23.1]
+AUTOPILOT_SECONDS = [12.66, 16.28, 19.82, 30.42, 18.82, 30.42, 20.74, 21.72]
 
 
 def star_times(index):

@@ -23,7 +23,7 @@ TURN_BANK = 14.0     # degrees at the middle of a turn, none where it meets the 
 # The autopilot's time on each course, the slowest of the six cars (game seconds from the start
 # marker to the finish, measured with `autopilot`; see the README). Three stars ask for a time
 # within 10 % of it, two within 50 %; any finish earns one.
-AUTOPILOT_SECONDS = [16.2, 22.8, 37.0, 40.7, 43.4, 50.0, 57.2, 60.4]
+AUTOPILOT_SECONDS = [14.98, 21.68, 35.86, 39.98, 42.12, 48.84, 56.06, 59.68]
 
 
 def star_times(index):
