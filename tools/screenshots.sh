@@ -24,6 +24,11 @@ shot splash 2.0
 shot menu 1.5 --scene MainMenu --script "$TMP/menu.txt"
 shot menu_1080p 1.5 --scene MainMenu --size 1920x1080
 shot menu_levels 1.0 --scene MainMenu --script "$TMP/levels.txt"
+# The level results: stars kept on the first courses, then course 0 driven to its completed panel.
+printf 'store int StuntsLevelUnlocked_1 1\nstore int StuntsLevelUnlocked_2 1\nstore int StuntsLevelUnlocked_3 1\nstore int StuntsStars_0 3\nstore int StuntsStars_1 2\nstore int StuntsStars_2 1\nframes 2\npress Canvas/DailyPanel/Box/Close\npress Canvas/Modes/Carousel/Content/Stunts\nwait 10\n' > "$TMP/results-levels.txt"
+shot results_levels 1.0 --scene MainMenu --script "$TMP/results-levels.txt"
+printf 'wait 0.3\nset @AdsManager disableAds true\nautopilot\nwait 100\n' > "$TMP/results.txt"
+shot results_stars 17 --scene StuntsGameplay --script "$TMP/results.txt"
 shot loading 1.6 --scene MainMenu --script "$TMP/loading.txt"
 shot drive 3.6 --scene DriveDemo --script "$TMP/drive.txt"
 shot garage 3.0 --scene Garage --script "$TMP/garage.txt"
