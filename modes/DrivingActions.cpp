@@ -18,6 +18,32 @@ namespace sc {
 
 namespace {
 constexpr float kLift = 1.0f;  // m above where it stood, so it drops onto its wheels
+
+// The driving mode's controller on `o`, handed to `f` as its own type.
+template <class Object, class F>
+void WithMode(Object& o, F&& f) {
+    if (auto* m = o.template GetComponent<GameplayManager>())
+        f(*m);
+    else if (auto* s = o.template GetComponent<StuntsGameplay>())
+        f(*s);
+    else if (auto* p = o.template GetComponent<ParkingGameplay>())
+        f(*p);
+}
+
+// Whether the run has ended (failed or completed): free drive never does.
+bool RunOver(const GameplayManager&) {
+    return false;
+}
+bool RunOver(const StuntsGameplay& m) {
+    return m.failed() || m.completed();
+}
+bool RunOver(const ParkingGameplay& m) {
+    return m.completed();
+}
+
+bool Paused(const auto& mode) {
+    return mode._pauseScreen && mode._pauseScreen->activeInHierarchy();
+}
 }  // namespace
 
 void DrivingActions::PutBackOnWheels(GameObject& car) {
@@ -29,11 +55,12 @@ void DrivingActions::PutBackOnWheels(GameObject& car) {
     if (glm::length(f) < 1e-3f) f = {0, 0, 1};
     t.SetPosition(t.position() + glm::vec3(0, kLift, 0));
     t.SetRotation(Transform::LookRotation(glm::normalize(f)));
-    if (Rigidbody* rb = car.GetComponent<Rigidbody>()) {
+    if (CarController* cc = car.GetComponent<CarController>()) {
+        cc->ResetMotion();  // stills its body too
+    } else if (Rigidbody* rb = car.GetComponent<Rigidbody>()) {
         rb->SetVelocity(glm::vec3(0));
         rb->SetAngularVelocity(glm::vec3(0));
     }
-    if (CarController* cc = car.GetComponent<CarController>()) cc->ResetMotion();
 }
 
 FollowCamera* DrivingActions::Camera() const {
@@ -48,14 +75,9 @@ void DrivingActions::Start() {
 }
 
 bool DrivingActions::PanelUp() const {
-    const GameObject& o = gameObject();
-    auto up = [](const Ref<GameObject>& p) { return p && p->activeInHierarchy(); };
-    if (const auto* m = o.GetComponent<GameplayManager>()) return up(m->_pauseScreen);
-    if (const auto* m = o.GetComponent<StuntsGameplay>())
-        return up(m->_pauseScreen) || m->failed() || m->completed();
-    if (const auto* m = o.GetComponent<ParkingGameplay>())
-        return up(m->_pauseScreen) || m->completed();
-    return false;
+    bool up = false;
+    WithMode(gameObject(), [&](const auto& m) { up = Paused(m) || RunOver(m); });
+    return up;
 }
 
 void DrivingActions::Update() {
@@ -85,36 +107,19 @@ float DrivingActions::cooldownLeft() const {
 
 bool DrivingActions::ResetCar() {
     if (cooldownLeft() > 0) return false;
-    GameObject& o = gameObject();
     bool done = false;
-    if (auto* m = o.GetComponent<GameplayManager>())
-        done = m->ResetCar();
-    else if (auto* s = o.GetComponent<StuntsGameplay>())
-        done = s->ResetCar();
-    else if (auto* p = o.GetComponent<ParkingGameplay>())
-        done = p->ResetCar();
+    WithMode(gameObject(), [&](auto& m) { done = m.ResetCar(); });
     if (done) lastReset_ = engine().time.time;
     return done;
 }
 
 void DrivingActions::TogglePause() {
-    GameObject& o = gameObject();
-    if (auto* m = o.GetComponent<GameplayManager>()) {
-        if (m->_pauseScreen && m->_pauseScreen->activeInHierarchy())
-            m->ResumeBtn();
-        else
-            m->PauseBtn();
-    } else if (auto* s = o.GetComponent<StuntsGameplay>()) {
-        if (s->_pauseScreen && s->_pauseScreen->activeInHierarchy())
-            s->ResumeBtn();
-        else if (!s->failed() && !s->completed())
-            s->PauseBtn();
-    } else if (auto* p = o.GetComponent<ParkingGameplay>()) {
-        if (p->_pauseScreen && p->_pauseScreen->activeInHierarchy())
-            p->ResumeBtn();
-        else if (!p->completed())
-            p->PauseBtn();
-    }
+    WithMode(gameObject(), [](auto& m) {
+        if (Paused(m))
+            m.ResumeBtn();
+        else if (!RunOver(m))
+            m.PauseBtn();
+    });
 }
 
 }  // namespace sc

@@ -200,6 +200,7 @@ class Engine {
 
     void AddSystem(EngineSystem* system) { systems_.push_back(system); }
     void FieldsWritten(Component& c) {
+        c.OnFieldsWritten();
         for (EngineSystem* s : systems_) s->OnFieldsWritten(c);
     }
     void RemoveSystem(EngineSystem* system);

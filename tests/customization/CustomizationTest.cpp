@@ -252,8 +252,8 @@ TEST_F(CustomizationTest, AStoredIndexOutsideTheTablesShowsTheDefaultAndIsKept) 
         OpenGarage();
         screen().ReadLiscenceData();
         EXPECT_EQ(body("Cars/A").color, (Color{0.5f, 0.5f, 0.5f, 1}));  // the default colour
-        EXPECT_TRUE(body("Cars/A").baseMap.empty());                    // no vinyl
-        EXPECT_EQ(at("Cars/A/W0/Tyre").GetComponent<MeshRenderer>()->baseMap.path, "t0.png");
+        EXPECT_TRUE(body("Cars/A").baseMap().empty());                  // no vinyl
+        EXPECT_EQ(at("Cars/A/W0/Tyre").GetComponent<MeshRenderer>()->baseMap().path, "t0.png");
         EXPECT_EQ(Rims("Cars/A"), "100 100 100 100");
         EXPECT_EQ(Shown("Cars/A", "S", 4), "0000");
         EXPECT_EQ(Shown("Cars/A", "K", 3), "000");
@@ -269,7 +269,7 @@ TEST_F(CustomizationTest, AVinylTintsTheBodyWithPaintZeroAndRemovingItBringsTheS
     game.store().WriteInt("1VinylTextureValue", 1);
     OpenGarage();
     EXPECT_EQ(body("Cars/A").color, (Color{1, 1, 1, 1}));
-    EXPECT_EQ(body("Cars/A").baseMap.path, "v0.png");
+    EXPECT_EQ(body("Cars/A").baseMap().path, "v0.png");
     // A paint saved under a vinyl is stored and shows once the vinyl goes.
     screen().SetBodyPaint(2);
     screen().SaveBodyPaint();
@@ -278,7 +278,7 @@ TEST_F(CustomizationTest, AVinylTintsTheBodyWithPaintZeroAndRemovingItBringsTheS
     EXPECT_EQ(body("Cars/A").color, (Color{1, 1, 1, 1}));
     screen().RemoveVinyl();
     EXPECT_FALSE(game.store().Contains("0VinylTextureValue"));
-    EXPECT_TRUE(body("Cars/A").baseMap.empty());
+    EXPECT_TRUE(body("Cars/A").baseMap().empty());
     EXPECT_EQ(body("Cars/A").color, (Color{0, 1, 0, 1}));
     EXPECT_EQ(body("Cars/A").metallic, 1.0f);  // paint 2 is metallic
     // With no paint saved, removing shows the default colour; car 1 keeps its vinyl key.
@@ -342,7 +342,8 @@ TEST_F(CustomizationTest, TheTyreTextureIsOneSharedLookThatTheLastReadOrPreviewS
     auto tyre = [&](const char* car) {
         return at(std::string("Cars/") + car + "/W3/Tyre")
             .GetComponent<MeshRenderer>()
-            ->baseMap.path;
+            ->baseMap()
+            .path;
     };
     EXPECT_EQ(tyre("A"), "t0.png");
     screen().SetWheel(1);
@@ -380,7 +381,7 @@ TEST_F(CustomizationTest, AGameplayCarGetsItsSavedLookWhenEnabledExceptThePlate)
     EXPECT_TRUE(shown("Play/B"));
     EXPECT_EQ(body("Play/B").color, (Color{0, 1, 0, 1}));
     EXPECT_EQ(Rims("Play/B"), "010 010 010 010");
-    EXPECT_EQ(at("Play/B/W0/Tyre").GetComponent<MeshRenderer>()->baseMap.path, "t2.png");
+    EXPECT_EQ(at("Play/B/W0/Tyre").GetComponent<MeshRenderer>()->baseMap().path, "t2.png");
     EXPECT_EQ(Shown("Play/B", "S", 4), "0000");
     EXPECT_EQ(Shown("Play/B", "P", 3), "100");
     EXPECT_EQ(body("Play/A").color, (Color{1, 1, 1, 1}));  // untouched template

@@ -1,24 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "modes/DrivingActions.h"
 #include "modes/StuntsGameplay.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
-#include "platform/store/SaveStore.h"
 #include "platform/vehicle/FollowCamera.h"
-#include "tests/TestRegistry.h"
+#include "tests/app/RealGame.h"
 
 namespace sc {
 namespace {
 
 // The real stunt scene, course 0, the car on its start and the keys pressed as a player does.
-class DrivingActionsTest : public ::testing::Test {
+class DrivingActionsTest : public ::testing::Test, protected test::RealGame {
   protected:
     void SetUp() override {
-        Log::Clear();
         engine.LoadScene("StuntsGameplay");
         engine.Tick(0);
         game = static_cast<StuntsGameplay*>(engine.FindComponent("StuntsGameplay"));
@@ -44,17 +39,6 @@ class DrivingActionsTest : public ::testing::Test {
     }
     float FromStart() const { return glm::length(car->transform().position() - start); }
 
-    Engine engine{test::TestRegistry(), [] {
-                      Engine::Options o;
-                      o.assets = STUNTCITY_SOURCE_ASSETS;
-                      o.seed = 3;
-                      return o;
-                  }()};
-    std::unique_ptr<SaveStore> store = [this] {
-        auto s = SaveStore::InMemory();
-        engine.services().store = s.get();
-        return s;
-    }();
     Physics physics{engine};
     StuntsGameplay* game = nullptr;
     DrivingActions* actions = nullptr;
