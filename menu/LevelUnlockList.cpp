@@ -2,8 +2,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/store/SaveStore.h"
 #include "platform/core/Log.h"
+#include "platform/store/SaveStore.h"
 #include "profile/LevelRecords.h"
 #include "profile/SaveKeys.h"
 

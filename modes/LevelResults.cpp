@@ -59,8 +59,8 @@ void LevelResults::FinishRun(int hits) {
     if (Text* t = bestText.get()) t->text = "BEST  " + level_records::FormatTime(kept.bestMs);
     if (Text* t = starsText.get()) t->text = level_records::StarsText(earnedStars);
     if (Text* t = hitsText.get())
-        t->text = hits > 0 ? "Hit " + std::to_string(hits) + (hits == 1 ? " obstacle" : " obstacles") +
-                                 ": one star less"
+        t->text = hits > 0 ? "Hit " + std::to_string(hits) +
+                                 (hits == 1 ? " obstacle" : " obstacles") + ": one star less"
                            : "";
     if (GameObject* mark = newBestMark.get()) mark->SetActive(newBest);
 }

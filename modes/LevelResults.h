@@ -25,7 +25,7 @@ class LevelResults : public Component {
     Ref<Text> timeText;
     Ref<Text> bestText;
     Ref<Text> starsText;
-    Ref<Text> hitsText;          // the star a hit cost, when it did
+    Ref<Text> hitsText;           // the star a hit cost, when it did
     Ref<GameObject> newBestMark;  // shown when the finish is the level's quickest
     // The attempt so far, and what its finish earned (0 before the finish).
     float runSeconds = 0;

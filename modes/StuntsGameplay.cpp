@@ -71,7 +71,8 @@ void StuntsGameplay::OnEnable() {
         }
     }
 
-    if (level_ + 1 == static_cast<int>(_stuntsLevels.size())) Dim(_nextBtn.get(), _nextBtnText.get());
+    if (level_ + 1 == static_cast<int>(_stuntsLevels.size()))
+        Dim(_nextBtn.get(), _nextBtnText.get());
     // A failed run may skip on only to a course already open.
     const bool nextOpen = level_ + 1 < static_cast<int>(_stuntsLevels.size()) &&
                           keys::IsSet(ReadStored(engine(), keys::StuntsLevelUnlocked(level_ + 1)));

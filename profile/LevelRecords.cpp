@@ -24,10 +24,10 @@ int ReadChecked(const SaveStore& store, const std::string& key, int most, std::s
     if (v >= 1 && v <= most) return v;
     if (error) {
         if (!error->empty()) *error += "; ";
-        *error += "\"" + key + "\" holds " +
-                  (v == kNotANumber ? "\"" + store.ReadText(key) + "\" (a text)"
-                                    : std::to_string(v)) +
-                  ", not a value from 1 to " + std::to_string(most);
+        *error +=
+            "\"" + key + "\" holds " +
+            (v == kNotANumber ? "\"" + store.ReadText(key) + "\" (a text)" : std::to_string(v)) +
+            ", not a value from 1 to " + std::to_string(most);
     }
     return -1;
 }

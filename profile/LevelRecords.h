@@ -23,8 +23,7 @@ struct Record {
 // The level's record. A stored value that is no time or star count (a text, not above 0, out of
 // range) reads as none, and `error`, when given, names the key and what it holds; the store keeps
 // the value until a finish writes a sound one in its place.
-Record Read(const SaveStore& store, std::string_view mode, int level,
-            std::string* error = nullptr);
+Record Read(const SaveStore& store, std::string_view mode, int level, std::string* error = nullptr);
 
 struct Outcome {
     bool newBest = false;  // this finish is the level's quickest (or its first)

@@ -19,8 +19,8 @@ TEST(LevelRecords, StarsComeFromTheLevelsTimesAndAHitCostsOne) {
     };
     // Star times 18 s and 24.5 s.
     const Case cases[] = {
-        {15.0, 0, 3}, {18.0, 0, 3},  {18.02, 0, 2}, {24.5, 0, 2},  {24.52, 0, 1},
-        {600, 0, 1},  {15.0, 1, 2},  {15.0, 7, 2},  {20.0, 1, 1},  {90.0, 3, 1},
+        {15.0, 0, 3}, {18.0, 0, 3}, {18.02, 0, 2}, {24.5, 0, 2}, {24.52, 0, 1},
+        {600, 0, 1},  {15.0, 1, 2}, {15.0, 7, 2},  {20.0, 1, 1}, {90.0, 3, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(lr::StarsFor(c.seconds, 18.0f, 24.5f, c.hits), c.stars)
