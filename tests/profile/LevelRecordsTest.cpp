@@ -5,6 +5,8 @@
 #include "platform/core/Log.h"
 #include "platform/store/SaveStore.h"
 #include "profile/LevelRecords.h"
+#include "profile/LevelRecordsWatch.h"
+#include "tests/app/TestGame.h"
 
 namespace sc {
 namespace {
@@ -120,6 +122,26 @@ TEST(LevelRecords, TimesReadAsMinutesSecondsAndHundredths) {
     EXPECT_EQ(lr::FormatTime(59995), "1:00.00");
     EXPECT_EQ(lr::FormatTime(60404), "1:00.40");
     EXPECT_EQ(lr::FormatTime(754321), "12:34.32");
+}
+
+TEST(LevelRecords, TheWatchLetsResultsImproveAndReportsAnyOtherChange) {
+    test::TestGame game;
+    SaveStore& store = game.store();
+    store.WriteInt("ParkingBestTime_3", 20000);
+    store.WriteInt("ParkingStars_3", 2);
+    LevelRecordsWatch watch(game.engine());
+    EXPECT_EQ(watch.Check(game.engine()), "");
+    lr::Keep(store, "Parking", 3, 19000, 3);
+    lr::Keep(store, "Stunts", 0, 15000, 1);
+    EXPECT_EQ(watch.Check(game.engine()), "") << "quicker, more stars, a first finish";
+
+    store.WriteInt("ParkingBestTime_3", 25000);
+    EXPECT_NE(watch.Check(game.engine()).find("Parking level 3: best time went from 19000 ms"),
+              std::string::npos);
+    store.WriteInt("StuntsStars_0", 0);
+    const std::string broken = watch.Check(game.engine());
+    EXPECT_NE(broken.find("\"StuntsStars_0\" holds 0"), std::string::npos) << broken;
+    EXPECT_NE(broken.find("Stunts level 0: stars went from 1 to 0"), std::string::npos) << broken;
 }
 
 }  // namespace
