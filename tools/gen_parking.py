@@ -178,6 +178,10 @@ def main():
     with open(path) as f:
         scene = json.load(f)
     next(o for o in scene['objects'] if o.get('name') == 'Levels')['children'] = levels()
+    scene.pop('comment', None)
+    scene = dict(comment='The parking levels: each Level is one lot with its bay; ParkingGameplay '
+                         'activates the one stored under SelectedParkingLevel. The Levels are '
+                         'written by tools/gen_parking.py.', **scene)
     with open(path, 'w') as f:
         json.dump(scene, f, indent=2)
         f.write('\n')

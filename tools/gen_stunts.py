@@ -68,7 +68,9 @@ def turn_prefab(right):
                                 [TURN_WIDTH, 0.4, TURN_RADIUS * step * 1.08], color))
     children.append({'name': 'Exit', 'transform': {
         'position': [side * TURN_RADIUS, 0, TURN_RADIUS], 'rotation': [0, side * 90, 0]}})
-    return {'name': 'TurnRight' if right else 'TurnLeft', 'children': children}
+    return {'comment': 'Written by tools/gen_stunts.py (then scenefmt); edit the generator, not '
+                       'this file.',
+            'name': 'TurnRight' if right else 'TurnLeft', 'children': children}
 
 
 class Course:
@@ -436,7 +438,10 @@ def main():
         scene = json.load(f)
     levels = next(o for o in scene['objects'] if o.get('name') == 'Levels')
     levels['children'] = courses()
-    write(scene_path, scene)
+    scene['comment'] = ('The stunt courses: each Level is one course made of Stunts/ prefab pieces; '
+                        'StuntsGameplay activates the one stored under SelectedStuntLevel and the '
+                        'car under SelectedCar. The Levels are written by tools/gen_stunts.py.')
+    write(scene_path, dict(comment=scene.pop('comment'), **scene))
 
 
 if __name__ == '__main__':
