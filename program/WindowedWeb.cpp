@@ -39,8 +39,8 @@ struct PageLoop {
     render::FrameData frame;
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
     bool ended = false;
-    bool shownFullscreen = false;  // the browser's full screen at the last frame
-    bool inGesture = false;        // the frame runs inside the player's tap, click or key
+    bool shownFullscreen = false;         // the browser's full screen at the last frame
+    bool inGesture = false;               // the frame runs inside the player's tap, click or key
     double firstFrameMs = 0, menuMs = 0;  // since the page opened
 };
 
