@@ -128,7 +128,7 @@ EM_JS(void, JsRequestFullscreen, (int on), {
 });
 // clang-format on
 
-// The game's setting asks for full screen and the browser's own (Escape, the page's button, a
+// The game's setting asks for full screen and the browser's own (Escape, its own controls, a
 // refusal) has the last word: a changed setting is asked for only inside a gesture, anything
 // else takes the browser's state into the setting.
 void SyncFullscreen(PageLoop& p, Engine& engine) {
