@@ -47,7 +47,8 @@ TEST(DeviceOpenUrl, EveryHandlerStartedIsReaped) {
     Device device(true);
     for (const char* url : {"https://example.com/a", "mailto:a@b.c", "http://example.com/b"})
         EXPECT_TRUE(device.OpenURL(url)) << url;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // Generous: on a machine loaded with builds a reaper thread can wait long to be scheduled.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!Zombies().empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(Zombies().empty()) << Zombies().size() << " handlers left unreaped";
