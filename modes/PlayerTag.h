@@ -5,12 +5,18 @@
 
 namespace sc {
 
-// Whether a collider belongs to the driven car. A car's colliders sit on child objects (hull,
-// cabin) under the tagged root that carries its body, so the body's object counts as well.
-inline bool IsPlayerCollider(const Collider& other) {
-    if (other.gameObject().CompareTag("Player")) return true;
+// The driven car behind a collider, or null. A car's colliders sit on child objects (hull, cabin)
+// under the tagged root that carries its body, so the body's object counts as well.
+inline GameObject* PlayerCarBehind(const Collider& other) {
+    GameObject& own = other.gameObject();
+    if (own.CompareTag("Player")) return &own;
     const Rigidbody* body = other.attachedRigidbody();
-    return body && body->gameObject().CompareTag("Player");
+    if (body && body->gameObject().CompareTag("Player")) return &body->gameObject();
+    return nullptr;
+}
+
+inline bool IsPlayerCollider(const Collider& other) {
+    return PlayerCarBehind(other) != nullptr;
 }
 
 }  // namespace sc
