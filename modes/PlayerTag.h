@@ -19,4 +19,15 @@ inline bool IsPlayerCollider(const Collider& other) {
     return PlayerCarBehind(other) != nullptr;
 }
 
+// Whether the car's first collider is entering the once-only volume `self` (a finish gate, a
+// fail drop): the hull and cabin enter together, so the volume's own collider goes off at the
+// first.
+inline bool PlayerEntersOnce(Component& self, const Collider& other) {
+    if (!IsPlayerCollider(other)) return false;
+    Collider* own = self.gameObject().GetComponent<Collider>();
+    if (own && !own->enabled()) return false;
+    if (own) own->SetEnabled(false);
+    return true;
+}
+
 }  // namespace sc

@@ -4,7 +4,6 @@
 #include "modes/StuntsGameplay.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/physics/Collider.h"
 
 namespace sc {
 
@@ -13,11 +12,7 @@ void StuntsFinishPoint::Awake() {
 }
 
 void StuntsFinishPoint::OnTriggerEnter(Collider& other) {
-    if (!IsPlayerCollider(other)) return;
-    Collider* own = gameObject().GetComponent<Collider>();
-    // The car's hull and cabin enter together; the first one counts.
-    if (own && !own->enabled()) return;
-    if (own) own->SetEnabled(false);
+    if (!PlayerEntersOnce(*this, other)) return;
     if (StuntsGameplay* g = _stuntsGameplay.get()) g->CompleteLevel();
 }
 
