@@ -139,8 +139,14 @@ class Engine {
     // Finds an object by path from a root of any loaded scene (active scene first).
     GameObject* Find(std::string_view path) const;
     // The active, enabled component of that registered type: one in the active scene before one
-    // in the long-lived scene, else the one enabled first.
+    // in the long-lived scene, else the one enabled first. Null for a name nothing registered.
     Component* FindComponent(std::string_view typeName) const;
+    // The same lookup by the registered class itself (exactly T, not a subclass).
+    template <class T>
+    T* FindComponent() const {
+        const TypeInfo* type = registry_.Of<T>();
+        return type ? static_cast<T*>(FindComponentOf(*type)) : nullptr;
+    }
 
     // Every active, enabled component that is a T (an interface like UiDrawable included). The
     // index is made on the first call and kept current from then on.
@@ -255,6 +261,7 @@ class Engine {
     };
     const ComponentIndex& IndexFor(const void* key,
                                    std::function<bool(const Component&)> matches) const;
+    Component* FindComponentOf(const TypeInfo& type) const;
     IndexMembership& MembershipOf(Component& c);
     void CompactLists();
     void QueuePoseChange(GameObject& object);
