@@ -369,6 +369,11 @@ Component* Engine::FindComponent(std::string_view typeName) const {
     return type ? FindComponentOf(*type) : nullptr;
 }
 
+Component* Engine::FindComponentOf(const std::type_info& t) const {
+    const TypeInfo* type = registry_.OfTypeId(t);
+    return type ? FindComponentOf(*type) : nullptr;
+}
+
 Component* Engine::FindComponentOf(const TypeInfo& info) const {
     const TypeInfo* type = &info;
     const ComponentIndex& index =

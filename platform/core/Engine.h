@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -144,8 +145,7 @@ class Engine {
     // The same lookup by the registered class itself (exactly T, not a subclass).
     template <class T>
     T* FindComponent() const {
-        const TypeInfo* type = registry_.Of<T>();
-        return type ? static_cast<T*>(FindComponentOf(*type)) : nullptr;
+        return static_cast<T*>(FindComponentOf(typeid(T)));
     }
 
     // Every active, enabled component that is a T (an interface like UiDrawable included). The
@@ -261,6 +261,7 @@ class Engine {
     };
     const ComponentIndex& IndexFor(const void* key,
                                    std::function<bool(const Component&)> matches) const;
+    Component* FindComponentOf(const std::type_info& type) const;
     Component* FindComponentOf(const TypeInfo& type) const;
     IndexMembership& MembershipOf(Component& c);
     void CompactLists();
