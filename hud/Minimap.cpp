@@ -249,19 +249,18 @@ void Minimap::DrawUi(render::UiPainter& painter, const render::Rect& rect, float
     const float a = glm::radians(arrowDegrees());
     const glm::vec2 fwd{std::sin(a), -std::cos(a)}, side{-fwd.y, fwd.x};
     const float size = 11 * scale;
-    const glm::vec2 arrow[4] = {mid + fwd * size, mid - fwd * size * 0.7f + side * size * 0.75f,
-                                mid - fwd * size * 0.35f,
-                                mid - fwd * size * 0.7f - side * size * 0.75f};
-    const glm::vec2 left[3] = {arrow[0], arrow[1], arrow[2]};
-    const glm::vec2 right[3] = {arrow[0], arrow[2], arrow[3]};
-    // The notched arrow is two convex halves, outlined by a larger dark copy beneath.
-    const float grow = 1.35f;
-    const glm::vec2 back[3] = {mid + fwd * size * grow,
-                               mid - fwd * size * 0.7f * grow + side * size * 0.75f * grow,
-                               mid - fwd * size * 0.7f * grow - side * size * 0.75f * grow};
-    painter.FillConvex(back, 3, {0.05f, 0.07f, 0.1f, 0.9f});
-    painter.FillConvex(left, 3, {0.3f, 0.85f, 1, 1});
-    painter.FillConvex(right, 3, {0.3f, 0.85f, 1, 1});
+    const glm::vec2 tip = mid + fwd * size, back = mid - fwd * size * 0.7f;
+    const glm::vec2 body[3] = {tip, back + side * size * 0.75f, back - side * size * 0.75f};
+    // Outlined by a larger dark copy beneath; a dark wedge cut into its back makes the notch.
+    const float grow = 1.4f;
+    const glm::vec2 outline[3] = {mid + fwd * size * grow,
+                                  mid - fwd * size * 0.7f * grow + side * size * 0.75f * grow,
+                                  mid - fwd * size * 0.7f * grow - side * size * 0.75f * grow};
+    const glm::vec2 notch[3] = {mid - fwd * size * 0.3f, back + side * size * 0.5f - fwd * 2.0f,
+                                back - side * size * 0.5f - fwd * 2.0f};
+    painter.FillConvex(outline, 3, {0.05f, 0.07f, 0.1f, 0.9f});
+    painter.FillConvex(body, 3, {0.3f, 0.85f, 1, 1});
+    painter.FillConvex(notch, 3, {0.05f, 0.07f, 0.1f, 1});
 
     painter.FrameRect(disc, {1, 1, 1, 0.85f}, 3 * scale, radius);
 }

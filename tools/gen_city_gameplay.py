@@ -141,7 +141,7 @@ def cash_counter():
     # Top right, beside the pause button; rewards rise into it.
     return obj('Cash', components=[
         rect([1, 1], [1, 1], [1, 1], [-112, -22], [236, 60]),
-        C('Image', color='#1B2D4ACC', cornerRadius=16, raycastTarget=False),
+        C('Image', color='#1B2D4AF2', cornerRadius=16, raycastTarget=False),
         C('CashCounter', amountText='./Amount', gainText='./Gain'),
     ], children=[
         obj('Coin', components=[rect([0, 0.5], [0, 0.5], [0, 0.5], [12, 0], [36, 36]),
