@@ -76,6 +76,7 @@ void Minimap::Bake() {
     }
 
     rim_.clear();
+    if (!(range > 0) || !std::isfinite(range)) return;  // no map to draw
     for (int i = 0; i < kRimSides; ++i) {
         const float a = 6.2831853f * static_cast<float>(i) / kRimSides;
         rim_.push_back(glm::vec2(std::cos(a), std::sin(a)) * range);  // anticlockwise
@@ -126,6 +127,7 @@ float Minimap::arrowDegrees() const {
 
 // Sutherland-Hodgman against the rim, which is convex and anticlockwise.
 std::vector<glm::vec2> Minimap::Clip(const std::vector<glm::vec2>& polygon) const {
+    if (rim_.empty()) return {};
     std::vector<glm::vec2> out = polygon, in;
     for (size_t e = 0; e < rim_.size() && !out.empty(); ++e) {
         const glm::vec2 e0 = rim_[e], e1 = rim_[(e + 1) % rim_.size()];
