@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "hud/DrivenCar.h"
 #include "modes/DestructionMissionSettings.h"
@@ -125,13 +126,41 @@ float Minimap::arrowDegrees() const {
     return glm::degrees(std::atan2(heading_.x, heading_.y));
 }
 
-// Sutherland-Hodgman against the rim, which is convex and anticlockwise.
+namespace {
+// How far a convex polygon comes to the map's centre: 0 when it covers it.
+float NearestToCentre(const std::vector<glm::vec2>& polygon) {
+    float nearest = std::numeric_limits<float>::infinity();
+    bool left = false, right = false;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const glm::vec2 a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+        const glm::vec2 ab = b - a;
+        const float c = Cross(ab, -a);
+        left = left || c > 0;
+        right = right || c < 0;
+        const float len2 = glm::dot(ab, ab);
+        const float t = len2 > 0 ? glm::clamp(glm::dot(-a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        nearest = std::min(nearest, glm::length(a + ab * t));
+    }
+    return left && right ? nearest : 0.0f;
+}
+}  // namespace
+
+// Sutherland-Hodgman against the rim, which is convex and anticlockwise. Most shapes lie wholly
+// outside the rim or wholly inside it, and most of the rim's edges miss the rest.
 std::vector<glm::vec2> Minimap::Clip(const std::vector<glm::vec2>& polygon) const {
-    if (rim_.empty()) return {};
+    if (rim_.empty() || polygon.size() < 3) return {};
+    if (NearestToCentre(polygon) > range) return {};
+    const float inscribed = range * std::cos(3.14159265f / kRimSides);
+    if (std::all_of(polygon.begin(), polygon.end(),
+                    [inscribed](glm::vec2 p) { return glm::length(p) <= inscribed; }))
+        return polygon;
     std::vector<glm::vec2> out = polygon, in;
     for (size_t e = 0; e < rim_.size() && !out.empty(); ++e) {
         const glm::vec2 e0 = rim_[e], e1 = rim_[(e + 1) % rim_.size()];
         const glm::vec2 edge = e1 - e0;
+        if (std::all_of(out.begin(), out.end(),
+                        [&](glm::vec2 p) { return Cross(edge, p - e0) >= 0; }))
+            continue;
         in.swap(out);
         out.clear();
         for (size_t i = 0; i < in.size(); ++i) {
