@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -32,6 +33,12 @@ class TempStore {
     TempStore(const TempStore&) = delete;
     TempStore& operator=(const TempStore&) = delete;
     sc::SaveStore& operator*() { return *store_; }
+    // The log's length now, in MB.
+    double LogMegabytes() const {
+        std::error_code ec;
+        const auto bytes = fs::file_size(dir_ / "save.db-wal", ec);
+        return ec ? 0.0 : static_cast<double>(bytes) / (1 << 20);
+    }
 
   private:
     fs::path dir_;
@@ -52,6 +59,17 @@ void BM_SaveStoreWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveStoreWrite);
 
+// Percentiles and the worst of the calls' times, in microseconds, as counters.
+void ReportTail(benchmark::State& state, std::vector<double>& micros) {
+    std::sort(micros.begin(), micros.end());
+    const auto at = [&](double q) { return micros[static_cast<size_t>(q * (micros.size() - 1))]; };
+    state.counters["p50_us"] = at(0.5);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["p99.9_us"] = at(0.999);
+    state.counters["max_us"] = micros.back();
+    if (sc::Log::Contains("error: ")) state.SkipWithError("a write failed");
+}
+
 // The latency of single writes, as a frame sees it: the median hides a rare stall (a checkpoint
 // folding the log into the file), so the tail and the worst call are what this reports.
 void BM_SaveStoreWriteTail(benchmark::State& state) {
@@ -70,15 +88,36 @@ void BM_SaveStoreWriteTail(benchmark::State& state) {
                 std::chrono::duration<double, std::micro>(end - start).count();
         }
     }
-    std::sort(micros.begin(), micros.end());
-    const auto at = [&](double q) { return micros[static_cast<size_t>(q * (kCalls - 1))]; };
-    state.counters["p50_us"] = at(0.5);
-    state.counters["p99_us"] = at(0.99);
-    state.counters["p99.9_us"] = at(0.999);
-    state.counters["max_us"] = micros.back();
-    if (sc::Log::Contains("error: ")) state.SkipWithError("a write failed");
+    // How long the flood left the log: it grows while writes outrun the folds.
+    state.counters["log_MB"] = store.LogMegabytes();
+    ReportTail(state, micros);
 }
 BENCHMARK(BM_SaveStoreWriteTail)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same tail at the game's pace: a burst of 5 writes every 50 ms (a frame that saves a few
+// values, as a level's end does), for 12 s, so the worker folds and starts the log over between
+// bursts as it does in play.
+void BM_SaveStoreWriteGamePace(benchmark::State& state) {
+    constexpr int kBursts = 240, kPerBurst = 5;
+    TempStore store;
+    sc::SaveStore& s = *store;
+    std::vector<double> micros;
+    micros.reserve(kBursts * kPerBurst);
+    for (auto _ : state) {
+        for (int b = 0; b < kBursts; ++b) {
+            for (int i = 0; i < kPerBurst; ++i) {
+                const auto start = std::chrono::steady_clock::now();
+                s.WriteInt("progress.key." + std::to_string(i), b);
+                micros.push_back(std::chrono::duration<double, std::micro>(
+                                     std::chrono::steady_clock::now() - start)
+                                     .count());
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ReportTail(state, micros);
+}
+BENCHMARK(BM_SaveStoreWriteGamePace)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_SaveStoreRead(benchmark::State& state) {
     TempStore store;

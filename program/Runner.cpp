@@ -85,6 +85,11 @@ bool Boot(Engine& engine, const RunOptions& o, const BuildSettings& build, std::
     engine.Tick(0);  // their Start marks them to survive
     engine.LoadScene(o.scene);
     engine.Tick(0);
+    // A scene whose data does not load leaves the boot scene up; the log has said why.
+    if (!engine.activeScene() || engine.activeScene()->name != o.scene) {
+        error = "cannot load scene \"" + o.scene + "\"";
+        return false;
+    }
     return true;
 }
 

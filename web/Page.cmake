@@ -6,7 +6,7 @@ set_target_properties(stuntcity PROPERTIES OUTPUT_NAME index SUFFIX .html
 set(fonts /usr/share/fonts/truetype/dejavu)
 target_link_options(stuntcity PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
-  -lidbfs.js -sFETCH=1
+  -lidbfs.js
   # Debian's emcc 3.1.6 fails minifying the HTML.
   -sMINIFY_HTML=0
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"

@@ -1,23 +1,38 @@
 #pragma once
-#include <condition_variable>
-#include <cstdio>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <future>
-#include <mutex>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "platform/store/SaveFolder.h"
+
 namespace sc {
 
 // Analytics events: each is appended at once as a JSON line to events.jsonl in the state folder
 // (so it survives a crash from then on), and, when a collector is configured, a sender thread
 // posts the lines not yet delivered in batches, retrying with a growing pause while the collector
-// is down. How far delivery got is kept in events.sent, so a restart sends each line once.
+// is down or slow (in the browser, which starts no threads, a chain of its timers and fetches
+// does the same). How far delivery got is kept in events.sent.
+//
+// Delivery is at least once: a batch the collector took just before the game was killed, or
+// answered after the timeout, is sent again. Every event carries an `id` unique to it, the
+// installation id and a sequence number ("INSTALLATION:N"), so a collector drops the copies.
 class Analytics {
   public:
+    // Sequence numbers are set aside in blocks of this many in events.seq, so a restart never
+    // gives out a number again and the file is written once per block, not per event.
+    static constexpr uint64_t kSequenceBlock = 1000;
+    // The longest an exit waits for a batch in flight: it is cancelled, and a sender that does not
+    // end in time (a name lookup that hangs) is left to end by itself. Half a second each, so the
+    // fetch and the analytics sender together keep an exit within a second.
+    static constexpr std::chrono::milliseconds kExitWait{500};
+
     Analytics(std::filesystem::path stateDir, std::string collectorUrl, double timeoutSeconds,
               int batchSize);
     ~Analytics();
@@ -44,35 +59,21 @@ class Analytics {
     std::vector<std::string> TakeProblems();
 
   private:
-    // The sender: a thread running Send on the desktop, a chain of the browser's timers and
-    // fetches on the web (SenderWeb.cpp).
+    struct Shared;
+    void ReserveSequence();
+    // The sender: a thread on the desktop (Sender.cpp), the browser's timers on the web
+    // (SenderWeb.cpp). Stopping it waits at most kExitWait.
     void StartSender();
-    void Send();
-    static void SenderTurn(void* analytics);
-    void SendStep();
-    // The lines from `offset` on, at most a batch, as a JSON array; `next` is where they end.
-    std::string Batch(uint64_t offset, uint64_t& next, size_t& count) const;
-    void SaveOffset(uint64_t offset) const;
-    bool PostBatch(uint64_t& offset, bool& failing);
-    void Problem(std::string text);
+    void StopSender();
 
     std::filesystem::path dir_;
-    std::string collector_;
-    double timeout_;
-    size_t batchSize_;
     std::string installationId_;
-    std::FILE* log_ = nullptr;
+    std::shared_ptr<Shared> shared_;
+    savefolder::Fd log_;
     bool logFailed_ = false;
-
-    mutable std::mutex mutex_;
-    mutable std::condition_variable wake_;
-    uint64_t appendedBytes_ = 0;
-    uint64_t sentBytes_ = 0;
-    bool stop_ = false;
-    std::vector<std::string> problems_;
+    uint64_t nextSequence_ = 1;
+    uint64_t reservedTo_ = 0;  // numbers below this are set aside in events.seq
     std::thread sender_;
-    double pause_ = 0.25;  // the web sender's next wait, growing while the collector is down
-    bool failing_ = false;
 };
 
 }  // namespace sc

@@ -1,20 +1,14 @@
 // The desktop's fetch: the whole request on a worker thread, taken up by the main thread.
 #include "platform/cloud/CloudServices.h"
+#include "platform/cloud/fetch/Job.h"
 
 namespace sc {
 
 void CloudServices::FetchAsync() {
-    std::lock_guard lock(mutex_);
-    if (running_) return;
+    if (fetching()) return;
     if (worker_.joinable()) worker_.join();
-    running_ = true;
-    done_.reset();
-    worker_ = std::thread([this] {
-        Fetch result = RunFetch();
-        std::lock_guard inner(mutex_);
-        done_ = std::move(result);
-        running_ = false;
-    });
+    job_ = NewJob();
+    worker_ = std::thread([job = job_] { job->End(job->Run()); });
 }
 
 }  // namespace sc

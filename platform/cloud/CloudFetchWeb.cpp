@@ -1,27 +1,30 @@
-// The browser's fetch: asynchronous on the page's one thread. The answer is checked and cached as
-// on the desktop and taken up by the next frame's TakeCompleted.
+// The browser's fetch: asynchronous on the page's one thread, with the desktop's deadline and
+// size limit. The answer is checked and cached as on the desktop and taken up by the next frame's
+// TakeCompleted.
 #include "platform/cloud/CloudServices.h"
 #include "platform/cloud/HttpAsync.h"
+#include "platform/cloud/fetch/Job.h"
 
 namespace sc {
 
 void CloudServices::FetchAsync() {
-    if (running_) return;
-    running_ = true;
-    done_.reset();
+    if (fetching()) return;
+    job_ = NewJob();
     const std::string& url = settings_.remoteConfigUrl;
     if (url.rfind("file:", 0) == 0) {  // the page's own files: read at once
-        done_ = RunFetch();
-        running_ = false;
+        job_->End(job_->Run());
         return;
     }
-    cloud::HttpGetAsync(url, settings_.timeoutSeconds, [this, url](cloud::HttpResponse r) {
-        if (r.ok())
-            done_ = Finish(std::move(r.body), {});
-        else
-            done_ = Finish(std::nullopt, url + ": " + r.error);
-        running_ = false;
-    });
+    cloud::HttpGetAsync(url,
+                        {.timeoutSeconds = settings_.timeoutSeconds,
+                         .maxAnswerBytes = kMaxAnswerBytes,
+                         .cancel = &job_->cancel},
+                        [job = job_, url](cloud::HttpResponse r) {
+                            if (r.ok())
+                                job->End(job->Finish(std::move(r.body), {}));
+                            else
+                                job->End(job->Finish(std::nullopt, url + ": " + r.error));
+                        });
 }
 
 }  // namespace sc

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <fstream>
 #include <random>
-#include <sstream>
 
 #include "platform/cloud/Http.h"
+#include "platform/cloud/fetch/Job.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/store/SaveFolder.h"
 #include "platform/store/SaveStore.h"
 
 namespace sc {
@@ -25,7 +26,16 @@ CloudServices::CloudServices(cloud::ServicesSettings settings, fs::path assets, 
     : settings_(std::move(settings)), assets_(std::move(assets)), stateDir_(std::move(stateDir)) {}
 
 CloudServices::~CloudServices() {
-    if (worker_.joinable()) worker_.join();
+    if (job_) job_->cancel.Cancel();
+    if (!worker_.joinable()) return;
+    std::unique_lock lock(job_->mutex);
+    if (job_->ended.wait_for(lock, kExitWait, [&] { return !job_->running; })) {
+        lock.unlock();
+        worker_.join();
+    } else {
+        // It holds its own share of the job and touches nothing else.
+        worker_.detach();
+    }
 }
 
 std::string CloudServices::NewUuid() {
@@ -57,17 +67,29 @@ void CloudServices::SignInAnonymously(SaveStore& store, std::string_view key) {
 }
 
 bool CloudServices::fetching() const {
-    std::lock_guard lock(mutex_);
-    return running_;
+    if (!job_) return false;
+    std::lock_guard lock(job_->mutex);
+    return job_->running;
+}
+
+std::shared_ptr<CloudServices::Job> CloudServices::NewJob() const {
+    auto job = std::make_shared<Job>();
+    job->settings = settings_;
+    job->assets = assets_;
+    job->stateDir = stateDir_;
+    return job;
 }
 
 std::optional<CloudServices::Fetch> CloudServices::TakeCompleted() {
+    if (!job_) return std::nullopt;
     std::optional<Fetch> done;
     {
-        std::lock_guard lock(mutex_);
-        done.swap(done_);
+        std::lock_guard lock(job_->mutex);
+        done.swap(job_->done);
     }
     if (!done) return std::nullopt;
+    if (!done->cacheProblem.empty())
+        Log::Warning("remote configuration cache: " + done->cacheProblem);
     if (done->origin < 0) {
         Log::Error("remote configuration refused: " + done->problem + "; no cached values");
         return std::nullopt;
@@ -82,8 +104,8 @@ bool CloudServices::GetBool(std::string_view key, bool fallback) const {
     return it != config_.end() && it->is_boolean() ? it->get<bool>() : fallback;
 }
 
-std::optional<std::string> CloudServices::ReadSource(std::string& problem) const {
-    const std::string& url = settings_.remoteConfigUrl;
+std::optional<std::string> CloudServices::Job::ReadSource(std::string& problem) {
+    const std::string& url = settings.remoteConfigUrl;
     if (url.rfind("file:", 0) == 0) {
         fs::path name = url.substr(5);
         bool safe =
@@ -93,16 +115,24 @@ std::optional<std::string> CloudServices::ReadSource(std::string& problem) const
             problem = "the address \"" + url + "\" leaves the assets folder";
             return std::nullopt;
         }
-        std::ifstream in(assets_ / name, std::ios::binary);
+        std::ifstream in(assets / name, std::ios::binary);
         if (!in) {
-            problem = "cannot read " + (assets_ / name).string();
+            problem = "cannot read " + (assets / name).string();
             return std::nullopt;
         }
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+        std::string text(kMaxAnswerBytes + 1, '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxAnswerBytes) {
+            problem =
+                url + ": the answer is longer than " + std::to_string(kMaxAnswerBytes) + " bytes";
+            return std::nullopt;
+        }
+        return text;
     }
-    cloud::HttpResponse r = cloud::HttpGet(url, settings_.timeoutSeconds);
+    cloud::HttpResponse r = cloud::HttpGet(url, {.timeoutSeconds = settings.timeoutSeconds,
+                                                 .maxAnswerBytes = kMaxAnswerBytes,
+                                                 .cancel = &cancel});
     if (!r.ok()) {
         problem = url + ": " + r.error;
         return std::nullopt;
@@ -110,40 +140,37 @@ std::optional<std::string> CloudServices::ReadSource(std::string& problem) const
     return r.body;
 }
 
-std::optional<nlohmann::json> CloudServices::ReadCache() const {
-    std::ifstream in(cachePath(), std::ios::binary);
-    if (!in) return std::nullopt;
+std::optional<nlohmann::json> CloudServices::Job::ReadCache(std::string& problem) const {
+    std::string why;
+    std::optional<std::string> text =
+        savefolder::Read(stateDir, "remote_config.json", kMaxAnswerBytes, &why);
+    if (!text) {
+        if (!why.empty()) problem = why + "; not used";
+        return std::nullopt;
+    }
     try {
-        std::stringstream text;
-        text << in.rdbuf();
-        nlohmann::json j = ParseJson(text.str());
+        nlohmann::json j = ParseJson(*text);
         if (CheckRemoteConfig(j).empty()) return j;
     } catch (const nlohmann::json::exception&) {
     }
     return std::nullopt;  // a damaged cache is as good as none
 }
 
-void CloudServices::WriteCache(const std::string& text) const {
-    std::error_code ec;
-    fs::create_directories(stateDir_, ec);
-    fs::path tmp = cachePath();
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush()) return;
-    }
-    fs::rename(tmp, cachePath(), ec);  // whole or not at all
-}
-
-CloudServices::Fetch CloudServices::RunFetch() const {
+CloudServices::Fetch CloudServices::Job::Run() {
     std::string problem;
     std::optional<std::string> text = ReadSource(problem);
     return Finish(std::move(text), std::move(problem));
 }
 
-CloudServices::Fetch CloudServices::Finish(std::optional<std::string> text,
-                                           std::string problem) const {
+void CloudServices::Job::End(Fetch result) {
+    std::lock_guard lock(mutex);
+    done = std::move(result);
+    running = false;
+    ended.notify_all();
+}
+
+CloudServices::Fetch CloudServices::Job::Finish(std::optional<std::string> text,
+                                                std::string problem) {
     Fetch f;
     f.problem = std::move(problem);
     bool malformed = false;
@@ -151,23 +178,27 @@ CloudServices::Fetch CloudServices::Finish(std::optional<std::string> text,
         try {
             nlohmann::json j = ParseJson(*text);
             if (std::string why = CheckRemoteConfig(j); why.empty()) {
-                WriteCache(j.dump());
+                std::error_code ec;
+                fs::create_directories(stateDir, ec);
+                std::string cacheWhy;
+                if (!savefolder::Replace(stateDir, "remote_config.json", j.dump(), &cacheWhy))
+                    f.cacheProblem = cacheWhy + "; the fetched values are used this run only";
                 f.origin = kFetched;
                 f.config = std::move(j);
                 return f;
             } else {
-                f.problem = settings_.remoteConfigUrl + ": " + why;
+                f.problem = settings.remoteConfigUrl + ": " + why;
             }
         } catch (const nlohmann::json::parse_error& e) {
             f.problem =
-                settings_.remoteConfigUrl + ": not JSON (byte " + std::to_string(e.byte) + ")";
+                settings.remoteConfigUrl + ": not JSON (byte " + std::to_string(e.byte) + ")";
         } catch (const nlohmann::json::exception& e) {  // a number beyond a double, ...
             f.problem =
-                settings_.remoteConfigUrl + ": not JSON the game can read (" + e.what() + ")";
+                settings.remoteConfigUrl + ": not JSON the game can read (" + e.what() + ")";
         }
         malformed = true;
     }
-    if (auto cached = ReadCache()) {
+    if (auto cached = ReadCache(f.cacheProblem)) {
         f.origin = kCached;
         f.config = std::move(*cached);
         return f;

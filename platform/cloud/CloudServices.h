@@ -1,6 +1,8 @@
 #pragma once
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
-#include <mutex>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -15,20 +17,30 @@ class SaveStore;
 
 // The cloud services the game signs in to and takes its remote configuration from. Sign-in is
 // anonymous: an installation id made once and kept in the save store. A fetch runs on a worker
-// thread and is taken up on the main thread; the last good fetch is cached in the state folder.
+// thread (in the browser, as its asynchronous fetch on the page's thread) and is taken up on the
+// main thread; the last good fetch is cached in the state folder.
+// A fetch ends by `timeoutSeconds` however the source answers, and an answer over
+// kMaxAnswerBytes is refused; either way the cache is used.
 class CloudServices {
   public:
+    static constexpr size_t kMaxAnswerBytes = 64 * 1024;
+    // The longest an exit waits for a fetch in flight: it is cancelled, and a worker that does not
+    // end in time (a name lookup that hangs) is left to end by itself. Half a second each, so the
+    // fetch and the analytics sender together keep an exit within a second.
+    static constexpr std::chrono::milliseconds kExitWait{500};
+
     // Where the values of a completed fetch come from.
     enum Origin { kDefaults = 0, kCached = 1, kFetched = 2 };
     struct Fetch {
         int origin = kDefaults;
         nlohmann::json config = nlohmann::json::object();
-        std::string problem;  // why fresh values were not used, for the log
+        std::string problem;       // why fresh values were not used, for the log
+        std::string cacheProblem;  // why the cache could not be read or written, for the log
     };
 
     CloudServices(cloud::ServicesSettings settings, std::filesystem::path assets,
                   std::filesystem::path stateDir);
-    ~CloudServices();
+    ~CloudServices();  // cancels a fetch in flight and waits at most kExitWait
     CloudServices(const CloudServices&) = delete;
     CloudServices& operator=(const CloudServices&) = delete;
 
@@ -55,14 +67,8 @@ class CloudServices {
     static std::string NewUuid();
 
   private:
-    // Origin -1: the fetch ended without values to use.
-    Fetch RunFetch() const;
-    // The source's answer (or nothing, and why) checked, cached and chosen over the cache.
-    Fetch Finish(std::optional<std::string> text, std::string problem) const;
-    // The source's text; nothing (and `problem` set) when it could not be read.
-    std::optional<std::string> ReadSource(std::string& problem) const;
-    std::optional<nlohmann::json> ReadCache() const;
-    void WriteCache(const std::string& text) const;
+    struct Job;  // platform/cloud/fetch/Job.h
+    std::shared_ptr<Job> NewJob() const;
 
     cloud::ServicesSettings settings_;
     std::filesystem::path assets_;
@@ -70,10 +76,10 @@ class CloudServices {
     std::string installationId_;
     nlohmann::json config_ = nlohmann::json::object();
 
-    mutable std::mutex mutex_;
+    // The fetch in flight or last finished, shared with the worker so that a worker stuck in the
+    // network can be left behind at exit.
+    std::shared_ptr<Job> job_;
     std::thread worker_;
-    bool running_ = false;
-    std::optional<Fetch> done_;  // set by the worker when a fetch ends
 };
 
 // What a remote configuration must look like: an object whose known settings have their kinds.

@@ -34,6 +34,8 @@ struct SceneLoader::Build {
     std::vector<Pending> pending;
     LoadError* error = nullptr;
     bool sceneBuild = false;  // a whole scene, replacing the loaded ones
+    size_t objects = 0;
+    std::vector<std::string> prefabs;  // the prefab being built and those that placed it
     // Reads one field, keeping its reference work for when every object exists.
     std::string ReadField(Component& c, const FieldInfo& f, const nlohmann::json& value,
                           GameObject* self, const std::string& where) {
@@ -66,7 +68,9 @@ fs::path SceneLoader::PrefabPath(const std::string& name) const {
 }
 
 bool SceneLoader::SceneExists(const std::string& name) const {
-    return fs::exists(ScenePath(name));
+    // A name too long for the file system is no scene, not an error to throw.
+    std::error_code ec;
+    return fs::is_regular_file(ScenePath(name), ec);
 }
 
 bool SafeAssetName(const std::string& name) {
@@ -150,6 +154,13 @@ static bool CheckObjectShape(SceneLoader::Build& b, const nlohmann::json& j,
     const Registry& registry = *b.ctx.registry;
     if (depth > 64) return b.Fail(where, "objects nested too deeply (prefab including itself?)");
     if (!j.is_object()) return b.Fail(where, Expected("an object", j));
+    if (++b.objects > SceneLoader::kMaxObjects) {
+        std::string chain;
+        for (const std::string& p : b.prefabs) chain += (chain.empty() ? "" : " > ") + p;
+        return b.Fail(
+            where, "expands to more than " + std::to_string(SceneLoader::kMaxObjects) + " objects" +
+                       (chain.empty() ? "" : " (while placing the prefabs " + chain + ")"));
+    }
     static const std::unordered_set<std::string> known = {"name",     "tag",       "layer",
                                                           "active",   "transform", "components",
                                                           "children", "prefab",    "fields"};
@@ -197,7 +208,9 @@ GameObject* SceneLoader::InstantiatePrefab(Build& b, const nlohmann::json& j,
     // The prefab's own problems are reported against its own file.
     std::string outerFile = b.file;
     b.file = PrefabPath(prefabName).string();
+    b.prefabs.push_back(prefabName);
     GameObject* o = BuildObject(b, pj, "", scene, parent, depth + 1);
+    b.prefabs.pop_back();
     b.file = outerFile;
     if (!o) return nullptr;
     b.anchors.insert(o);

@@ -28,6 +28,11 @@ bool SafeAssetName(const std::string& name);
 // validating every type, field, operation, value kind and reference on the way.
 class SceneLoader {
   public:
+    // The most objects one scene or prefab may expand to. A prefab that places another twice, and
+    // so on down a chain, doubles at each step: twenty steps are a million objects. The city, the
+    // largest scene, is about 5,600.
+    static constexpr size_t kMaxObjects = 50000;
+
     explicit SceneLoader(Engine& engine) : engine_(engine) {}
 
     // Builds the scene's objects into `scene`, none of them awake yet. False with `error` filled on

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "BuildInfo.h"
 #include "platform/core/Log.h"
@@ -81,9 +83,13 @@ bool Device::OpenURL(const std::string& url) {
         Log::Warning("cannot start xdg-open to open " + url);
         return false;
     }
-    // Reap it without blocking the frame; xdg-open hands the address over and exits.
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
+    // xdg-open hands the address over and exits, in its own time: a thread of its own waits for it,
+    // so the frame never blocks and no finished child is left behind unreaped.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
     return true;
 }
 

@@ -14,7 +14,8 @@ enum class SaveProblem {
     ReadOnlyFile,
     InUse,
     CannotOpen,
-    DiskError
+    DiskError,
+    Link  // the save file or a side file is a symbolic link, which the store never follows
 };
 
 // What the player is told, after "Progress can't be saved: ".

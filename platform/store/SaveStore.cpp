@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,13 +16,16 @@
 #include <ctime>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/store/Checkpointer.h"
+#include "platform/store/SaveFolder.h"
 
 namespace sc {
 namespace {
@@ -56,6 +60,8 @@ class StmtUse {
 };
 
 constexpr auto kRetryInterval = std::chrono::seconds(1);
+// Below this much free space the store checks at start that a write still fits.
+constexpr uint64_t kLowRoom = uint64_t{1} << 20;
 
 // Unusable: the file may be sound but cannot be opened for writing (permissions, a full disk).
 enum class OpenResult { Ok, Damaged, Busy, Unusable };
@@ -208,14 +214,21 @@ std::string FileUri(const fs::path& file) {
 }
 
 // A read-only run leaves its side files as read-only as the file was (SQLite gives them the file's
-// mode), and with them later runs cannot write even once the file is writable again.
+// mode), and with them later runs cannot write even once the file is writable again. The mode is
+// changed on what was opened, never through a link.
 void RepairSideFileModes(const fs::path& file) {
     struct stat st {};
-    if (stat(file.c_str(), &st) != 0 || !Writable(file) || !Writable(Folder(file))) return;
+    if (lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !Writable(file) ||
+        !Writable(Folder(file)))
+        return;
     for (const char* side : {"-wal", "-shm"}) {
         const fs::path p = WithSuffix(file, side);
         if (!Exists(p) || Writable(p)) continue;
-        if (chmod(p.c_str(), st.st_mode & 0666) == 0)
+        std::string why;
+        const savefolder::Fd fd =
+            savefolder::Open(Folder(p), p.filename().string(), O_RDONLY, &why);
+        if (!fd) continue;
+        if (fchmod(fd.get(), st.st_mode & 0666) == 0)
             Log::Warning("save store: " + p.string() +
                          " was left read-only by an earlier run; made it writable again");
         else
@@ -241,20 +254,30 @@ OpenStep DbFailure(sqlite3* db, int rc, std::string_view prefix = {}) {
 // SQLite deletes the side files of a file it does not recognise, so such a file is never handed to
 // it: its -wal may be all that is left of the progress.
 OpenStep CheckHeader(const fs::path& file) {
-    std::error_code ec;
-    const auto size = fs::file_size(file, ec);
-    if (ec || size == 0) return {};
+    std::string why;
+    const savefolder::Fd fd =
+        savefolder::Open(Folder(file), file.filename().string(), O_RDONLY, &why);
+    if (!fd) return {};
+    struct stat st {};
+    if (fstat(fd.get(), &st) != 0 || st.st_size == 0) return {};
     unsigned char head[20] = {};
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (f == nullptr) return {};
-    const size_t got = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
-    if (size < 100 || got != sizeof head || std::memcmp(head, "SQLite format 3", 16) != 0)
+    const ssize_t got = pread(fd.get(), head, sizeof head, 0);
+    if (st.st_size < 100 || got != static_cast<ssize_t>(sizeof head) ||
+        std::memcmp(head, "SQLite format 3", 16) != 0)
         return OpenError{SQLITE_NOTADB, "not a database file"};
     // The file format's write and read versions: 1 (rollback journal) or 2 (WAL). SQLite opens a
     // file with a higher write version read-only, so every write of the run would fail.
     if (head[18] < 1 || head[18] > 2 || head[19] < 1 || head[19] > 2)
         return OpenError{SQLITE_NOTADB, "unknown file format version"};
+    // SQLite reads a page the file lacks, or the missing end of one, as zeros: a file cut short
+    // would open as sound with the last value changed. Its files are whole pages.
+    const uint32_t pageSize = head[16] == 0 && head[17] == 1 ? 65536u : (head[16] << 8) | head[17];
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return OpenError{SQLITE_NOTADB, "bad page size " + std::to_string(pageSize)};
+    if (static_cast<uint64_t>(st.st_size) % pageSize != 0)
+        return OpenError{SQLITE_CORRUPT, "cut short: " + std::to_string(st.st_size) +
+                                             " bytes is not a whole number of " +
+                                             std::to_string(pageSize) + "-byte pages"};
     return {};
 }
 
@@ -353,12 +376,14 @@ struct SaveStore::Impl {
     // Whether writes go to the file: false for a file opened read-only or not at all.
     bool saving = false;
     SaveHealth health;
-    // Keys whose file row lags memory, by the order of their last change: the file always holds
-    // the state memory had at some moment, never a later value without an earlier one.
+    // Keys whose file row lags memory, by the order of their last change. They are written in
+    // that order; on a full disk one that does not fit is passed over and keeps waiting, so what
+    // fits is kept.
     std::map<uint64_t, std::string> waitingOrder;
     std::unordered_map<std::string, uint64_t, KeyHash, std::equal_to<>> waiting;
     uint64_t nextChange = 0;
     std::chrono::steady_clock::time_point lastAttempt{};
+    uint64_t freedSeen = 0;  // the worker's count of folds for space at the last try
     std::unique_ptr<Checkpointer> checkpointer;
 
     ~Impl();
@@ -379,9 +404,20 @@ struct SaveStore::Impl {
         return true;
     }
     void Persist(std::string_view key);
+    // Writes the waiting values that fit; true when none is left waiting.
     bool Flush();
     void Wait(std::string_view key);
     void Fail(SaveProblem problem, std::string why);
+    void Recovered(size_t written);
+    // Held around every write: the checkpoint worker may hold the writer for a moment.
+    std::unique_lock<std::mutex> Gate();
+    // A second has passed since the last try, or the worker has just given the disk room.
+    bool RetryDue() const;
+    bool CommitBatch(const std::vector<const std::string*>& keys, size_t first, size_t last,
+                     OpenError* error);
+    void WriteFitting(const std::vector<const std::string*>& keys, size_t first, size_t last,
+                      std::vector<bool>& written, OpenError* error, bool* stop);
+    void ProbeRoom();
     // No file to write this run: the health says so from the start.
     void SavingOff(SaveProblem problem, std::string why);
     void LogWorkerNews();
@@ -401,9 +437,10 @@ struct SaveStore::Impl {
 
 OpenStep SaveStore::Impl::Connect(const fs::path& file) {
     sqlite3* raw = nullptr;
-    const int rc =
-        sqlite3_open_v2(file.c_str(), &raw,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(
+        file.c_str(), &raw,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+        nullptr);
     db.reset(raw);
     if (rc != SQLITE_OK) return DbFailure(db.get(), rc, "cannot open: ");
     sqlite3_extended_result_codes(db.get(), 1);
@@ -495,7 +532,9 @@ OpenStep SaveStore::Impl::LoadReadOnly(const fs::path& file) {
     const std::string uri = FileUri(file) + (hasLog ? "?mode=ro" : "?mode=ro&immutable=1");
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(
-        uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        uri.c_str(), &raw,
+        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+        nullptr);
     db.reset(raw);
     bool fresh = false;
     OpenStep error;
@@ -546,6 +585,9 @@ void SaveStore::Impl::Wait(std::string_view key) {
 }
 
 void SaveStore::Impl::Fail(SaveProblem problem, std::string why) {
+    // The log's pages are the room a full disk lacks: the worker folds it and empties it now,
+    // and the waiting values are tried again as soon as it has.
+    if (problem == SaveProblem::DiskFull && checkpointer) checkpointer->FreeSpace();
     const bool wasWriting = health.writing();
     health.problem = problem;
     health.why = std::move(why);
@@ -564,39 +606,93 @@ void SaveStore::Impl::SavingOff(SaveProblem problem, std::string why) {
     health.since = std::chrono::system_clock::now();
 }
 
-bool SaveStore::Impl::Flush() {
-    if (waiting.empty()) return true;
-    if (!saving) return false;
-    lastAttempt = std::chrono::steady_clock::now();
-    // One transaction: the file takes all of them or none, in the order they changed.
-    OpenError error{SQLITE_OK, ""};
-    int rc = sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    bool ok = rc == SQLITE_OK;
-    if (!ok) error = *DbFailure(db.get(), rc);
-    for (auto it = waitingOrder.begin(); ok && it != waitingOrder.end(); ++it)
-        ok = PersistRow(it->second, &error);
-    if (ok) {
-        rc = sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr);
-        ok = rc == SQLITE_OK;
-        if (!ok) error = *DbFailure(db.get(), rc);
-    }
-    if (!ok) {
-        // SQLite may have rolled back by itself (a full disk does).
-        if (sqlite3_get_autocommit(db.get()) == 0)
-            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        Fail(Classify(error.rc, error.sysErrno, path), std::move(error.what));
-        return false;
-    }
-    const size_t written = waiting.size();
+void SaveStore::Impl::Recovered(size_t written) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
                              std::chrono::system_clock::now() - health.since)
                              .count();
-    waiting.clear();
-    waitingOrder.clear();
     health = {};
     Log::Info("save store: writes to " + path.string() + " work again after " +
               std::to_string(seconds) + " s; wrote the " + std::to_string(written) +
               " values that were waiting");
+}
+
+std::unique_lock<std::mutex> SaveStore::Impl::Gate() {
+    return checkpointer ? checkpointer->EnterGate() : std::unique_lock<std::mutex>();
+}
+
+bool SaveStore::Impl::RetryDue() const {
+    if (!saving || waiting.empty()) return false;
+    if (checkpointer && checkpointer->spaceFreed() != freedSeen) return true;
+    return std::chrono::steady_clock::now() - lastAttempt >= kRetryInterval;
+}
+
+bool SaveStore::Impl::CommitBatch(const std::vector<const std::string*>& keys, size_t first,
+                                  size_t last, OpenError* error) {
+    int rc = sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    bool ok = rc == SQLITE_OK;
+    if (!ok) *error = *DbFailure(db.get(), rc);
+    for (size_t i = first; ok && i < last; ++i) ok = PersistRow(*keys[i], error);
+    if (ok) {
+        rc = sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr);
+        ok = rc == SQLITE_OK;
+        if (!ok) *error = *DbFailure(db.get(), rc);
+    }
+    // SQLite may have rolled back by itself (a full disk does).
+    if (!ok && sqlite3_get_autocommit(db.get()) == 0)
+        sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
+}
+
+// A batch the disk has no room for is split in halves, down to single values, so every value
+// that fits is written, in order, in few transactions (each one adds a page or more to the log),
+// and one that does not fit keeps waiting. Any other failure stops the round.
+void SaveStore::Impl::WriteFitting(const std::vector<const std::string*>& keys, size_t first,
+                                   size_t last, std::vector<bool>& written, OpenError* error,
+                                   bool* stop) {
+    if (first == last || *stop) return;
+    if (CommitBatch(keys, first, last, error)) {
+        std::fill(written.begin() + static_cast<std::ptrdiff_t>(first),
+                  written.begin() + static_cast<std::ptrdiff_t>(last), true);
+        return;
+    }
+    if (Classify(error->rc, error->sysErrno, path) != SaveProblem::DiskFull) {
+        *stop = true;
+        return;
+    }
+    if (last - first == 1) return;
+    const size_t mid = first + (last - first) / 2;
+    WriteFitting(keys, first, mid, written, error, stop);
+    WriteFitting(keys, mid, last, written, error, stop);
+}
+
+bool SaveStore::Impl::Flush() {
+    if (waiting.empty()) return true;
+    if (!saving) return false;
+    lastAttempt = std::chrono::steady_clock::now();
+    if (checkpointer) freedSeen = checkpointer->spaceFreed();
+    std::vector<const std::string*> keys;
+    keys.reserve(waitingOrder.size());
+    for (const auto& [order, key] : waitingOrder) keys.push_back(&key);
+    std::vector<bool> written(keys.size(), false);
+    OpenError error{SQLITE_OK, ""};
+    bool stop = false;
+    {
+        const auto gate = Gate();
+        WriteFitting(keys, 0, keys.size(), written, &error, &stop);
+    }
+    const size_t total = keys.size();
+    for (size_t i = 0; i < total; ++i) {
+        if (!written[i]) continue;
+        const auto it = waiting.find(*keys[i]);
+        waitingOrder.erase(it->second);
+        waiting.erase(it);
+    }
+    health.waiting = waiting.size();
+    if (!waiting.empty()) {
+        Fail(Classify(error.rc, error.sysErrno, path), std::move(error.what));
+        return false;
+    }
+    Recovered(total);
     return true;
 }
 
@@ -605,14 +701,24 @@ void SaveStore::Impl::Persist(std::string_view key) {
     if (checkpointer && checkpointer->HasNews()) LogWorkerNews();
     if (waiting.empty() && saving) {
         OpenError error{SQLITE_OK, ""};
-        if (PersistRow(key, &error)) return;
+        bool ok = false;
+        {
+            const auto gate = Gate();
+            ok = PersistRow(key, &error);
+        }
+        if (ok) {
+            // A disk found full at start: the first write that gets through ends the notice.
+            if (!health.writing()) Recovered(0);
+            return;
+        }
         lastAttempt = std::chrono::steady_clock::now();
+        if (checkpointer) freedSeen = checkpointer->spaceFreed();
         Wait(key);
         Fail(Classify(error.rc, error.sysErrno, path), std::move(error.what));
         return;
     }
     Wait(key);
-    if (saving && std::chrono::steady_clock::now() - lastAttempt >= kRetryInterval) Flush();
+    if (RetryDue()) Flush();
 }
 
 void SaveStore::Impl::LogWorkerNews() {
@@ -649,14 +755,44 @@ void SaveStore::Impl::StartCheckpointer() {
         nullptr);
     sqlite3_wal_hook(
         db.get(),
-        [](void* worker, sqlite3* game, const char*, int pages) {
+        [](void* worker, sqlite3*, const char*, int pages) {
             static_cast<Checkpointer*>(worker)->Committed(pages);
-            if (pages >= Checkpointer::kWriterPages)
-                sqlite3_wal_checkpoint_v2(game, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                                          nullptr);
             return SQLITE_OK;
         },
         checkpointer.get());
+}
+
+// A disk already full at start is said at once, not at the first progress the player makes. On a
+// disk with little room a write is tried: the file's own version number, rewritten as it is,
+// which adds a page to the log like any write.
+void SaveStore::Impl::ProbeRoom() {
+    struct statvfs fs {};
+    if (statvfs(Folder(path).c_str(), &fs) != 0) return;
+    const uint64_t room = uint64_t{fs.f_bavail} * fs.f_frsize;
+    if (room >= kLowRoom) return;
+    int rc = SQLITE_OK;
+    int version = 0;
+    {
+        StmtPtr read = Prepare(db.get(), "PRAGMA user_version", &rc);
+        if (rc == SQLITE_OK && sqlite3_step(read.get()) == SQLITE_ROW)
+            version = sqlite3_column_int(read.get(), 0);
+    }
+    {
+        const auto gate = Gate();
+        rc = sqlite3_exec(db.get(), ("PRAGMA user_version = " + std::to_string(version)).c_str(),
+                          nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) return;
+    OpenError error = *DbFailure(db.get(), rc);
+    const SaveProblem problem = Classify(error.rc, error.sysErrno, path);
+    if (problem != SaveProblem::DiskFull) return;
+    health.problem = problem;
+    health.why = error.what;
+    health.since = std::chrono::system_clock::now();
+    Log::Error("save store: the disk holding " + path.string() + " is full (" +
+               std::to_string(room / 1024) +
+               " KiB free); progress is kept in memory and saved once there is room");
+    if (checkpointer) checkpointer->FreeSpace();
 }
 
 SaveStore::Impl::~Impl() {
@@ -664,7 +800,11 @@ SaveStore::Impl::~Impl() {
         checkpointer.reset();
         sqlite3_wal_hook(db.get(), nullptr, nullptr);
     }
-    if (saving) Flush();
+    if (saving && !waiting.empty()) {
+        // On a full disk the log holds the room the waiting values need.
+        sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        Flush();
+    }
     if (!waiting.empty())
         Log::Error("save store: " + std::to_string(waiting.size()) +
                    " changed values could not be saved to " + path.string() + " (" +
@@ -718,6 +858,46 @@ bool MoveAside(const fs::path& path, const std::string& reason) {
     return true;
 }
 
+// The first of the file and its side files that is a link; empty when none is.
+std::string LinkedEntry(const fs::path& path) {
+    for (const char* side : {"", "-wal", "-shm"}) {
+        const fs::path entry = WithSuffix(path, side);
+        struct stat st {};
+        if (lstat(entry.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            return savefolder::Refusal(entry);
+    }
+    return {};
+}
+
+// A side file that is not a file (a directory, a FIFO) holds no progress: it goes aside under a
+// name of its own, so SQLite can make a proper one. False (and logged) when it cannot be moved.
+bool SetAsideOddSideFiles(const fs::path& path) {
+    for (const char* side : {"-wal", "-shm"}) {
+        const fs::path entry = WithSuffix(path, side);
+        const std::string refusal = savefolder::Refusal(entry);
+        if (refusal.empty()) continue;
+        const std::string base = entry.string() + ".damaged-" + Timestamp();
+        int err = 0;
+        bool moved = false;
+        for (int n = 1; n <= 1000 && !moved; ++n) {
+            const fs::path kept =
+                n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
+            moved = RenameNoReplace(entry, kept, &err);
+            if (moved)
+                Log::Warning("save store: " + refusal + "; moved it aside as " + kept.string());
+            else if (err != EEXIST)
+                break;
+        }
+        if (!moved) {
+            Log::Error("save store: " + refusal + " and cannot be moved aside (" +
+                       std::generic_category().message(err) +
+                       "); progress this run will not be saved");
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string_view Describe(SaveProblem problem) {
@@ -736,6 +916,8 @@ std::string_view Describe(SaveProblem problem) {
             return "the save file cannot be opened";
         case SaveProblem::DiskError:
             return "the disk reported an error";
+        case SaveProblem::Link:
+            return "a save file is a link to another place";
     }
     return "the save file cannot be written";
 }
@@ -761,11 +943,26 @@ std::unique_ptr<SaveStore> SaveStore::Open(const fs::path& path) {
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
 
+    // The file and its side files belong to the save folder: a link in their place is refused (it
+    // would send the progress to another file), and anything else that is not a file is set
+    // aside before SQLite sees it (opening a FIFO would hang the start).
+    if (const std::string link = LinkedEntry(path); !link.empty()) {
+        Log::Error("save store: " + link + "; progress this run will not be saved");
+        return off(SaveProblem::Link, link);
+    }
+    if (!SetAsideOddSideFiles(path))
+        return off(SaveProblem::CannotOpen, "a side file is not a file");
+    if (const std::string odd = savefolder::Refusal(path); !odd.empty()) {
+        if (!MoveAside(path, odd.substr(path.string().size() + 1)))
+            return off(SaveProblem::CannotOpen, odd);
+    }
+
     std::string reason;
     OpenError failure{SQLITE_OK, ""};
     OpenResult result = impl->OpenFile(path, &reason, &failure);
     if (result == OpenResult::Ok) {
         impl->StartCheckpointer();
+        impl->ProbeRoom();
         return make();
     }
     if (result == OpenResult::Busy) {
@@ -808,6 +1005,7 @@ std::unique_ptr<SaveStore> SaveStore::Open(const fs::path& path) {
         return off(Classify(failure.rc, failure.sysErrno, path), reason);
     }
     impl->StartCheckpointer();
+    impl->ProbeRoom();
     return make();
 }
 
@@ -870,9 +1068,7 @@ bool SaveStore::Retry() {
 void SaveStore::AfterFrame() {
     Impl& i = *impl_;
     if (i.checkpointer && i.checkpointer->HasNews()) i.LogWorkerNews();
-    if (!i.waiting.empty() && i.saving &&
-        std::chrono::steady_clock::now() - i.lastAttempt >= kRetryInterval)
-        i.Flush();
+    if (i.RetryDue()) i.Flush();
 }
 
 }  // namespace sc

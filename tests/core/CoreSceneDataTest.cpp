@@ -95,6 +95,29 @@ TEST_F(CoreSceneData, APrefabsOwnFaultIsReportedAgainstThePrefabFile) {
         << m;
 }
 
+// Prefabs that each place the next twice double at every step: 21 of them are a million objects,
+// which took half a minute and most of a gigabyte to refuse. The limit stops the build at once,
+// naming the chain that was being expanded.
+TEST_F(CoreSceneData, APrefabChainThatExpandsBeyondTheLimitIsRefusedNamingTheChain) {
+    for (int i = 0; i < 21; ++i) {
+        const std::string next = "P" + std::to_string(i + 1);
+        assets.Prefab("P" + std::to_string(i),
+                      i == 20 ? R"({"name": "Leaf"})"
+                              : R"({"name": "N", "children": [{"prefab": ")" + next +
+                                    R"("}, {"prefab": ")" + next + R"("}]})");
+    }
+    assets.Scene("Big", R"({"objects": [{"prefab": "P0"}]})");
+    // A chain that stays under the limit still loads.
+    assets.Scene("Fine", R"({"objects": [{"prefab": "P8"}]})");
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
+    EXPECT_EQ(BuildError(e, "Fine"), "");
+    const std::string m = BuildError(e, "Big");
+    EXPECT_NE(m.find("expands to more than " + std::to_string(SceneLoader::kMaxObjects) +
+                     " objects (while placing the prefabs P0 > P1 > P2"),
+              std::string::npos)
+        << m;
+}
+
 TEST_F(CoreSceneData, ValidateAllReportsTheFirstBadFile) {
     assets.Scene("a_good", R"({"objects":[{"name":"A","components":[{"type":"CoreProbe"}]}]})");
     assets.Scene(

@@ -172,6 +172,8 @@ TEST(E2eErrors, RefusedCommandLinesExitBeforeTheGameRuns) {
         {"--scene Nowhere", 1, "no scene \"Nowhere\""},
         {"--scene ../prefabs/LoadingScreen", 1, "no scene \"../prefabs/LoadingScreen\""},
         {"--scene ../build", 1, "no scene \"../build\""},
+        // Longer than a file name may be: no scene, not an uncaught error.
+        {"--scene " + std::string(300, 'x'), 1, "no scene \"" + std::string(300, 'x') + "\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -180,6 +182,19 @@ TEST(E2eErrors, RefusedCommandLinesExitBeforeTheGameRuns) {
         EXPECT_EQ(r.code, c.code) << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     }
+    fs::remove_all(dir);
+}
+
+// A scene whose data does not load ends the run with a failure, not a run in the empty boot scene.
+TEST(E2eErrors, ASceneThatDoesNotLoadExitsNonZero) {
+    fs::path dir = FreshDir("badscene");
+    fs::create_directories(dir / "assets/scenes");
+    std::ofstream(dir / "assets/build.json") << R"({"scenes": ["Bad"]})";
+    std::ofstream(dir / "assets/scenes/Bad.json") << R"({"objects": [{"name": 3}]})";
+    GameRun r = Game("--headless --assets " + (dir / "assets").string() + " --save-dir " +
+                     (dir / "save").string() + " --scene Bad");
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("cannot load scene \"Bad\""), std::string::npos) << r.output;
     fs::remove_all(dir);
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <random>
@@ -26,6 +27,27 @@ using test::GlbBuilder;
 
 glm::vec3 Mirror(glm::vec3 v) {
     return {-v.x, v.y, v.z};
+}
+
+// The file with its JSON chunk rewritten by `edit`, the binary chunk kept as it was.
+std::vector<uint8_t> WithJson(const std::vector<uint8_t>& glb,
+                              const std::function<std::string(std::string)>& edit) {
+    uint32_t length = 0;
+    std::memcpy(&length, glb.data() + 12, 4);
+    std::string json = edit(std::string(glb.begin() + 20, glb.begin() + 20 + length));
+    while (json.size() % 4 != 0) json += ' ';
+    const std::vector<uint8_t> binary(glb.begin() + 20 + length, glb.end());
+    std::vector<uint8_t> out(glb.begin(), glb.begin() + 8);
+    auto put = [&](uint32_t v) {
+        const auto* b = reinterpret_cast<const uint8_t*>(&v);
+        out.insert(out.end(), b, b + 4);
+    };
+    put(static_cast<uint32_t>(20 + json.size() + binary.size()));
+    put(static_cast<uint32_t>(json.size()));
+    out.insert(out.end(), {'J', 'S', 'O', 'N'});
+    out.insert(out.end(), json.begin(), json.end());
+    out.insert(out.end(), binary.begin(), binary.end());
+    return out;
 }
 
 render::Model Read(GlbBuilder& b) {
@@ -287,6 +309,31 @@ TEST_F(ModelScene, BadModelFilesNameTheFileAndTheFault) {
          edited([](tinygltf::Model& m) { m.meshes[0].primitives[0].material = 9; }),
          "material 9 does not exist"},
         {"outside buffer", OutsideBuffer(), "secret.bin"},
+        // tinygltf recurses once per level and runs out of stack near 20,000.
+        {"nested 20,000 deep",
+         WithJson(good,
+                  [](std::string json) {
+                      return json.insert(1, "\"extras\": " + std::string(20000, '[') +
+                                                std::string(20000, ']') + ",");
+                  }),
+         "nested deeper than 512 levels"},
+        // tinygltf reads a negative offset as none, so the data would come from the wrong place.
+        {"negative accessor offset",
+         WithJson(good,
+                  [](std::string json) {
+                      auto j = nlohmann::json::parse(json);
+                      j["accessors"][0]["byteOffset"] = -4;
+                      return j.dump();
+                  }),
+         "accessor 0: byteOffset -4 is not a whole number of bytes, 0 or more"},
+        {"fractional view stride",
+         WithJson(good,
+                  [](std::string json) {
+                      auto j = nlohmann::json::parse(json);
+                      j["bufferViews"][1]["byteStride"] = 12.5;
+                      return j.dump();
+                  }),
+         "buffer view 1: byteStride 12.5 is not a whole number of bytes"},
     };
     for (const Case& c : cases) {
         ModelLibrary fresh(dir_);  // a library remembers files it has read

@@ -22,12 +22,17 @@
 
 #include "platform/core/Log.h"
 #include "platform/store/SaveStore.h"
+#include "tests/store/ChildProcess.h"
 #include "tests/store/FullDiskVfs.h"
+#include "tests/store/SmallDisk.h"
 
 namespace sc {
 namespace {
 
 namespace fs = std::filesystem;
+using test::GiveAway;
+using test::RunAsUser;
+using test::RunInChild;
 using namespace std::string_literals;
 
 std::string ReadBytes(const fs::path& p) {
@@ -420,12 +425,69 @@ INSTANTIATE_TEST_SUITE_P(
                                "PRAGMA journal_mode=DELETE;"
                                "INSERT INTO kv VALUES('odd', 9, NULL, NULL);");
                    }},
-        DamageCase{"IntOutOfRange", [](const fs::path& p) {
+        DamageCase{"IntOutOfRange",
+                   [](const fs::path& p) {
                        SaveStore::Open(p)->WriteInt("ok", 1);
                        RawExec(p,
                                "PRAGMA journal_mode=DELETE;"
                                "INSERT INTO kv VALUES('big', 0, 4294967296, NULL);");
+                   }},
+        // SQLite reads the missing byte as zero and its integrity check passes (it checks the
+        // structure, not the values): the long text's last letter would silently change.
+        DamageCase{"CutShortByOneByte", [](const fs::path& p) {
+                       {
+                           auto s = SaveStore::Open(p);
+                           s->WriteInt("CashValue", 100);
+                           s->WriteText("Long", std::string(9000, 'z'));
+                       }
+                       fs::resize_file(p, fs::file_size(p) - 1);
                    }}));
+
+// What stands in the file's place or a side file's and is no file is moved aside, never opened: a
+// FIFO would block the start, and a directory would stop every run from saving.
+TEST_F(SaveStoreTest, EntriesThatAreNotFilesAreSetAsideNotOpened) {
+    struct Case {
+        const char* name;
+        const char* side;  // "" for the file itself
+        bool fifo;         // else a directory
+    };
+    for (const Case c :
+         {Case{"FIFO as the file", "", true}, Case{"directory as the file", "", false},
+          Case{"FIFO as the log", "-wal", true}, Case{"directory as the index", "-shm", false}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(file_.parent_path());
+        const bool sideFile = *c.side != '\0';
+        if (sideFile) SaveStore::Open(file_)->WriteInt("CashValue", 5555);
+        const fs::path odd = file_.string() + c.side;
+        if (c.fifo) {
+            ASSERT_EQ(mkfifo(odd.c_str(), 0644), 0);
+        } else {
+            fs::create_directories(odd);
+            WriteBytes(odd / "inside", "kept");
+        }
+        Log::Clear();
+        auto s = SaveStore::Open(file_);
+        EXPECT_EQ(s->ReadInt("CashValue"), sideFile ? 5555 : 0);
+        s->WriteInt("after", 7);
+        EXPECT_TRUE(s->health().writing()) << s->health().why;
+        s.reset();
+        EXPECT_EQ(SaveStore::Open(file_)->ReadInt("after"), 7);
+        // Kept aside as it was, under a name the log gives.
+        std::vector<fs::path> aside;
+        for (const auto& e : fs::directory_iterator(file_.parent_path()))
+            if (e.path().filename().string().starts_with(odd.filename().string() + ".damaged-"))
+                aside.push_back(e.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(fs::symlink_status(aside[0]).type(),
+                  c.fifo ? fs::file_type::fifo : fs::file_type::directory);
+        if (!c.fifo) {
+            EXPECT_EQ(ReadBytes(aside[0] / "inside"), "kept");
+        }
+        EXPECT_TRUE(Log::Contains(aside[0].string()));
+        EXPECT_TRUE(Log::Contains(c.fifo ? "is a named pipe" : "is a directory"));
+    }
+}
 
 TEST_F(SaveStoreTest, RepeatedDamageNeverOverwritesAKeptCopy) {
     fs::create_directories(file_.parent_path());
@@ -475,15 +537,6 @@ TEST_F(SaveStoreTest, UncreatableFileFallsBackToMemory) {
     s->WriteText("name", "driver");
     EXPECT_EQ(s->ReadText("name"), "driver");
     EXPECT_EQ(ReadBytes(dir_ / "blocker"), "a file where a directory should be");
-}
-
-// Runs `body` in a child process and returns its exit status (-1 if it did not exit normally).
-int RunInChild(const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST_F(SaveStoreTest, FailedWriteLogsAndKeepsValueInMemory) {
@@ -590,7 +643,7 @@ TEST_F(SaveStoreTest, FullDiskKeepsProgressAndWritesItInOrderOnceSpaceReturns) {
     const auto whileFull = FileRows(file_);
     for (const auto& [key, value] : onDisk) EXPECT_TRUE(whileFull.contains(key)) << key;
 
-    // Room for some of the waiting values, not all: the file takes none, still failing.
+    // Room for less than one commit's page: nothing fits, nothing changes.
     disk.Limit(4096);
     EXPECT_FALSE(s->Retry());
     EXPECT_EQ(FileRows(file_), whileFull);
@@ -613,10 +666,11 @@ TEST_F(SaveStoreTest, FullDiskKeepsProgressAndWritesItInOrderOnceSpaceReturns) {
     disk.Limit(0);
     s->WriteInt("CashValue", 5);
     disk.Lift();
-    s->WriteInt("CashValue", 6);  // within the second: waits for the retry
+    // Written at once if the worker has emptied the log since the failure, else at the retry.
+    s->WriteInt("CashValue", 6);
     Log::SetEcho(true);
-    EXPECT_FALSE(s->health().writing());
     EXPECT_TRUE(s->Retry());
+    EXPECT_TRUE(s->health().writing());
     EXPECT_EQ(LogLinesWith("cannot write to"), 2u);
     EXPECT_EQ(LogLinesWith("work again"), 2u);
 
@@ -674,26 +728,6 @@ TEST_F(SaveStoreTest, CheckpointWorkerFoldsTheLogWithoutLosingWrites) {
     auto s = SaveStore::Open(file_);
     ASSERT_EQ(s->All().size(), model.size());
     for (const auto& [key, value] : model) EXPECT_EQ(s->ReadInt(key, -1), value) << key;
-}
-
-// Runs `body` in a child process as an ordinary user (as root, permissions would not apply) and
-// returns its exit status.
-int RunAsUser(const std::function<int()>& body) {
-    return RunInChild([&] {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 90;
-        return body();
-    });
-}
-
-// Gives the test's folders to the user RunAsUser runs as.
-void GiveAway(const fs::path& dir) {
-    if (geteuid() != 0) return;
-    for (fs::path p = dir; p.has_relative_path(); p = p.parent_path()) {
-        if (p == fs::path(testing::TempDir()).parent_path() || p == "/tmp") break;
-        EXPECT_EQ(chown(p.c_str(), 65534, 65534), 0) << p;
-    }
-    for (const auto& e : fs::recursive_directory_iterator(dir))
-        EXPECT_EQ(chown(e.path().c_str(), 65534, 65534), 0) << e.path();
 }
 
 // A sound file the store may not write is read, not called damaged: its progress loads, the
@@ -802,6 +836,103 @@ TEST_F(SaveStoreTest, StaleReadOnlySideFilesDoNotStopLaterWrites) {
               }),
               0);
     EXPECT_EQ(SaveStore::Open(file_)->ReadInt("CashValue"), 7000);
+}
+
+// On a real disk of 1 MiB, a burst of 800 writes (600 small integers over 300 keys, 200 texts of
+// 1 KB) that the file can hold once written: the log must not take the room, and what waits while
+// the disk is full must be written as it fits.
+TEST_F(SaveStoreTest, OnANearlyFullDiskEveryValueThatFitsIsKept) {
+    const fs::path disk = dir_ / "disk";
+    const int code = test::OnSmallDisk(disk, "1m", [&] {
+        Log::SetEcho(false);
+        const fs::path file = disk / "save.db";
+        const std::string pad(1000, 'a');
+        std::map<std::string, SaveStore::Value> model;
+        {
+            auto s = SaveStore::Open(file);
+            for (int32_t i = 0; i < 600; ++i) {
+                const std::string key = "s" + std::to_string(i % 300);
+                s->WriteInt(key, i);
+                model[key] = i;
+                if (i % 3 != 0) continue;
+                const std::string text = std::to_string(i) + pad;
+                s->WriteText("x" + std::to_string(i / 3), text);
+                model["x" + std::to_string(i / 3)] = text;
+            }
+        }
+        auto s = SaveStore::Open(file);
+        int lost = 0;
+        for (const auto& [key, value] : model) {
+            if (const auto* i = std::get_if<int32_t>(&value))
+                lost += s->ReadInt(key, -1) != *i;
+            else
+                lost += s->ReadText(key) != std::get<std::string>(value);
+        }
+        if (lost == 0) return 0;
+        std::fprintf(stderr, "%d of %zu values lost\n", lost, model.size());
+        return 1;
+    });
+    if (code == test::kNoSmallDisk) GTEST_SKIP() << "cannot mount a small file system here";
+    EXPECT_EQ(code, 0);
+}
+
+// A value the disk has no room for keeps waiting alone: the small ones written after it reach the
+// file, and the exit says what was not saved.
+TEST_F(SaveStoreTest, AValueTheDiskCannotHoldDoesNotHoldBackTheOthers) {
+    const fs::path disk = dir_ / "disk";
+    const int code = test::OnSmallDisk(disk, "256k", [&] {
+        Log::SetEcho(false);
+        const fs::path file = disk / "save.db";
+        {
+            auto s = SaveStore::Open(file);
+            s->WriteInt("before", 1);
+            s->WriteText("huge", std::string(512 * 1024, 'h'));
+            if (s->health().problem != SaveProblem::DiskFull) return 1;
+            for (int32_t i = 0; i < 50; ++i) s->WriteInt("n" + std::to_string(i), i);
+        }
+        if (LogLinesWith("1 changed values could not be saved") != 1) return 2;
+        auto s = SaveStore::Open(file);
+        if (s->ReadInt("before") != 1 || s->Contains("huge")) return 3;
+        for (int32_t i = 0; i < 50; ++i)
+            if (s->ReadInt("n" + std::to_string(i), -1) != i) return 4;
+        return 0;
+    });
+    if (code == test::kNoSmallDisk) GTEST_SKIP() << "cannot mount a small file system here";
+    EXPECT_EQ(code, 0);
+}
+
+// A disk already full when the game starts is said at once, with the progress loaded. Where the
+// store can still open its log (a run killed earlier left it), saving resumes once there is room.
+TEST_F(SaveStoreTest, ADiskAlreadyFullAtStartIsSaidAtOnce) {
+    const fs::path disk = dir_ / "disk";
+    for (const bool killedBefore : {false, true}) {
+        SCOPED_TRACE(killedBefore ? "the last run was killed" : "the last run exited");
+        const int code = test::OnSmallDisk(disk, "256k", [&] {
+            Log::SetEcho(false);
+            const fs::path file = disk / "save.db";
+            if (RunInChild([&] {
+                    auto s = SaveStore::Open(file);
+                    s->WriteInt("CashValue", 5555);
+                    if (killedBefore) _exit(0);  // no clean close: the log stays
+                    return 0;
+                }) != 0)
+                return 1;
+            if (!test::FillDisk(disk / "filler")) return 2;
+            Log::Clear();
+            auto s = SaveStore::Open(file);
+            if (s->ReadInt("CashValue") != 5555) return 3;
+            if (s->health().problem != SaveProblem::DiskFull) return 4;
+            if (!Log::Contains("full")) return 5;
+            fs::remove(disk / "filler");
+            s->WriteInt("CashValue", 6000);
+            if (killedBefore != s->health().writing()) return 6;
+            s.reset();
+            return SaveStore::Open(file)->ReadInt("CashValue") == (killedBefore ? 6000 : 5555) ? 0
+                                                                                               : 7;
+        });
+        if (code == test::kNoSmallDisk) GTEST_SKIP() << "cannot mount a small file system here";
+        EXPECT_EQ(code, 0);
+    }
 }
 
 TEST_F(SaveStoreTest, DefaultPathFollowsXdgDataHome) {

@@ -1,7 +1,11 @@
 // The web build in headless Chromium: the page loads, the menu comes, FREE DRIVE is tapped with
 // touch events, the car is driven with the on-screen gas (and steered with a second finger) for
 // 10 s, the car must have moved and the screenshot must not be blank; then the page is reloaded
-// and the installation id the game saved before must read back.
+// and the installation id the game saved before must read back. Throughout, the game's services
+// point at a server of the test's own (another origin, as a real one would be): the remote
+// configuration must be fetched from it and cached (and, once it trickles its answer after the
+// reload, the fetch must end at its deadline with the cache used), and the analytics events posted
+// to it must carry ids that go on rising after the reload and never name two different events.
 //
 //   node tests/web/browser_test.cjs URL SHOT.png     (tools/web.sh test runs it)
 //
@@ -9,6 +13,7 @@
 // session on the page, which keeps working while the page is busy.
 const {spawn} = require('child_process');
 const fs = require('fs');
+const http = require('http');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
@@ -107,14 +112,69 @@ function colours(png) {
   return seen.size;
 }
 
+// The remote configuration and the analytics collector, on 127.0.0.1 at a port of their own.
+async function services() {
+  const s = {nonce: 'browser-test-' + process.pid + '-' + Date.now(), configs: 0, events: []};
+  const server = http.createServer((req, res) => {
+    const cors = {'Access-Control-Allow-Origin': '*', 'Access-Control-Allow-Headers': 'Content-Type',
+                  'Access-Control-Allow-Methods': 'GET, POST'};
+    let body = '';
+    req.on('data', (d) => (body += d));
+    req.on('end', () => {
+      if (req.method === 'GET' && req.url === '/config') {
+        ++s.configs;
+        res.writeHead(200, {...cors, 'Content-Type': 'application/json'});
+        const answer = JSON.stringify({DisableAds: false, BrowserTest: s.nonce});
+        if (!s.trickle) return res.end(answer);
+        // A byte a second: only the request's own deadline ends it.
+        let at = 0;
+        const t = setInterval(() => res.write(answer[at++ % answer.length]), 1000);
+        return res.on('close', () => clearInterval(t));
+      }
+      if (req.method === 'POST' && req.url === '/collect') {
+        try { s.events.push(...JSON.parse(body)); } catch (e) { s.badPost = body.slice(0, 200); }
+      }
+      res.writeHead(req.method === 'OPTIONS' ? 204 : 200, cors);
+      res.end();
+    });
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  const base = `http://127.0.0.1:${server.address().port}`;
+  s.settings = {remoteConfigUrl: base + '/config', analyticsCollector: base + '/collect', timeoutSeconds: 5, batchSize: 50};
+  s.server = server;
+  return s;
+}
+
+// The sequence numbers of the collected events, checked: each id is INSTALLATION:N, and a copy
+// sent again is the same event.
+function sequences(s, installation) {
+  const byId = new Map();
+  for (const e of s.events) {
+    const m = typeof e.id === 'string' && e.id.match(/^(.*):(\d+)$/);
+    if (!m || m[1] !== installation) fail(`an analytics event with the id ${JSON.stringify(e.id)} (installation ${installation})`);
+    const text = JSON.stringify(e);
+    if (byId.has(e.id) && byId.get(e.id) !== text) fail(`the id ${e.id} names two events: ${byId.get(e.id)} and ${text}`);
+    byId.set(e.id, text);
+  }
+  return [...byId.keys()].map((id) => Number(id.slice(id.lastIndexOf(':') + 1)));
+}
+
 (async () => {
   const {chrome, profile, port} = await launch();
+  const svc = await services();
   try {
     const cdp = await attach(port);
     await cdp.send('Runtime.enable');
     await cdp.send('Page.enable');
     await cdp.send('Emulation.setDeviceMetricsOverride', {width: 1280, height: 720, deviceScaleFactor: 1, mobile: false});
     await cdp.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+    // Every load of the page takes the test's services: its settings file is replaced once the
+    // assets are unpacked, before the game starts.
+    await cdp.send('Page.addScriptToEvaluateOnNewDocument', {source: `
+      Object.defineProperty(window, 'Module', {configurable: true, get() { return this.testModule; }, set(m) {
+        this.testModule = m;
+        m.onRuntimeInitialized = () => FS.writeFile('/assets/services.json', ${JSON.stringify(JSON.stringify(svc.settings))});
+      }});`});
     await cdp.send('Page.navigate', {url});
 
     const menu = await waitFor('the main menu', 60000, async () => {
@@ -123,6 +183,10 @@ function colours(png) {
     });
     console.log(`browser test: first frame ${menu.firstFrameMs.toFixed(0)} ms, menu ${menu.menuMs.toFixed(0)} ms after the page opened`);
     const id = await query(cdp, 'store InstallationId');
+    const readSave = async (name) => (await cdp.send('Runtime.evaluate', {expression: `(() => { try { return FS.readFile("/save/${name}", {encoding: "utf8"}); } catch (e) { return ""; } })()`, returnByValue: true})).result.value;
+    await waitFor('the remote configuration fetched from the test server and cached', 15000,
+                  async () => svc.configs > 0 && (await readSave('remote_config.json')).includes(svc.nonce));
+    console.log('browser test: the remote configuration came from the test server and was cached');
 
     // As a player would: close what covers the menu (the app-open ad once its countdown is
     // over, the daily rewards that open by themselves), then tap FREE DRIVE until the city loads.
@@ -168,6 +232,10 @@ function colours(png) {
     console.log(`browser test: the screenshot has ${n} colours in its sample`);
     if (n < 50) fail('the screenshot is blank');
 
+    await waitFor('analytics events at the collector', 15000, async () => svc.events.length > 0);
+    const sentBefore = Math.max(...sequences(svc, id));
+    const eventsBefore = svc.events.length;
+
     // What the game saved must be in the browser's storage before the reload.
     await waitFor('the save folder synced', 10000, async () => {
       const r = await cdp.send('Runtime.evaluate', {expression: 'Module.saveSync ? !Module.saveSync.running && Module.saveSync.done : 0', returnByValue: true});
@@ -177,6 +245,8 @@ function colours(png) {
     if (process.env.DEBUG) console.log('before reload', await files());
     // The new page's game counts its frames from 0 again.
     const before = (await query(cdp, 'state')).frame;
+    svc.trickle = true;
+    const logsBefore = cdp.logs.length;
     await cdp.send('Page.reload');
     await waitFor('the game after the reload', 60000, async () => {
       const s = await query(cdp, 'state');
@@ -186,11 +256,24 @@ function colours(png) {
     if (process.env.DEBUG) console.log('after reload', await files(), cdp.logs.filter((l) => /save/.test(l)).join(' | '));
     if (!id || again !== id) fail(`the installation id read back as ${JSON.stringify(again)}, saved ${JSON.stringify(id)}`);
     console.log('browser test: the saved installation id read back after the reload');
+    // The configuration server now trickles: the fetch ends at its deadline and the cache is used.
+    const cached = await waitFor('the cached configuration used when the fetch times out', 20000, async () =>
+      cdp.logs.slice(logsBefore).find((l) => /using cached values/.test(l)));
+    const timedOut = cdp.logs.slice(logsBefore).find((l) => /remote configuration not fetched: .*no complete answer within 5 s/.test(l));
+    if (!timedOut) fail('no log line of the fetch timing out before: ' + cached);
+    console.log('browser test: ' + timedOut.replace(/^warning: /, ''));
+    await waitFor('analytics events after the reload', 30000,
+                  async () => Math.max(...sequences(svc, id)) > sentBefore);
+    if (svc.badPost) fail('the collector got a batch that is not a JSON array: ' + svc.badPost);
+    console.log(`browser test: ${eventsBefore} analytics events posted before the reload (ids up to ${sentBefore}), ` +
+                `${svc.events.length - eventsBefore} after (up to ${Math.max(...sequences(svc, id))})`);
     const errors = cdp.logs.filter((l) => /^error:|EXCEPTION/.test(l));
     if (errors.length) fail('the page logged errors: ' + errors.join(' | '));
     console.log('1 passed, 0 failed');
     cdp.ws.close();
   } finally {
+    svc.server.closeAllConnections();
+    svc.server.close();
     chrome.kill();
     await sleep(200);  // the browser lets go of its profile
     fs.rmSync(profile, {recursive: true, force: true, maxRetries: 5});

@@ -19,14 +19,21 @@ const TextureInfo& TextureCache::Get(const std::string& assetPath, Wrap wrap) {
     std::filesystem::path file(assetPath);
     if (file.is_relative()) file = assetsDir_ / file;
     int w = 0, h = 0, channels = 0;
+    // The size is read from the header first: the pixels of a huge picture take gigabytes.
+    std::string refused;
+    if (stbi_info(file.string().c_str(), &w, &h, &channels) &&
+        (w > kMaxTextureSide || h > kMaxTextureSide))
+        refused = std::to_string(w) + "x" + std::to_string(h) + " pixels (at most " +
+                  std::to_string(kMaxTextureSide) + " a side)";
     std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
-        stbi_load(file.string().c_str(), &w, &h, &channels, 4), stbi_image_free);
+        refused.empty() ? stbi_load(file.string().c_str(), &w, &h, &channels, 4) : nullptr,
+        stbi_image_free);
     if (!pixels) {
         // Both wrap modes share the failure, so the warning comes once per path.
         std::string other = (wrap == Wrap::Clamp ? "r:" : "c:") + assetPath;
         if (!entries_.count(other))
             Log::Warning("texture '" + assetPath + "' not loaded (" + file.string() +
-                         "): " + stbi_failure_reason());
+                         "): " + (refused.empty() ? stbi_failure_reason() : refused));
         return e.info;
     }
     Upload(e, w, h, pixels.get(), wrap);

@@ -19,6 +19,9 @@ struct TextureInfo {
 // about once, and answers id 0 so callers draw untextured.
 class TextureCache {
   public:
+    // A picture larger than this a side is refused before its pixels are decoded (as in models).
+    static constexpr int kMaxTextureSide = 4096;
+
     explicit TextureCache(std::filesystem::path assetsDir) : assetsDir_(std::move(assetsDir)) {}
 
     enum class Wrap { Repeat, Clamp };

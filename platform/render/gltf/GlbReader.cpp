@@ -12,6 +12,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "platform/core/Json.h"
 #include "platform/render/Model.h"
 
 namespace sc::render {
@@ -548,6 +549,45 @@ class Converter {
     std::vector<int> meshFirst_;
 };
 
+// What tinygltf cannot be trusted with or quietly gets wrong, checked on the JSON chunk first:
+// nesting it would recurse into until the stack runs out, and offsets and strides it reads as 0
+// when they are negative or fractional (it takes only unsigned integers and ignores the rest).
+std::string CheckJsonChunk(const std::vector<uint8_t>& bytes) {
+    constexpr uint32_t kJson = 0x4E4F534A;  // "JSON", little-endian
+    if (bytes.size() < 20 || Load<uint32_t>(bytes.data() + 16) != kJson)
+        return "the first chunk is not JSON";
+    const uint32_t length = Load<uint32_t>(bytes.data() + 12);
+    if (length > bytes.size() - 20) return "the JSON chunk runs past the end of the file";
+    nlohmann::json j;
+    try {
+        j = ParseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()) + 20, length));
+    } catch (const nlohmann::json::exception& e) {
+        std::string what = e.what();
+        if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
+        return "the JSON chunk is not readable: " + what;
+    }
+    struct Field {
+        const char* array;
+        const char* which;
+        const char* name;
+    };
+    for (const Field f : {Field{"accessors", "accessor", "byteOffset"},
+                          Field{"bufferViews", "buffer view", "byteOffset"},
+                          Field{"bufferViews", "buffer view", "byteStride"}}) {
+        const auto list = j.find(f.array);
+        if (list == j.end() || !list->is_array()) continue;
+        for (size_t i = 0; i < list->size(); ++i) {
+            const auto& item = (*list)[i];
+            if (!item.is_object()) continue;
+            const auto v = item.find(f.name);
+            if (v != item.end() && !v->is_number_unsigned())
+                return std::string(f.which) + " " + Num(i) + ": " + f.name + " " + v->dump() +
+                       " is not a whole number of bytes, 0 or more";
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 bool ReadGlbBytes(const std::vector<uint8_t>& bytes, Model& out, std::string& error) {
@@ -566,6 +606,7 @@ bool ReadGlbBytes(const std::vector<uint8_t>& bytes, Model& out, std::string& er
                 Num(bytes.size()) + " (truncated?)";
         return false;
     }
+    if (error = CheckJsonChunk(bytes); !error.empty()) return false;
     tinygltf::Model model;
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(LoadImage, &model);
