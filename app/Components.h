@@ -1,9 +1,12 @@
 #pragma once
 // This folder's component types, as scene data names them. A new type is one line here.
+#include "app/ControlsPicture.h"
 #include "app/DotsCounter.h"
+#include "app/GameSettings.h"
 #include "app/LoadingManager.h"
 #include "app/Placeholder.h"
 #include "app/SaveFailureNotice.h"
+#include "app/SettingsScreen.h"
 #include "app/Splash.h"
 #include "app/SplashScene.h"
 #include "platform/core/Registry.h"
@@ -18,6 +21,10 @@ inline void RegisterAppComponents(Registry& r) {
     r.Add<LoadingManager>();
     r.Add<DotsCounter>();
     r.Add<SaveFailureNotice>();
+    r.Add<GameSettings>();
+    r.Add<SettingsScreen>();
+    r.Add<SettingsButtons>();
+    r.Add<ControlsPicture>();
 }
 
 }  // namespace sc

@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
+#include "profile/GameCenter.h"
 
 namespace sc {
 
@@ -26,6 +27,8 @@ Routine Splash::LoadScene() {
     if (!ad) {
         Log::Error("Tarnwick Ads: _appOpenAdObject missing in Splash script inspector");
     } else if (ad->IsAdLoaded()) {
+        const GameCenter* wallet = GameCenter::gameCenter.get();
+        ad->newPlayer = wallet && wallet->newPlayer();
         ad->ShowAd();
     } else {
         ad->LoadAd();

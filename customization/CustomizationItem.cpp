@@ -22,8 +22,7 @@ void CustomizationItem::Update() {
         else if (owned)
             t->text = "OWNED";
         else
-            t->text = std::to_string(m->price[static_cast<size_t>(index)]) +
-                      (m->PricedInDiamonds(index) ? " D" : "");
+            t->text = std::to_string(m->price[static_cast<size_t>(index)]);
     }
     if (Button* b = gameObject().GetComponent<Button>()) b->interactable = available;
 }

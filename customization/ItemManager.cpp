@@ -104,14 +104,9 @@ bool ItemManager::Owned(int item) const {
     return s && !key.empty() && keys::IsSet(s->ReadInt(key));
 }
 
-bool ItemManager::PricedInDiamonds(int item) const {
-    return std::find(diamondItems.begin(), diamondItems.end(), item) != diamondItems.end();
-}
-
 std::string ItemManager::PriceLabel(int item) const {
     if (!IsItem(item)) return "Price: ";
-    std::string label = "Price: " + std::to_string(price[static_cast<size_t>(item)]);
-    return PricedInDiamonds(item) ? label + " diamonds" : label;
+    return "Price: " + std::to_string(price[static_cast<size_t>(item)]);
 }
 
 void ItemManager::OwnFreeItem() {
@@ -125,22 +120,15 @@ void ItemManager::Purchase() {
     const int cost = price[static_cast<size_t>(item)];
     // A negative price would pay the player for buying.
     if (cost < 0) return;
-    const bool diamonds = PricedInDiamonds(item);
     GameCenter* wallet = GameCenter::gameCenter.get();
-    const std::string balanceKey =
-        wallet ? (diamonds ? wallet->DiamondValue : wallet->CashValue)
-               : std::string(diamonds ? keys::DiamondValue : keys::CashValue);
-    if (s->ReadInt(balanceKey) < cost) return;
+    const std::string cashKey = wallet ? wallet->CashValue : std::string(keys::CashValue);
+    if (s->ReadInt(cashKey) < cost) return;
     s->WriteInt(OwnershipKey(item), 1);
     // Through the wallet, so the spend is one of its counted changes.
-    if (wallet) {
-        if (diamonds)
-            wallet->AddDiamond(-cost);
-        else
-            wallet->AddCash(-cost);
-    } else {
-        s->WriteInt(balanceKey, keys::AddToBalance(s->ReadInt(balanceKey), -cost));
-    }
+    if (wallet)
+        wallet->AddCash(-cost);
+    else
+        s->WriteInt(cashKey, keys::AddToBalance(s->ReadInt(cashKey), -cost));
     SaveItem();
     if (Customization* screen = Customization::instance.get())
         screen->ShowSaveControl(category(), true);

@@ -19,10 +19,8 @@ enum class ItemCategory { BodyPaint, Wheel, Rim, Vinyl, Spoiler, Skooper, Liscen
 // the garage selection is live, else the gameplay car at the saved "SelectedCar".
 class ItemManager : public Component {
   public:
-    std::vector<int> price;  // per item, in cash unless the item is listed in diamondItems
-    // Items paid in diamonds instead of cash (their price is in diamonds).
-    std::vector<int> diamondItems;
-    int selectedCar = 0;  // "SelectedCar" at the last Read
+    std::vector<int> price;  // per item, in cash: diamonds are never spent on items
+    int selectedCar = 0;     // "SelectedCar" at the last Read
 
     virtual ItemCategory category() const = 0;
     // The preview index (the item last passed to Set).
@@ -31,15 +29,14 @@ class ItemManager : public Component {
     virtual void SaveItem() = 0;
 
     bool Owned(int item) const;
-    bool PricedInDiamonds(int item) const;
     // An item of the price table, so a stored or passed index outside it never reaches a list.
     bool IsItem(int item) const { return item >= 0 && item < static_cast<int>(price.size()); }
-    // "Price: 250", or "Price: 5 diamonds" for an item paid in diamonds.
+    // "Price: 250": the cash price in decimal, shown for owned items too.
     std::string PriceLabel(int item) const;
 
-    // The purchase of the preview item: a price the balance cannot cover spends and writes
-    // nothing; otherwise the item is owned, paid through the wallet, saved on the garage car, and
-    // the category's Save control replaces its Buy control.
+    // The purchase of the preview item: a price the cash balance cannot cover spends and writes
+    // nothing; otherwise the item is owned, paid in cash through the wallet, saved on the garage
+    // car, and the category's Save control replaces its Buy control.
     void Purchase();
 
     // Key names: the wallet's fields, else the saved-state defaults.
@@ -49,7 +46,7 @@ class ItemManager : public Component {
     std::string CarKey(int car) const;
     std::string OwnershipKey(int item) const;
 
-    SC_REFLECT(ItemManager) { t.SC_FIELD(price).SC_FIELD(diamondItems).SC_FIELD(selectedCar); }
+    SC_REFLECT(ItemManager) { t.SC_FIELD(price).SC_FIELD(selectedCar); }
 
   protected:
     SaveStore* store() const;

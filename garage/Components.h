@@ -1,6 +1,7 @@
 #pragma once
 // This folder's component types, as scene data names them. A new type is one line here.
 #include "garage/CameraFOV.h"
+#include "garage/CameraViewButtons.h"
 #include "garage/GarageHud.h"
 #include "garage/UltimateGarageCam.h"
 #include "garage/VehicleSelection.h"
@@ -13,6 +14,7 @@ inline void RegisterGarageComponents(Registry& r) {
     r.Add<UltimateGarageCam>();
     r.Add<CameraFOV>();
     r.Add<GarageHud>();
+    r.Add<CameraViewButtons>();
 }
 
 }  // namespace sc

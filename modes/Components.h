@@ -3,6 +3,7 @@
 #include "modes/CollectablesTrigger.h"
 #include "modes/DestructibleObjectReset.h"
 #include "modes/DestructionMissionSettings.h"
+#include "modes/DrivingActions.h"
 #include "modes/GameplayManager.h"
 #include "modes/GlassObjectTrigger.h"
 #include "modes/LevelReplay.h"
@@ -47,6 +48,7 @@ inline void RegisterModesComponents(Registry& r) {
     r.Add<DestructibleObjectReset>();
     r.Add<PlayTweensOnEnable>();
     r.Add<SignLabel>();
+    r.Add<DrivingActions>();
 }
 
 }  // namespace sc

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "modes/DrivingActions.h"
 #include "modes/PauseSteps.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -58,6 +59,13 @@ void GameplayManager::PauseBtn() {
 
 void GameplayManager::ResumeBtn() {
     pause_steps::Resume(engine(), _pauseScreen.get());
+}
+
+bool GameplayManager::ResetCar() {
+    GameObject* car = PlayerCar.get();
+    if (!car) return false;
+    DrivingActions::PutBackOnWheels(*car);
+    return true;
 }
 
 void GameplayManager::RestartBtn() {

@@ -47,6 +47,8 @@ class GameplayManager : public Component {
     void ResumeBtn();
     void RestartBtn();
     void HomeBtn();
+    // The car back on its wheels where it is (DrivingActions' reset); false with no car.
+    bool ResetCar();
 
     SC_REFLECT(GameplayManager) {
         t.SC_FIELD(dashboardInputs)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/LoadingManager.h"
+#include "modes/DrivingActions.h"
 #include "modes/LevelReplay.h"
 #include "modes/PauseSteps.h"
 #include "platform/audio/Audio.h"
@@ -130,6 +131,14 @@ void ParkingGameplay::RestartBtn() {
 
 void ParkingGameplay::HomeBtn() {
     Leave("MainMenu");
+}
+
+bool ParkingGameplay::ResetCar() {
+    GameObject* car = _currentPlayerCar.get();
+    if (completed_ || !car) return false;
+    DrivingActions::PutBackOnWheels(*car);
+    if (LevelReplay* r = replay.get()) r->AbandonRun();
+    return true;
 }
 
 bool ParkingGameplay::Paused(const Engine& engine) {

@@ -46,6 +46,9 @@ class ParkingGameplay : public Component {
     void ResumeBtn();
     void RestartBtn();
     void HomeBtn();
+    // The car back on its wheels where it is (DrivingActions' reset): the attempt can no longer
+    // be replayed. False once the level is completed.
+    bool ResetCar();
 
     SC_REFLECT(ParkingGameplay) {
         t.SC_FIELD(_playerCars)

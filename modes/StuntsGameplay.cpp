@@ -141,17 +141,7 @@ void StuntsGameplay::RespawnBtn() {
     // The button sits on the fail panel; a finished run stays finished.
     if (completed_) return;
     GameObject* car = _currentPlayerCar.get();
-    StuntLevel* level = currentLevel();
-    if (car && level) {
-        const GameObject* marker = level->_startPosition.get();
-        if (_firstCheckpointCollected) {
-            _currentCheckpoint = level->_currentCheckpoint;
-            if (_currentCheckpoint >= 0 &&
-                static_cast<size_t>(_currentCheckpoint) < level->_checkpoints.size())
-                marker = level->_checkpoints[static_cast<size_t>(_currentCheckpoint)].get();
-        }
-        PlaceAt(*car, marker);
-    }
+    if (car) PlaceOnCheckpoint(*car);
     // The car is moved by other means than its inputs: this attempt can no longer be replayed.
     if (LevelReplay* r = replay.get()) r->AbandonRun();
     Freeze(false);
@@ -166,6 +156,28 @@ void StuntsGameplay::RespawnBtn() {
         ads->ShowBannerAd(BannerPosition::TopCenter);
         ads->ShowInterstitialAd(true);
     }
+}
+
+void StuntsGameplay::PlaceOnCheckpoint(GameObject& car) {
+    StuntLevel* level = currentLevel();
+    if (!level) return;
+    const GameObject* marker = level->_startPosition.get();
+    if (_firstCheckpointCollected) {
+        _currentCheckpoint = level->_currentCheckpoint;
+        if (_currentCheckpoint >= 0 &&
+            static_cast<size_t>(_currentCheckpoint) < level->_checkpoints.size())
+            marker = level->_checkpoints[static_cast<size_t>(_currentCheckpoint)].get();
+    }
+    PlaceAt(car, marker);
+}
+
+bool StuntsGameplay::ResetCar() {
+    GameObject* car = _currentPlayerCar.get();
+    if (failed_ || completed_ || !car) return false;
+    PlaceOnCheckpoint(*car);
+    if (LevelReplay* r = replay.get()) r->AbandonRun();
+    if (CarController* controller = car->GetComponent<CarController>()) controller->ResetMotion();
+    return true;
 }
 
 void StuntsGameplay::PauseBtn() {

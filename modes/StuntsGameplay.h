@@ -43,6 +43,10 @@ class StuntsGameplay : public Component {
     void CompleteLevel();
 
     void RespawnBtn();
+    // The car back on the last checkpoint passed (the start before the first), standing, while
+    // the run goes on (DrivingActions' reset; no ad, unlike the fail panel's RESPAWN). False once
+    // the run has failed or finished.
+    bool ResetCar();
     void NextBtn();
     void PauseBtn();
     void ResumeBtn();
@@ -84,6 +88,7 @@ class StuntsGameplay : public Component {
 
   private:
     void Freeze(bool frozen);
+    void PlaceOnCheckpoint(GameObject& car);
     void MuteCar(bool muted);
     void Leave(std::string_view scene);
 

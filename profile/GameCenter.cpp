@@ -11,6 +11,7 @@ void GameCenter::Start() {
     engine().DontDestroyOnLoad(gameObject());
     SaveStore* store = engine().store();
     if (!store) return;
+    newPlayer_ = !store->Contains(CashValue);
     if (infiniteCash) {
         WriteBalance(CashValue, 100000);
         return;

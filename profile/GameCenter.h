@@ -32,6 +32,9 @@ class GameCenter : public Component {
     std::string LiscenceValue = "LiscenceValue";
 
     void Start() override;
+    // Whether this run began on a new install: the store held no cash balance when the wallet
+    // started, so it gave the starting balances.
+    bool newPlayer() const { return newPlayer_; }
     void AddCash(int value);
     void AddDiamond(int value);
 
@@ -69,6 +72,7 @@ class GameCenter : public Component {
   private:
     void WriteBalance(const std::string& key, int value);
     Write cashWrites_, diamondWrites_;
+    bool newPlayer_ = false;
 };
 
 }  // namespace sc

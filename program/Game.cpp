@@ -85,6 +85,7 @@ Game::Game(const RunOptions& o)
     engine.services().device = &device;
     engine.services().cloud = &cloud;
     engine.services().analytics = &analytics;
+    engine.fullscreen = o.fullscreen;  // before the stored setting is read
     // Automated runs see a network unless their script takes it away, whatever this machine has,
     // and play the desktop whatever it is.
     if (o.headless || o.script || o.screenshot) {

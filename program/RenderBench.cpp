@@ -38,6 +38,7 @@ Scene BuildScene() {
     s.frame.items.reserve(2000);
     s.frame.items.push_back(
         {Shape::Plane, glm::scale(glm::mat4(1.0f), glm::vec3(400, 1, 400)), &ground});
+    SetBounds(s.frame.items.back());
     for (int i = 0; s.frame.items.size() < 2000; ++i) {
         float x = (unit(rng) - 0.5f) * 240.0f, z = (unit(rng) - 0.5f) * 240.0f;
         glm::vec3 size(1.0f + unit(rng) * 4.0f, 1.0f + unit(rng) * 6.0f, 1.0f + unit(rng) * 4.0f);
@@ -48,6 +49,7 @@ Scene BuildScene() {
         item.shape = shapes[i % 6];
         item.model = m;
         item.material = &s.materials[static_cast<size_t>(i % kMaterials)];
+        SetBounds(item);
         s.frame.items.push_back(item);
     }
     s.frame.hasCamera = true;

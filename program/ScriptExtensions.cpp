@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "app/SettingsMonkey.h"
 #include "modes/GameplayManager.h"
 #include "modes/ParkingGameplay.h"
 #include "modes/StuntScriptCommands.h"
@@ -87,7 +88,8 @@ void RegisterToastScriptCommand(ScriptCommands& commands) {
 }
 
 // `expect clock running|stopped` (the game clock's time scale is 1, or 0) and `expect sound
-// paused|playing` (the listener's global pause): what a pause panel must set.
+// paused|playing` (the listener's global pause): what a pause panel must set; `expect sound
+// muted|audible` (the master volume is 0, or not): what the player's mute sets.
 void RegisterPauseScriptCommands(ScriptCommands& commands) {
     commands.Add("expect clock",
                  {[](const Registry&, const Script::Command& c) -> std::string {
@@ -106,11 +108,21 @@ void RegisterPauseScriptCommands(ScriptCommands& commands) {
     commands.Add("expect sound",
                  {[](const Registry&, const Script::Command& c) -> std::string {
                       const auto& w = c.words;
-                      return w.size() == 3 && (w[2] == "paused" || w[2] == "playing")
+                      return w.size() == 3 && (w[2] == "paused" || w[2] == "playing" ||
+                                               w[2] == "muted" || w[2] == "audible")
                                  ? ""
-                                 : "usage: expect sound paused|playing";
+                                 : "usage: expect sound paused|playing|muted|audible";
                   },
                   [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
+                      if (c.words[2] == "muted" || c.words[2] == "audible") {
+                          const Audio* a = e.audio();
+                          const bool muted = a && a->masterVolume() == 0;
+                          return muted == (c.words[2] == "muted")
+                                     ? ""
+                                     : "expected the sound " + c.words[2] +
+                                           ", the master volume is " +
+                                           std::to_string(a ? a->masterVolume() : 1.0f);
+                      }
                       const bool paused = Audio::Paused(e);
                       return paused == (c.words[2] == "paused")
                                  ? ""
@@ -125,6 +137,8 @@ std::shared_ptr<const MonkeyRules> BuildMonkeyRules() {
     auto rules = std::make_shared<MonkeyRules>();
     AddPlatformMonkeyInvariants(*rules);
     AddAdsMonkeyHands(*rules);
+    AddAdsMonkeyInvariants(*rules);
+    AddSettingsMonkeyHands(*rules);
     rules->AllowError(RatingManager::kNoStorePage);
     rules->AddPause(ParkingGameplay::Paused);
     rules->AddPause(StuntsGameplay::PauseHolds);

@@ -68,8 +68,15 @@ int RunWindowed(std::unique_ptr<Game>& owner, const RunOptions& o,
     constexpr int kBenchWarmup = 30, kBenchFrames = 300;
     std::vector<double> times;
     double layers = 0;
+    bool shownFullscreen = window->Fullscreen();
     for (int frameIndex = 0;; ++frameIndex) {
         if (!window->PollEvents(engine.input)) return 0;
+        // F11 at the window, or the game's setting: whichever changed since the last frame.
+        if (window->Fullscreen() != shownFullscreen)
+            engine.fullscreen = window->Fullscreen();
+        else if (engine.fullscreen != shownFullscreen)
+            window->SetFullscreen(engine.fullscreen);
+        shownFullscreen = engine.fullscreen = window->Fullscreen();
         window->AllowScreenSleep(!engine.screenNeverSleeps);
         engine.screenSize = glm::vec2(window->Size());
 
@@ -81,6 +88,9 @@ int RunWindowed(std::unique_ptr<Game>& owner, const RunOptions& o,
 
         CollectFrame(engine, frame);
         window->Render(frame, [&](render::UiPainter& painter) { game.ui.Draw(painter); });
+        // The first frame goes up at once rather than after the next frame's game step: a start
+        // is judged by when something shows. A screenshot reads the frame before it goes up.
+        if (frameIndex == 0 && !o.screenshot) window->Present();
         if (o.benchRender) {
             if (frameIndex >= kBenchWarmup)
                 times.push_back(std::chrono::duration<double, std::milli>(
@@ -93,11 +103,13 @@ int RunWindowed(std::unique_ptr<Game>& owner, const RunOptions& o,
                                                 [](double t) { return t > 1000.0 / 60; });
                 std::printf(
                     "render: %s: min %.2f ms, median %.2f ms, p95 %.2f ms, max %.2f ms over %zu "
-                    "game frames at %dx%d; %zd over 16.7 ms; the UI %.2f layers deep\n",
+                    "game frames at %dx%d; %zd over 16.7 ms; the UI %.2f layers deep; the last "
+                    "frame drew %d meshes in %d batches\n",
                     o.scene.c_str(), Percentile(times, 0), Percentile(times, 0.5),
                     Percentile(times, 0.95), Percentile(times, 1), times.size(), window->Size().x,
                     window->Size().y, static_cast<ssize_t>(over),
-                    layers / static_cast<double>(times.size()));
+                    layers / static_cast<double>(times.size()), window->LastStats().drawn,
+                    window->LastStats().batches);
                 return 0;
             }
             continue;

@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Ui.h"
+#include "profile/PlayerSettings.h"
 
 namespace sc {
 
@@ -16,7 +17,11 @@ std::string Fps::Label(float count) {
 }
 
 void Fps::Start() {
-    StartCoroutine(Measure());
+    measuring_ = StartCoroutine(Measure());
+}
+
+void Fps::OnEnable() {
+    if (measuring_) StartCoroutine(measuring_);
 }
 
 Routine Fps::Measure() {
@@ -29,7 +34,9 @@ Routine Fps::Measure() {
 }
 
 void Fps::OnGUI() {
-    if (Text* t = txt.get()) t->text = Label(count);
+    // The player may turn the label off on the settings screen.
+    if (Text* t = txt.get())
+        t->text = PlayerSettings::ShowFps(engine().store()) ? Label(count) : std::string();
 }
 
 }  // namespace sc

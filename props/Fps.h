@@ -10,7 +10,8 @@ namespace sc {
 class Text;
 
 // A frame-rate label: "FPS: 60" in the Text on its object, measured every 0.1 s of game time (so
-// it holds still while the game is paused) from the last frame's real duration.
+// it holds still while the game is paused) from the last frame's real duration; empty while
+// the player has the label turned off.
 class Fps : public Component {
   public:
     float count = 0;  // frames per second, last measured
@@ -23,10 +24,15 @@ class Fps : public Component {
     static std::string Label(float count);
 
     void Start() override;
+    // A label put away with the HUD measures again when it comes back.
+    void OnEnable() override;
     void OnGUI() override;
     Routine Measure();
 
     SC_REFLECT(Fps) { t.SC_FIELD(count).SC_FIELD(txt); }
+
+  private:
+    RoutineHandle measuring_;
 };
 
 }  // namespace sc

@@ -19,14 +19,21 @@ void TouchAdTimer::PauseTouchAdTimer() {
     _timer = false;
 }
 
+// On the desktop the keys, the pads and the mouse are the player's touch.
+bool TouchAdTimer::Touched() {
+    if (!engine().input.AnyActivity()) return false;
+    timeSinceLastTouch = 0;
+    idle_ = 0;
+    return true;
+}
+
+// A tap or a pointer move can fall in a frame that runs no physics step.
+void TouchAdTimer::Update() {
+    if (_timer) Touched();
+}
+
 void TouchAdTimer::FixedUpdate() {
-    if (!_timer) return;
-    const Input& in = engine().input;
-    if (in.TouchCount() > 0 || in.GetMouseButton(0)) {
-        timeSinceLastTouch = 0;
-        idle_ = 0;
-        return;
-    }
+    if (!_timer || Touched()) return;
     // Far below one physics step, far above the rounding of the float step.
     constexpr double kTolerance = 1e-4;
     if (timeSinceLastTouch != static_cast<float>(idle_))

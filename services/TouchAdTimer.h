@@ -4,8 +4,9 @@
 
 namespace sc {
 
-// Asks for an interstitial after the player has left the screen untouched for a while. Counts on
-// the physics step, so it stands still while the game clock is stopped.
+// Asks for an interstitial after the player has left the game alone for a while: no touch, key,
+// mouse button, pointer or wheel move, gamepad button or stick. Counts on the physics step, so it
+// stands still while the game clock is stopped.
 class TouchAdTimer : public Component {
   public:
     static inline Ref<TouchAdTimer> instance;
@@ -15,6 +16,7 @@ class TouchAdTimer : public Component {
     bool _timer = false;
 
     void Start() override;
+    void Update() override;
     void FixedUpdate() override;
     void StartTouchAdTimer();
     void PauseTouchAdTimer();
@@ -28,6 +30,8 @@ class TouchAdTimer : public Component {
     }
 
   private:
+    // Restarts the idle count when the player did anything this frame.
+    bool Touched();
     // The idle time in double: a float sum of physics steps drifts by whole steps over a long
     // idle time. `timeSinceLastTouch` mirrors it.
     double idle_ = 0;

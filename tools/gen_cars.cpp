@@ -2,7 +2,9 @@
 // assets/models/ (or the folder given as the first argument):
 //   Hatchback, Saloon, Coupe, Pickup, Muscle, Van  .glb  - one car each
 //   Rims.glb (Rim0..Rim5), Spoilers.glb (Spoiler0..3), Scoops.glb (Scoop0..2)
-// With --preview DIR it reads the written files back and draws them into PNG sheets there.
+// With --preview DIR it reads the written files back and draws them into PNG sheets there; with
+// --thumbs DIR it draws the garage's spoiler and scoop thumbnails there (spoiler_N.png,
+// scoop_N.png: each part alone, three-quarter view, transparent around it).
 //
 // Car files: +Y up, front toward +Z, left side on +X, metres; the origin is on the ground under
 // the middle of the wheelbase. The root node carries the car's name; its children are Body
@@ -13,6 +15,7 @@
 // ScoopMount on the cars that take those parts (on the panel's surface, local +Y its normal).
 #include <stb_image_write.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -648,19 +651,94 @@ bool Preview(const std::filesystem::path& models, const std::filesystem::path& d
     return WritePng(fit, dir / "fitted_items.png");
 }
 
+// One part of an item file, fitted to a square picture seen from `dir`, drawn at four times the
+// size and averaged down so its edges are smooth; where nothing is drawn is transparent.
+bool Thumbnail(const tinygltf::Model& parts, size_t item, glm::vec3 dir,
+               const std::filesystem::path& file) {
+    const int size = 128, k = 4;
+    tinygltf::Model one = parts;
+    one.scenes[0].nodes = {parts.scenes[0].nodes[item]};
+    const auto tris = Flatten(one, {0.82f, 0.84f, 0.88f});
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    for (const auto& t : tris)
+        for (const auto& p : t.p) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+    const glm::vec3 centre = (lo + hi) * 0.5f;
+    const float radius = glm::length(hi - lo) * 0.5f, fov = 30;
+    float distance = radius / std::sin(glm::radians(fov * 0.5f));
+    Image big(size * k, size * k, glm::vec3(0));
+    // Drawn once to see how much of the picture the part takes, then again from the distance
+    // that makes it fill nine tenths of it.
+    for (int pass = 0; pass < 2; ++pass) {
+        big = Image(size * k, size * k, glm::vec3(0));
+        Render(big, tris, centre + glm::normalize(dir) * distance, centre, fov);
+        int x0 = big.w, x1 = -1, y0 = big.h, y1 = -1;
+        for (int y = 0; y < big.h; ++y)
+            for (int x = 0; x < big.w; ++x)
+                if (!std::isinf(big.depth[size_t(y * big.w + x)])) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+        if (x1 < 0) return false;
+        const float taken = float(std::max(x1 - x0 + 1, y1 - y0 + 1)) / float(big.w);
+        if (pass == 0) distance *= taken / 0.9f;
+    }
+    std::vector<unsigned char> rgba(size_t(size * size * 4));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float rgb[3] = {0, 0, 0}, covered = 0;
+            for (int sy = 0; sy < k; ++sy)
+                for (int sx = 0; sx < k; ++sx) {
+                    const size_t i = size_t((y * k + sy) * big.w + x * k + sx);
+                    if (std::isinf(big.depth[i])) continue;
+                    covered += 1;
+                    for (int c = 0; c < 3; ++c) rgb[c] += big.rgb[i * 3 + size_t(c)];
+                }
+            unsigned char* out = &rgba[size_t((y * size + x) * 4)];
+            for (int c = 0; c < 3; ++c)
+                out[c] = covered > 0 ? static_cast<unsigned char>(rgb[c] / covered) : 0;
+            out[3] = static_cast<unsigned char>(covered * 255 / float(k * k));
+        }
+    return stbi_write_png(file.string().c_str(), size, size, 4, rgba.data(), size * 4) != 0;
+}
+
+bool Thumbnails(const std::filesystem::path& models, const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    const struct {
+        const char* file;
+        const char* name;
+        glm::vec3 dir;  // toward the eye: spoilers from behind and above, scoops from ahead
+    } kinds[] = {{"Spoilers.glb", "spoiler_", {1.0f, 0.5f, -0.55f}},
+                 {"Scoops.glb", "scoop_", {0.75f, 0.65f, 1.0f}}};
+    for (const auto& kind : kinds) {
+        tinygltf::Model parts;
+        if (!Load((models / kind.file).string(), parts)) return false;
+        for (size_t i = 0; i < parts.scenes[0].nodes.size(); ++i)
+            if (!Thumbnail(parts, i, kind.dir, dir / (kind.name + std::to_string(i) + ".png")))
+                return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::filesystem::path out = "assets/models";
-    std::optional<std::filesystem::path> preview;
+    std::optional<std::filesystem::path> preview, thumbs;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--preview" && i + 1 < argc) {
             preview = argv[++i];
+        } else if (a == "--thumbs" && i + 1 < argc) {
+            thumbs = argv[++i];
         } else if (!a.empty() && a[0] != '-') {
             out = a;
         } else {
-            std::fprintf(stderr, "usage: gen_cars [OUTDIR] [--preview DIR]\n");
+            std::fprintf(stderr, "usage: gen_cars [OUTDIR] [--preview DIR] [--thumbs DIR]\n");
             return 2;
         }
     }
@@ -693,6 +771,10 @@ int main(int argc, char** argv) {
     }
     if (preview && !Preview(out, *preview, cars)) {
         std::fprintf(stderr, "gen_cars: preview failed\n");
+        return 1;
+    }
+    if (thumbs && !Thumbnails(out, *thumbs)) {
+        std::fprintf(stderr, "gen_cars: thumbnails failed\n");
         return 1;
     }
     return 0;

@@ -114,18 +114,23 @@ def speedcam_panel():
         ]),
     ])
 
+# SETTINGS and the sound switch, along the pause box's foot.
+SETTINGS_ROW = {'prefab': 'SettingsButtons', 'fields': {'RectTransform': {
+    'anchorMin': [0.5, 0], 'anchorMax': [0.5, 0], 'pivot': [0.5, 0], 'anchoredPosition': [0, 16]}}}
+
 def pause_panel():
     return obj('PausePanel', active=False, components=[full(), C('Image', color='#000000A8')], children=[
-        obj('Box', components=[rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [460, 440]),
+        obj('Box', components=[rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [460, 500]),
                                C('Image', color='#1B2D4AF2', cornerRadius=28)], children=[
             obj('Title', components=[rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -28], [400, 70]),
                                      text('PAUSED', 52, bold=True)]),
-            button('ResumeBtn', 'RESUME', [0, 40], [320, 76], '#2FA84FFF',
+            button('ResumeBtn', 'RESUME', [0, 50], [320, 76], '#2FA84FFF',
                    [bind(HUB, 'GameplayManager', 'ResumeBtn')]),
-            button('RestartBtn', 'RESTART', [0, -50], [320, 76], '#E0A020FF',
+            button('RestartBtn', 'RESTART', [0, -40], [320, 76], '#E0A020FF',
                    [bind(HUB, 'GameplayManager', 'RestartBtn')]),
-            button('HomeBtn', 'HOME', [0, -140], [320, 76], '#3A7BD5FF',
+            button('HomeBtn', 'HOME', [0, -130], [320, 76], '#3A7BD5FF',
                    [bind(HUB, 'GameplayManager', 'HomeBtn')]),
+            SETTINGS_ROW,
         ]),
     ])
 
@@ -162,7 +167,11 @@ def goal_hint(mode, controls):
     return {'prefab': 'Hud/GoalHint', 'fields': {'GoalHint': {'mode': mode, 'controlsLines': controls}}}
 
 def hud():
-    return obj('Hud', layer=5, components=[C('Canvas', referenceResolution=[1280, 720]), full()], children=[
+    # The HUD steps aside while the pause panel is up; the pop-ups and the camera panel stay, frozen.
+    group = C('HudGroup', members=['Hud/Fps', 'Hud/PauseBtn', 'Hud/SignLabels', 'Dashboard',
+                                         'VehicleSettings'],
+              panels=['Hud/PausePanel'])
+    return obj('Hud', layer=5, components=[C('Canvas', referenceResolution=[1280, 720]), full(), group], children=[
         obj('Fps', components=[rect([0, 1], [0, 1], [0, 1], [16, -12], [220, 36]),
                                text('FPS:', 24, align=0), C('Fps')]),
         button('PauseBtn', 'II', [-16, -16], [84, 84], '#1B2D4ACC',
@@ -368,6 +377,7 @@ def scene():
               followCamera='Main Camera'),
             C('AudioSource', volume=0.8),
             C('GameplayAdTimer', minuteCount=2, secondCount=0, milliCount=10),
+            C('DrivingActions'),
         ]),
         obj('SpeedCameras', children=[speed_camera(*c) for c in SPEED_CAMERAS]),
         missions(),

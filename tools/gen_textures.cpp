@@ -1,16 +1,20 @@
 // Generates the customization textures under assets/textures/custom/: tyre tread and sidewall
 // patterns, vinyl decals laid out for the car bodies' side projection, number plates with
-// readable text, rim thumbnails drawn from the rim designs, and the category button pictures.
+// readable text, rim thumbnails drawn from the rim designs, and the category button pictures (in
+// the UI's bold face, from fonts-dejavu-core).
 //   gen_textures [OUT_DIR]      (default assets/textures/custom)
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_easy_font.h>
 #include <stb/stb_image_write.h>
+#include <stb/stb_truetype.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -266,11 +270,74 @@ Canvas RimThumb(int design, unsigned metal) {
     return c;
 }
 
-Canvas CategoryButton(const std::string& label, bool enabled) {
-    Canvas c(192, 64, Hex(enabled ? 0xE06A1C : 0x55585E));
-    c.Text(label, 96, 33, 3.0f, Hex(enabled ? 0xFFFFFF : 0xA0A4AA));
-    if (!enabled) c.Rect(12, 30, 180, 34, Hex(0xA0A4AA, 160));  // struck through
-    return c;
+// The bold face the game's UI draws its labels in.
+const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// A category button as the game's own buttons draw: a pill of the menu's blue with its label in
+// the UI's bold face, at twice the button's 150 x 64 reference size (label 20, corners 28). The
+// picture of a category the car cannot carry is grey with a dimmed label.
+bool CategoryButton(const std::string& label, bool enabled, const std::filesystem::path& file) {
+    const int w = 300, h = 128;
+    const float radius = 56;
+    std::ifstream fontFile(kBoldFont, std::ios::binary);
+    const std::vector<unsigned char> ttf{std::istreambuf_iterator<char>(fontFile), {}};
+    stbtt_fontinfo font;
+    if (ttf.empty() || !stbtt_InitFont(&font, ttf.data(), 0)) {
+        std::fprintf(stderr, "gen_textures: cannot read the font %s\n", kBoldFont);
+        return false;
+    }
+    const Rgba fill = Hex(enabled ? 0x2B4A7A : 0x3A3F47), ink = Hex(enabled ? 0xFFFFFF : 0x8A8F98);
+    std::vector<float> cover(size_t(w * h), 0.0f), text(size_t(w * h), 0.0f);
+    // The pill, four samples a pixel for a smooth edge.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float in = 0;
+            for (int s = 0; s < 4; ++s) {
+                const float px = x + 0.25f + 0.5f * (s & 1), py = y + 0.25f + 0.5f * (s >> 1);
+                const float dx = std::max({radius - px, px - (w - radius), 0.0f});
+                const float dy = std::max({radius - py, py - (h - radius), 0.0f});
+                in += dx * dx + dy * dy <= radius * radius ? 0.25f : 0.0f;
+            }
+            cover[size_t(y * w + x)] = in;
+        }
+    // The label, placed as the UI places a one-line label in the middle of its box.
+    const float size = 40, scale = stbtt_ScaleForPixelHeight(&font, size);
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&font, &ascent, &descent, &gap);
+    float width = 0;
+    for (char ch : label) {
+        int advance = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&font, ch, &advance, &bearing);
+        width += advance * scale;
+    }
+    float pen = std::round((w - width) / 2);
+    const int baseline = int(std::round((h - size) / 2 + ascent * scale));
+    for (char ch : label) {
+        int x0, y0, x1, y1;
+        stbtt_GetCodepointBitmapBox(&font, ch, scale, scale, &x0, &y0, &x1, &y1);
+        const int gw = x1 - x0, gh = y1 - y0;
+        std::vector<unsigned char> glyph(size_t(std::max(gw * gh, 1)));
+        stbtt_MakeCodepointBitmap(&font, glyph.data(), gw, gh, gw, scale, scale, ch);
+        for (int gy = 0; gy < gh; ++gy)
+            for (int gx = 0; gx < gw; ++gx) {
+                const int x = int(pen) + x0 + gx, y = baseline + y0 + gy;
+                if (x >= 0 && y >= 0 && x < w && y < h)
+                    text[size_t(y * w + x)] = glyph[size_t(gy * gw + gx)] / 255.0f;
+            }
+        int advance = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&font, ch, &advance, &bearing);
+        pen += advance * scale;
+    }
+    Canvas c(w, h, Hex(0x000000, 0));
+    for (size_t i = 0; i < c.px.size(); ++i) {
+        const float t = text[i];
+        auto mix = [t](unsigned char a, unsigned char b) {
+            return static_cast<unsigned char>(std::lround(a * (1 - t) + b * t));
+        };
+        c.px[i] = {mix(fill.r, ink.r), mix(fill.g, ink.g), mix(fill.b, ink.b),
+                   static_cast<unsigned char>(std::lround(cover[i] * 255))};
+    }
+    return c.Save(file);
 }
 
 }  // namespace
@@ -289,9 +356,9 @@ int main(int argc, char** argv) {
     const unsigned metals[6] = {0xC8CCD2, 0x2A2C30, 0xD4AF37, 0xE8E8E8, 0x8A9099, 0xB04020};
     for (int i = 0; i < 6; ++i)
         ok &= RimThumb(i, metals[i]).Save(out / ("rim_" + std::to_string(i) + ".png"));
-    ok &= CategoryButton("SPOILER", true).Save(out / "spoiler_on.png");
-    ok &= CategoryButton("SPOILER", false).Save(out / "spoiler_off.png");
-    ok &= CategoryButton("SCOOP", true).Save(out / "scoop_on.png");
-    ok &= CategoryButton("SCOOP", false).Save(out / "scoop_off.png");
+    ok &= CategoryButton("SPOILER", true, out / "spoiler_on.png");
+    ok &= CategoryButton("SPOILER", false, out / "spoiler_off.png");
+    ok &= CategoryButton("SCOOP", true, out / "scoop_on.png");
+    ok &= CategoryButton("SCOOP", false, out / "scoop_off.png");
     return ok ? 0 : 1;
 }

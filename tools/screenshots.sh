@@ -14,7 +14,8 @@ shot() {  # name, seconds, extra arguments...
     --screenshot "$OUT/$name.png" --after "$after" "$@" >/dev/null 2>&1
   echo "$OUT/$name.png"
 }
-printf 'frames 2\npress Canvas/Modes/Carousel/Content/Stunts\nwait 10\n' > "$TMP/levels.txt"
+# Three courses open, the rest locked; the daily panel a new install opens goes first.
+printf 'store int StuntsLevelUnlocked_1 1\nstore int StuntsLevelUnlocked_2 1\nframes 2\npress Canvas/DailyPanel/Box/Close\npress Canvas/Modes/Carousel/Content/Stunts\nwait 10\n' > "$TMP/levels.txt"
 printf 'frames 2\ncall @LoadingManager LoadScene Garage\nwait 10\n' > "$TMP/loading.txt"
 printf 'frames 2\nset @AdsManager disableAds false\ncall @AdsManager ShowBannerAd 2\nwait 10\n' > "$TMP/menu.txt"
 printf 'frames 2\nkey W down\nwait 2.5\nkey D down\nwait 0.6\nkey D up\nwait 10\n' > "$TMP/drive.txt"
@@ -58,6 +59,59 @@ shot stunts_loop_chase 6.0 --scene StuntsGameplay --script "$TMP/loop.txt"
 # The city's edge at the north end of the road x = 0, on full throttle and boost from the start.
 printf 'wait 0.3\nset @AdsManager disableAds true\nkey W down\nkey "Left Shift" down\nwait 40\n' > "$TMP/edge.txt"
 shot city_edge 12.5 --scene CityGameplay --script "$TMP/edge.txt"
+# The screen's layers in the city: the loading screen over the HUD after RESTART, the ad notice over
+# a drive (the game runs under it), an interstitial over the city, the pause panel with the HUD away.
+city() {  # name, seconds, script lines...
+  local name=$1 after=$2
+  shift 2
+  printf 'wait 0.3\nkey W down\n' > "$TMP/$name.txt"
+  printf '%s\n' "$@" >> "$TMP/$name.txt"
+  shot "$name" "$after" --scene CityGameplay --script "$TMP/$name.txt"
+}
+city layers_loading 4.6 'ad ready interstitial false' 'wait 3' 'call @GameplayManager RestartBtn' 'wait 20'
+city layers_notice 4.2 'ad ready interstitial true' 'wait 3' 'call @AdsManager ShowInterstitialAd true' 'wait 20'
+city layers_ad 5.5 'ad ready interstitial true' 'wait 3' 'call @AdsManager ShowInterstitialAd false' 'wait 20'
+city city_pause 4.5 'ad ready interstitial false' 'wait 2.5' 'key W up' 'wait 1' 'press Hud/PauseBtn' 'wait 20'
+# The customization panels on the coupe, each with an item tapped.
+custom() {  # name, category button, item (or -)
+  printf 'store int Car2 1\nstore int CashValue 250000\nstore int DiamondValue 50\nwait 0.3\n' > "$TMP/$1.txt"
+  printf 'set @AdsManager disableAds true\ncall @AdsManager HideBanner\n' >> "$TMP/$1.txt"
+  printf 'press Canvas/CarSelection/RightBtn\npress Canvas/CarSelection/RightBtn\nwait 0.5\n' >> "$TMP/$1.txt"
+  printf 'press Canvas/CarSelection/CustomizeBtn\nwait 0.5\n' >> "$TMP/$1.txt"
+  if [ "$2" != - ]; then
+    printf 'press Canvas/CustomizationScreen/%s\nwait 0.3\n' "$2" >> "$TMP/$1.txt"
+    [ "$3" != - ] && printf 'press %s\n' "$3" >> "$TMP/$1.txt"
+  fi
+  printf 'wait 20\n' >> "$TMP/$1.txt"
+  shot "$1" 6.0 --scene Garage --script "$TMP/$1.txt"
+}
+custom custom_menu - -
+custom custom_paint PaintBtn Canvas/PaintScreen/Items/Item8
+custom custom_tyres TyreBtn Canvas/TyreScreen/Items/Item1
+custom custom_rims RimBtn Canvas/RimScreen/Items/Item2
+custom custom_vinyls SkinBtn Canvas/SkinScreen/Items/Item1
+custom custom_spoilers SpoilerBtn Canvas/SpoilerScreen/Items/Item3
+custom custom_scoops SkooperBtn Canvas/SkooperScreen/Items/Item1
+custom custom_plates LiscenceBtn Canvas/LiscenceScreen/Items/Item2
+# The settings screen's pages from the menu (the binding prompt refusing a key another action
+# holds), its buttons on the city's pause panel, and the three camera views on a stunt course.
+S=Persistent/SettingsScreen/Panel/Box
+open='frames 2\nset @AdsManager disableAds true\npress Canvas/DailyPanel/Box/Close\nwait 0.5\npress Canvas/SettingsButtons/Settings\n'
+printf "${open}wait 10\n" > "$TMP/settings_sound.txt"
+printf "${open}press $S/Tab1\npress $S/Controls/Bind1_0\nkey W down\nframes 1\nkey W up\nwait 10\n" > "$TMP/settings_controls.txt"
+printf "${open}press $S/Tab2\nwait 10\n" > "$TMP/settings_keys_pad.txt"
+printf "${open}press $S/Tab3\nwait 10\n" > "$TMP/settings_graphics.txt"
+for page in sound controls keys_pad graphics; do
+  shot "settings_$page" 1.2 --scene MainMenu --script "$TMP/settings_$page.txt"
+done
+printf 'wait 0.3\nset @AdsManager disableAds true\npress Hud/PauseBtn\nwait 10\n' > "$TMP/settings_pause.txt"
+shot settings_pause 1.5 --scene CityGameplay --script "$TMP/settings_pause.txt"
+for view in 0 1 2; do
+  printf "wait 0.3\nset @AdsManager disableAds true\nset \"Main Camera\" FollowCamera view $view\nkey W down\nwait 20\n" > "$TMP/view$view.txt"
+done
+shot view_chase 3.2 --scene StuntsGameplay --script "$TMP/view0.txt"
+shot view_far 3.2 --scene StuntsGameplay --script "$TMP/view1.txt"
+shot view_bonnet 3.2 --scene StuntsGameplay --script "$TMP/view2.txt"
 # The HUD: the minimap turning with the car and kept north up (a right turn off the start road),
 # a speed camera's reward counting into the cash, a parking level's and a stunt course's first run.
 printf 'wait 0.3\nset @AdsManager disableAds true\nkey W down\nwait 2.2\nkey D down\nwait 0.9\nkey D up\nwait 20\n' > "$TMP/turn.txt"

@@ -7,15 +7,16 @@
 
 namespace sc {
 
-// The full-screen "an ad is coming" notice, drawn over every canvas while its object is active.
+// The "an ad is coming" notice, drawn over every canvas while its object is active: a small card
+// at the top of the screen. It is not modal: the game runs under it and every click and key goes
+// to the game.
 class AdLoadingNotice : public Component, public UiDrawable {
   public:
     std::string text = "Loading Ad...";
 
     void DrawUi(render::UiPainter& painter, const render::Rect& rect, float scale) override;
     bool overlay() const override { return true; }
-    // While up it keeps the pointer away from the screen under it.
-    bool HandleClick(float, float, const render::Rect&) override { return isActiveAndEnabled(); }
+    int layer() const override { return screen_layer::kNotices; }
 
     SC_REFLECT(AdLoadingNotice) { t.SC_FIELD(text); }
 };

@@ -1,6 +1,8 @@
 #include "platform/ads/AdsMonkey.h"
 
+#include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "platform/ads/FullScreenAd.h"
 #include "platform/core/Engine.h"
@@ -33,7 +35,38 @@ int Between(std::mt19937& rng, int lo, int hi) {
     return std::uniform_int_distribution<int>(lo, hi)(rng);
 }
 
+// The clocks a held game must keep as they were.
+struct GameClocks {
+    double time, fixedTime;
+    int64_t frame;
+    bool operator==(const GameClocks&) const = default;
+};
+
 }  // namespace
+
+void AddAdsMonkeyInvariants(MonkeyRules& rules) {
+    rules.AddInvariant(
+        "the game stands still behind a full-screen ad", [](Engine&) -> MonkeyRules::Check {
+            auto held = std::make_shared<std::optional<GameClocks>>();
+            return [held](Engine& e) -> std::string {
+                auto ads = AdsProvider::Existing(e);
+                if (!ads || !ads->CoversGame()) {
+                    held->reset();
+                    return {};
+                }
+                const GameClocks now{e.time.time, e.time.fixedTime, e.time.frameCount};
+                if (!*held) *held = now;  // the frame it came on ran to its end
+                if (now == **held) return {};
+                char seen[160];
+                std::snprintf(seen, sizeof seen,
+                              "game time went from %.3f s to %.3f s and %lld "
+                              "frames ran while an ad covered the game",
+                              (*held)->time, now.time,
+                              static_cast<long long>(now.frame - (*held)->frame));
+                return seen;
+            };
+        });
+}
 
 void AddAdsMonkeyHands(MonkeyRules& rules) {
     rules.AddHand([](Engine&) -> MonkeyRules::Offer {

@@ -9,4 +9,8 @@ class MonkeyRules;
 // through the close control as a player would.
 void AddAdsMonkeyHands(MonkeyRules& rules);
 
+// "the game stands still behind a full-screen ad": from the frame an ad went on screen until it
+// closes, no game time, physics step or game frame passes.
+void AddAdsMonkeyInvariants(MonkeyRules& rules);
+
 }  // namespace sc

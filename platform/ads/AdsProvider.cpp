@@ -1,7 +1,9 @@
 #include "platform/ads/AdsProvider.h"
 
+#include <algorithm>
 #include <map>
 
+#include "platform/ads/FullScreenAd.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -49,20 +51,39 @@ const AdsSettings::Kind& AdsProvider::kind(AdKind k) const {
     return settings_.appOpen;
 }
 
-bool AdsProvider::MayShowFullScreen() const {
-    if (showing_ > 0) return false;
+bool AdsProvider::MayShowFullScreen(AdKind k) const {
+    if (fullScreenShowing()) return false;
+    if (k == AdKind::Rewarded) return true;
     if (settings_.frequencyCapSeconds <= 0 || lastClosedAt_ < 0) return true;
     return engine_.time.unscaledTime - lastClosedAt_ + 1e-9 >= settings_.frequencyCapSeconds;
 }
 
-void AdsProvider::NoteShown(AdKind k) {
-    ++shown_[static_cast<size_t>(k)];
-    ++showing_;
+bool AdsProvider::fullScreenShowing() const {
+    return std::any_of(showing_.begin(), showing_.end(),
+                       [](const Ref<FullScreenAd>& r) { return r.get() != nullptr; });
 }
 
-void AdsProvider::NoteClosed() {
-    if (showing_ > 0) --showing_;
+void AdsProvider::NoteShown(FullScreenAd& ad) {
+    ++shown_[static_cast<size_t>(ad.kind())];
+    showing_.emplace_back(&ad);
+}
+
+void AdsProvider::NoteClosed(FullScreenAd& ad) {
+    // An ad whose object has gone reads as absent and leaves the list too.
+    showing_.erase(std::remove_if(showing_.begin(), showing_.end(),
+                                  [&](const Ref<FullScreenAd>& r) { return !r || r.get() == &ad; }),
+                   showing_.end());
     lastClosedAt_ = engine_.time.unscaledTime;
+}
+
+void AdsProvider::RunCovering(double realSeconds) {
+    // A copy: a showing that ends here leaves the list.
+    std::vector<Ref<FullScreenAd>> showing = showing_;
+    for (auto& r : showing)
+        if (FullScreenAd* ad = r.get()) ad->RunShowing(realSeconds);
+    showing_.erase(std::remove_if(showing_.begin(), showing_.end(),
+                                  [](const Ref<FullScreenAd>& r) { return !r; }),
+                   showing_.end());
 }
 
 bool AdsProvider::Fills(float fillRate) {

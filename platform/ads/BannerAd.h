@@ -29,6 +29,7 @@ class BannerAd : public Component, public UiDrawable {
     void Update() override;
     void DrawUi(render::UiPainter& painter, const render::Rect& rect, float scale) override;
     bool overlay() const override { return true; }
+    int layer() const override { return screen_layer::kNotices; }
     render::Rect StripRect(const render::Rect& window, float scale) const;
 
     SC_REFLECT(BannerAd) {

@@ -32,12 +32,16 @@ float FullScreenAd::ShowTime() {
     return showSeconds >= 0 ? showSeconds : provider().kind(kind()).showSeconds;
 }
 
+std::string FullScreenAd::Subtitle() const {
+    return kind() == AdKind::Rewarded ? "Watch to the end to earn your reward" : "Sponsored";
+}
+
 bool FullScreenAd::IsReady() const {
     if (showing_) return false;
     if (forced_) return *forced_;
     if (!loaded_) return false;
     // A component that never loaded has no provider yet, and then nothing holds a cap either.
-    return !provider_ || provider_->MayShowFullScreen();
+    return !provider_ || provider_->MayShowFullScreen(kind());
 }
 
 void FullScreenAd::ForceReady(bool ready) {
@@ -61,7 +65,7 @@ void FullScreenAd::Present() {
     showLeft_ = ShowTime();
     closeLeft_ = provider().settings().closeSeconds;
     ++shown_;
-    provider().NoteShown(kind());
+    provider().NoteShown(*this);
     Log::Info(std::string("ads: ") + kindName() + " ad shown");
     onAdShown.Invoke();
 }
@@ -80,7 +84,7 @@ void FullScreenAd::Close() {
 void FullScreenAd::EndShowing() {
     showing_ = false;
     showLeft_ = 0;
-    if (provider_) provider_->NoteClosed();
+    if (provider_) provider_->NoteClosed(*this);
     if (autoLoad) Load();
 }
 
@@ -92,7 +96,7 @@ void FullScreenAd::OnDisable() {
     // An ad whose object goes away takes its showing with it; the cap still counts from now.
     if (showing_) {
         showing_ = false;
-        if (provider_) provider_->NoteClosed();
+        if (provider_) provider_->NoteClosed(*this);
     }
 }
 
@@ -113,17 +117,20 @@ void FullScreenAd::Update() {
         retryLeft_ -= dt;
         if (retryLeft_ <= 1e-9) Load();
     }
-    if (showing_) {
-        if (showLeft_ > 0) {
-            showLeft_ -= dt;
-            if (showLeft_ <= 1e-9) {
-                showLeft_ = 0;
-                OnCountdownEnd();
-            }
-        } else {
-            closeLeft_ -= dt;
-            if (closeLeft_ <= 1e-9) EndShowing();
+    RunShowing(dt);
+}
+
+void FullScreenAd::RunShowing(double realSeconds) {
+    if (!showing_) return;
+    if (showLeft_ > 0) {
+        showLeft_ -= realSeconds;
+        if (showLeft_ <= 1e-9) {
+            showLeft_ = 0;
+            OnCountdownEnd();
         }
+    } else {
+        closeLeft_ -= realSeconds;
+        if (closeLeft_ <= 1e-9) EndShowing();
     }
 }
 
@@ -162,11 +169,8 @@ void FullScreenAd::DrawUi(render::UiPainter& p, const render::Rect& window, floa
                       card.h * 0.4f};
     p.TextBold(body, message, FitText(p, message, 44 * scale, body.w), white, TextAlign::Center,
                TextVAlign::Middle);
-    const char* sub = kind() == AdKind::Rewarded  ? "Watch to the end to earn your reward"
-                      : kind() == AdKind::AppOpen ? "Welcome back"
-                                                  : "Sponsored";
     render::Rect subRect{body.x, body.y + body.h, body.w, 50 * scale};
-    p.Text(subRect, sub, 26 * scale, dim, TextAlign::Center, TextVAlign::Middle);
+    p.Text(subRect, Subtitle(), 26 * scale, dim, TextAlign::Center, TextVAlign::Middle);
 
     // Countdown bar under the card.
     float total = std::max(ShowTime(), 0.001f);

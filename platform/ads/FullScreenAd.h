@@ -17,9 +17,10 @@ float FitText(render::UiPainter& painter, const std::string& text, float size, f
 // A full-screen ad of the local provider (interstitial, rewarded, app-open). A load takes the
 // provider's load time in real time and fills by its fill rate; a present puts the ad over
 // everything with a countdown, after which a close control appears (and the ad closes by itself
-// a while later, as headless runs have no one to press it). The provider's frequency cap and any
-// other showing make the ready query answer false, and a present then does nothing, as it does
-// without a loaded ad.
+// a while later, as headless runs have no one to press it). While it shows, the game stands still
+// behind it (see AdsProvider::CoversGame). The provider's frequency cap (interstitials and app-open
+// ads) and any other showing make the ready query answer false, and a present then does nothing,
+// as it does without a loaded ad.
 class FullScreenAd : public Component, public UiDrawable {
   public:
     // Negative: the provider's setting for this kind.
@@ -46,6 +47,9 @@ class FullScreenAd : public Component, public UiDrawable {
     void ClearForced() { forced_.reset(); }
     // Runs the showing's countdown to its end at once.
     void FinishCountdown();
+    // The showing's own clock: its countdown, then the wait before it closes by itself. Runs
+    // from this component's frame, or from the provider while the ad holds the game.
+    void RunShowing(double realSeconds);
 
     void OnEnable() override;
     void OnDisable() override;
@@ -53,7 +57,9 @@ class FullScreenAd : public Component, public UiDrawable {
 
     void DrawUi(render::UiPainter& painter, const render::Rect& rect, float scale) override;
     bool overlay() const override { return true; }
+    int layer() const override { return screen_layer::kFullScreenAds; }
     bool HandleClick(float x, float y, const render::Rect& window) override;
+    bool CoversPointer() const override { return showing_; }
     // Where the close control sits on a window drawn at `scale` (its height over 720).
     static render::Rect CloseRect(const render::Rect& window, float scale);
 
@@ -67,6 +73,9 @@ class FullScreenAd : public Component, public UiDrawable {
             .SC_OP(Present)
             .SC_OP(Close);
     }
+
+    // The line under the creative's message.
+    virtual std::string Subtitle() const;
 
   protected:
     // When the countdown of a showing ends (the reward of a rewarded ad).

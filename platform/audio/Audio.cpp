@@ -45,7 +45,7 @@ bool Audio::LoadMixer(const fs::path& file, std::string* error) {
         groups[name] = gain.get<float>();
     }
     groups_ = std::move(groups);
-    for (auto& [name, gain] : groups_) backend_->SetGroupVolume(name, gain);
+    for (auto& [name, gain] : groups_) backend_->SetGroupVolume(name, gain * Trim(name));
     return true;
 }
 
@@ -60,7 +60,22 @@ float Audio::GroupVolume(const std::string& name) const {
 
 void Audio::SetGroupVolume(const std::string& name, float gain) {
     groups_[name] = gain;
-    backend_->SetGroupVolume(name, gain);
+    backend_->SetGroupVolume(name, gain * Trim(name));
+}
+
+float Audio::Trim(const std::string& name) const {
+    auto it = trims_.find(name);
+    return it == trims_.end() ? 1.0f : it->second;
+}
+
+void Audio::SetGroupTrim(const std::string& name, float trim) {
+    trims_[name] = std::max(0.0f, trim);
+    backend_->SetGroupVolume(name, GroupVolume(name) * Trim(name));
+}
+
+void Audio::SetMasterVolume(float volume) {
+    master_ = std::max(0.0f, volume);
+    backend_->SetMasterGain(master_);
 }
 
 void AudioListener::LateUpdate() {
@@ -77,7 +92,13 @@ Audio::~Audio() {
 
 void Audio::SetPaused(Engine& engine, bool paused) {
     engine.audioPaused = paused;
-    if (Audio* a = engine.audio()) a->backend_->SetPaused(paused);
+    if (Audio* a = engine.audio()) a->backend_->SetPaused(paused || a->held_);
+}
+
+void Audio::SetHeld(bool held) {
+    if (held == held_) return;
+    held_ = held;
+    backend_->SetPaused(engine_.audioPaused || held_);
 }
 
 bool Audio::Paused(const Engine& engine) {

@@ -22,6 +22,10 @@ class Audio : public EngineSystem {
     // lives on the engine, so it keeps its meaning in a run with no sound at all.
     static void SetPaused(Engine& engine, bool paused);
     static bool Paused(const Engine& engine);
+    // Holds every sound while something outside the game covers it (a full-screen ad), beside the
+    // game's own pause, which it leaves as it is: what sounded before goes on when both are off.
+    void SetHeld(bool held);
+    bool held() const { return held_; }
 
     audio::AudioBackend& backend() { return *backend_; }
 
@@ -31,13 +35,22 @@ class Audio : public EngineSystem {
     bool HasGroup(const std::string& name) const;
     float GroupVolume(const std::string& name) const;
     void SetGroupVolume(const std::string& name, float gain);
+    // The player's settings over the mixer: a group's gain is the mixer's times its trim (1 unless
+    // set), and the master volume scales everything heard (0 silences every voice).
+    void SetGroupTrim(const std::string& name, float trim);
+    void SetMasterVolume(float volume);
+    float masterVolume() const { return master_; }
     audio::ClipHandle Clip(const AudioClip& clip);
     void AfterFrame() override;
 
   private:
+    float Trim(const std::string& name) const;
     Engine& engine_;
     std::unique_ptr<audio::AudioBackend> backend_;
     std::map<std::string, float> groups_;
+    bool held_ = false;
+    std::map<std::string, float> trims_;
+    float master_ = 1;
 };
 
 // Where the player hears from: usually on the main camera.

@@ -12,7 +12,8 @@ inline constexpr int kNoHandle = -1;
 
 // What the game plays sound through. A voice is one emitter (a car's engine, the menu music);
 // one-shots are fire-and-forget sounds that may overlap. Unknown handles are ignored, and no
-// operation throws. Effective gain = voice volume x its group's gain x (muted ? 0 : 1).
+// operation throws. Effective gain = voice volume x its group's gain x the master gain x (muted ? 0
+// : 1).
 class AudioBackend {
   public:
     virtual ~AudioBackend() = default;
@@ -46,6 +47,9 @@ class AudioBackend {
     virtual void Set3D(VoiceHandle voice, bool spatial, glm::vec3 position) = 0;
     virtual void SetListener(glm::vec3 position, glm::vec3 forward, glm::vec3 up) = 0;
     virtual void SetGroupVolume(std::string_view group, float gain) = 0;
+    // Scales everything heard (the player's volume; 0 is mute), over the voices' and groups'
+    // gains.
+    virtual void SetMasterGain(float gain) = 0;
 
     // The listener's pause: holds every sounding voice and one-shot, and resumes exactly those.
     // A Play while paused starts on resume.

@@ -122,7 +122,7 @@ float NullAudioBackend::EffectiveGain(VoiceHandle voice) const {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return 0.0f;
     const Voice& v = it->second;
-    return v.mute ? 0.0f : v.volume * GroupGain(v.group);
+    return v.mute ? 0.0f : v.volume * GroupGain(v.group) * master_;
 }
 
 ClipHandle NullAudioBackend::CurrentClip(VoiceHandle voice) const {

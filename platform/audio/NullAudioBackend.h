@@ -33,6 +33,7 @@ class NullAudioBackend final : public AudioBackend {
     void Set3D(VoiceHandle voice, bool spatial, glm::vec3 position) override;
     void SetListener(glm::vec3 position, glm::vec3 forward, glm::vec3 up) override;
     void SetGroupVolume(std::string_view group, float gain) override;
+    void SetMasterGain(float gain) override { master_ = gain < 0 ? 0 : gain; }
     void SetPaused(bool paused) override;
     bool IsPaused() const override { return paused_; }
     bool IsPlaying(VoiceHandle voice) const override;
@@ -70,6 +71,7 @@ class NullAudioBackend final : public AudioBackend {
     VoiceHandle nextVoice_ = 0;
     std::deque<OneShot> oneShots_;  // oldest first
     std::unordered_map<std::string, float> groupGain_;
+    float master_ = 1;
     bool paused_ = false;
 };
 

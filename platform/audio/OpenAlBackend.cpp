@@ -87,6 +87,7 @@ struct OpenAlBackend::Impl {
     std::vector<Slot> slots;
     uint64_t oneShotCount = 0;
     std::unordered_map<std::string, float> groupGain;
+    float master = 1;  // the listener's gain
     bool paused = false;
     std::set<ALuint> held;  // sources to start when the pause lifts
 
@@ -334,6 +335,11 @@ void OpenAlBackend::SetGroupVolume(std::string_view group, float gain) {
         if (s.busy && s.owner == kNoHandle && s.group == name) impl_->ApplySlotGain(s);
 }
 
+void OpenAlBackend::SetMasterGain(float gain) {
+    impl_->master = std::max(0.0f, gain);
+    alListenerf(AL_GAIN, impl_->master);
+}
+
 void OpenAlBackend::SetPaused(bool paused) {
     Impl& m = *impl_;
     if (paused == m.paused) return;
@@ -369,7 +375,7 @@ bool OpenAlBackend::IsPlaying(VoiceHandle voice) const {
 
 float OpenAlBackend::EffectiveGain(VoiceHandle voice) const {
     auto it = impl_->voices.find(voice);
-    return it == impl_->voices.end() ? 0.0f : impl_->Gain(it->second);
+    return it == impl_->voices.end() ? 0.0f : impl_->Gain(it->second) * impl_->master;
 }
 
 void OpenAlBackend::Update(float) {

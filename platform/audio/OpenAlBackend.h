@@ -32,6 +32,7 @@ class OpenAlBackend final : public AudioBackend {
     void Set3D(VoiceHandle voice, bool spatial, glm::vec3 position) override;
     void SetListener(glm::vec3 position, glm::vec3 forward, glm::vec3 up) override;
     void SetGroupVolume(std::string_view group, float gain) override;
+    void SetMasterGain(float gain) override;
     void SetPaused(bool paused) override;
     bool IsPaused() const override;
     bool IsPlaying(VoiceHandle voice) const override;

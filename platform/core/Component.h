@@ -38,6 +38,8 @@ class Component : public Tracked {
     virtual void OnCollisionEnter(Collision&) {}
     // Immediate-mode drawing after the UI (labels, debug text).
     virtual void OnGUI() {}
+    // Scene data or a script set some of its fields by name, past any setter.
+    virtual void OnFieldsWritten() {}
 
     GameObject& gameObject() const { return *object_; }
     Transform& transform() const;

@@ -187,12 +187,20 @@ class Engine {
     bool quitRequested = false;
     bool audioPaused = false;         // the listener's global pause (see Audio::SetPaused)
     glm::vec2 screenSize{1280, 720};  // the window's size in pixels (fixed headless)
+    // The window fills the screen: the windowed loop follows a change made here, and a change made
+    // at the window (F11) shows here.
+    bool fullscreen = false;
+    // How much the renderer may spend on looks, as the player chose it; Auto leaves it to the
+    // renderer. What the renderer reads.
+    enum class GraphicsQuality { Auto, Low, High };
+    GraphicsQuality graphicsQuality = GraphicsQuality::Auto;
     void Quit() { quitRequested = true; }
     std::mt19937& random() { return rng_; }
     int RandomRange(int minInclusive, int maxExclusive);
 
     void AddSystem(EngineSystem* system) { systems_.push_back(system); }
     void FieldsWritten(Component& c) {
+        c.OnFieldsWritten();
         for (EngineSystem* s : systems_) s->OnFieldsWritten(c);
     }
     void RemoveSystem(EngineSystem* system);

@@ -99,6 +99,7 @@ void GameObject::SetParent(GameObject* newParent) {
     else if (target)
         target->roots_.push_back(std::move(self));
     RefreshActiveInHierarchy();
+    transform_.MarkWorldStale();
     engine_->NotePoseChange(*this);  // the local pose is kept, so the world pose moves
     // Under a parent of other activity, its components see the change like a SetActive.
     bool nowActive = activeInHierarchy();

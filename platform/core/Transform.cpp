@@ -1,5 +1,6 @@
 #include "platform/core/Transform.h"
 
+#include <atomic>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -14,7 +15,29 @@ Transform* Transform::parent() const {
 }
 
 void Transform::Moved() {
+    MarkWorldStale();
     owner_.engine().NotePoseChange(owner_);
+}
+
+void Transform::MarkWorldStale() {
+    // A stale one has nothing fresh under it (see Refresh), so the walk stops there: a pose set
+    // many times a frame marks its subtree once.
+    if (worldStale_) return;
+    worldStale_ = true;
+    for (const auto& child : owner_.children()) child->transform().MarkWorldStale();
+}
+
+void Transform::Refresh() const {
+    static std::atomic<uint64_t> stamps{0};
+    // Fresh only under fresh parents, so a move's walk down may stop at the first stale one.
+    if (const Transform* p = parent(); p && p->worldStale_) p->Refresh();
+    // The same products in the same order as ever (the local matrix, then each parent's from
+    // the nearest up), so a cached pose is bit for bit the pose worked out afresh.
+    glm::mat4 m = LocalMatrix();
+    for (Transform* p = parent(); p; p = p->parent()) m = p->LocalMatrix() * m;
+    world_ = m;
+    worldStale_ = false;
+    worldStamp_ = stamps.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 glm::mat4 Transform::LocalMatrix() const {
@@ -23,10 +46,9 @@ glm::mat4 Transform::LocalMatrix() const {
     return glm::scale(m, localScale_);
 }
 
-glm::mat4 Transform::WorldMatrix() const {
-    glm::mat4 m = LocalMatrix();
-    for (Transform* p = parent(); p; p = p->parent()) m = p->LocalMatrix() * m;
-    return m;
+const glm::mat4& Transform::WorldMatrix() const {
+    if (worldStale_) Refresh();
+    return world_;
 }
 
 glm::vec3 Transform::position() const {

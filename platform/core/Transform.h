@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -44,7 +45,15 @@ class Transform {
     Transform* parent() const;
 
     glm::mat4 LocalMatrix() const;
-    glm::mat4 WorldMatrix() const;
+    // Kept from the last call until this object or one above it moves or is moved under another
+    // parent, so asking again for a pose that stood still costs nothing.
+    const glm::mat4& WorldMatrix() const;
+    // Another number each time the world matrix comes out different, so what is derived from it
+    // (a renderer's bounds) can be kept while it stands still. Freshens the matrix first.
+    uint64_t worldStamp() const {
+        if (worldStale_) Refresh();
+        return worldStamp_;
+    }
 
     glm::vec3 position() const;
     void SetPosition(glm::vec3 world);
@@ -72,8 +81,14 @@ class Transform {
     static glm::quat LookRotation(glm::vec3 forward, glm::vec3 up = {0, 1, 0});
 
   private:
+    friend class GameObject;
     void Moved();
+    void MarkWorldStale();  // this one's and everything's under it
+    void Refresh() const;
     GameObject& owner_;
+    mutable glm::mat4 world_{1.0f};
+    mutable uint64_t worldStamp_ = 0;
+    mutable bool worldStale_ = true;
     glm::vec3 localPosition_{0, 0, 0};
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1, 1, 1};

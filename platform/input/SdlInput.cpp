@@ -107,34 +107,71 @@ void SdlInput::Handle(const SDL_Event& e, Input& input) {
         case SDL_CONTROLLERDEVICEREMOVED:
             pads_.erase(e.cdevice.which);
             break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            input.NoteActivity();  // a press and release inside one frame still counts
+            break;
         default:
             break;
     }
 }
 
 void SdlInput::FinishFrame(Input& input) {
-    float throttle = 0, brake = 0, steer = 0, stickY = 0;
-    bool boost = false, handbrake = false;
+    // Every pad control by name, the furthest any pad pushes it; the bindings say what each does.
+    static constexpr std::pair<const char*, SDL_GameControllerButton> kButtons[] = {
+        {"A", SDL_CONTROLLER_BUTTON_A},
+        {"B", SDL_CONTROLLER_BUTTON_B},
+        {"X", SDL_CONTROLLER_BUTTON_X},
+        {"Y", SDL_CONTROLLER_BUTTON_Y},
+        {"Left Shoulder", SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
+        {"Right Shoulder", SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
+        {"D-pad Up", SDL_CONTROLLER_BUTTON_DPAD_UP},
+        {"D-pad Down", SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+        {"D-pad Left", SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+        {"D-pad Right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+        {"Back", SDL_CONTROLLER_BUTTON_BACK},
+        {"Start", SDL_CONTROLLER_BUTTON_START},
+        {"Left Stick Press", SDL_CONTROLLER_BUTTON_LEFTSTICK},
+        {"Right Stick Press", SDL_CONTROLLER_BUTTON_RIGHTSTICK},
+    };
+    std::map<std::string, float> controls;
+    for (const auto& name : Bindings::PadControls()) controls[std::string(name)] = 0;
+    auto push = [&](const char* name, float v) {
+        float& c = controls[name];
+        c = std::max(c, v);
+    };
     for (const auto& [id, pad] : pads_) {
         SDL_GameController* p = pad.get();
-        throttle = std::max(
-            throttle, SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) / 32767.0f);
-        brake = std::max(brake,
-                         SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_TRIGGERLEFT) / 32767.0f);
-        float s = StickValue(SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_LEFTX));
-        if (std::abs(s) > std::abs(steer)) steer = s;
-        float v = -StickValue(SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_LEFTY));
-        if (std::abs(v) > std::abs(stickY)) stickY = v;
-        boost = boost || SDL_GameControllerGetButton(p, SDL_CONTROLLER_BUTTON_A);
-        handbrake = handbrake || SDL_GameControllerGetButton(p, SDL_CONTROLLER_BUTTON_B);
+        auto axis = [&](SDL_GameControllerAxis a) { return SDL_GameControllerGetAxis(p, a); };
+        push("Right Trigger", axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) / 32767.0f);
+        push("Left Trigger", axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) / 32767.0f);
+        const float lx = StickValue(axis(SDL_CONTROLLER_AXIS_LEFTX));
+        const float ly = StickValue(axis(SDL_CONTROLLER_AXIS_LEFTY));  // down is positive
+        const float rx = StickValue(axis(SDL_CONTROLLER_AXIS_RIGHTX));
+        const float ry = StickValue(axis(SDL_CONTROLLER_AXIS_RIGHTY));
+        push("Left Stick Left", -lx);
+        push("Left Stick Right", lx);
+        push("Left Stick Up", -ly);
+        push("Left Stick Down", ly);
+        push("Right Stick Left", -rx);
+        push("Right Stick Right", rx);
+        push("Right Stick Up", -ry);
+        push("Right Stick Down", ry);
+        for (const auto& [name, button] : kButtons)
+            push(name, SDL_GameControllerGetButton(p, button) ? 1.0f : 0.0f);
+        // Any held button or tilted stick is the player at the pad, driving or not.
+        for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+            if (SDL_GameControllerGetButton(p, static_cast<SDL_GameControllerButton>(b)))
+                input.NoteActivity();
+        for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) {
+            Sint16 raw = SDL_GameControllerGetAxis(p, static_cast<SDL_GameControllerAxis>(a));
+            if (StickValue(raw) != 0) input.NoteActivity();
+        }
     }
-    input.UpdateDrivingFromKeys(throttle, brake, steer, boost, handbrake);
-    auto key = [&](const char* a, const char* b) {
-        return input.GetKey(a) || input.GetKey(b) ? 1.0f : 0.0f;
-    };
-    input.SetAxis("Horizontal",
-                  std::clamp(key("D", "Right") - key("A", "Left") + steer, -1.0f, 1.0f));
-    input.SetAxis("Vertical", std::clamp(key("W", "Up") - key("S", "Down") + stickY, -1.0f, 1.0f));
+    for (const auto& [name, v] : controls) input.SetPad(name, std::clamp(v, 0.0f, 1.0f));
+    input.UpdateDrivingFromKeys(0, 0, 0, false, false);
+    input.SetAxis("Horizontal", input.driving.steer);
+    input.SetAxis("Vertical", input.driving.throttle - input.driving.brake);
 }
 
 }  // namespace sc

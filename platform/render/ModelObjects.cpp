@@ -13,7 +13,7 @@ namespace {
 void AddRenderer(GameObject& o, const render::Model& model, const std::string& file,
                  const std::string& mesh, int primitive) {
     auto& r = o.AddComponent<MeshRenderer>();
-    r.mesh.path = file + "#" + mesh;
+    r.SetMesh({{file + "#" + mesh}});
     int m = model.primitives[static_cast<size_t>(primitive)].material;
     if (m < 0) return;
     const render::ModelMaterial& mat = model.materials[static_cast<size_t>(m)];
@@ -21,7 +21,7 @@ void AddRenderer(GameObject& o, const render::Model& model, const std::string& f
     bool glows = mat.emissive != glm::vec3(0);
     r.emission = {mat.emissive.r, mat.emissive.g, mat.emissive.b, glows ? 1.0f : 0.0f};
     if (mat.baseColorImage >= 0)
-        r.baseMap.path = file + "#images/" + std::to_string(mat.baseColorImage);
+        r.SetTexture("_BaseMap", {{file + "#images/" + std::to_string(mat.baseColorImage)}});
     r.unlit = mat.unlit;
 }
 

@@ -1,15 +1,47 @@
 #include "platform/render/Render.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/geometry/DrawPose.h"
+#include "platform/render/Model.h"
 #include "platform/render/ModelLibrary.h"
 
 namespace sc {
 
+namespace render {
+
+void WorldBounds(const ModelPrimitive* mesh, const glm::mat4& model, glm::vec3& center,
+                 float& radius) {
+    const float s2 = std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                               glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                               glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))});
+    if (mesh) {
+        center = glm::vec3(model * glm::vec4(mesh->boundsCenter, 1.0f));
+        radius = mesh->boundsRadius * std::sqrt(s2);
+        return;
+    }
+    // Every shape fits in the unit cube.
+    center = glm::vec3(model[3]);
+    radius = 0.8660254f * std::sqrt(s2);  // half the unit cube's diagonal
+}
+
+}  // namespace render
+
+void MeshRenderer::SetMesh(Mesh m) {
+    if (m == mesh_) return;
+    mesh_ = std::move(m);
+    resolved_ = false;
+}
+
 void MeshRenderer::SetTexture(const std::string& property, const Texture& texture) {
-    if (property == "_BaseMap" || property == "_MainTex") baseMap = texture;
+    if ((property == "_BaseMap" || property == "_MainTex") && !(texture == baseMap_)) {
+        baseMap_ = texture;
+        resolved_ = false;
+    }
 }
 
 void MeshRenderer::SetTextureOffset(const std::string& property, glm::vec2 offset) {
@@ -29,20 +61,29 @@ void MeshRenderer::SetFloat(const std::string& property, float value) {
     if (property == "_Metallic") metallic = value;
 }
 
-const render::MaterialData& MeshRenderer::material() {
-    data_.color = color.vec();
-    data_.baseMap = baseMap.path;
-    if (baseMap.path != imageKey_) {
-        imageKey_ = baseMap.path;
-        data_.image = nullptr;
-        if (baseMap.path.find('#') != std::string::npos) {
-            std::string error;
-            ModelLibrary* models = engine().models();
-            data_.image = models ? models->FindImage(baseMap.path, error) : nullptr;
-            if (!data_.image)
-                Log::Warning(gameObject().Path() + ": " + (models ? error : "no model library"));
-        }
+void MeshRenderer::Resolve() {
+    resolved_ = true;
+    ModelLibrary* models = engine().models();
+    auto warn = [&](const std::string& error) {
+        Log::Warning(gameObject().Path() + ": " + (models ? error : "no model library"));
+    };
+    std::string error;
+    meshData_ = nullptr;
+    if (!mesh_.path.empty()) {
+        meshData_ = models ? models->FindMesh(mesh_.path, error) : nullptr;
+        if (!meshData_) warn(error);
     }
+    data_.baseMap = baseMap_.path;
+    data_.image = nullptr;
+    if (baseMap_.path.find('#') != std::string::npos) {
+        data_.image = models ? models->FindImage(baseMap_.path, error) : nullptr;
+        if (!data_.image) warn(error);
+    }
+}
+
+const render::MaterialData& MeshRenderer::material() {
+    if (!resolved_) Resolve();
+    data_.color = color.vec();
     data_.offset = textureOffset;
     data_.tiling = textureTiling;
     data_.emission = emission.vec();
@@ -52,18 +93,22 @@ const render::MaterialData& MeshRenderer::material() {
 }
 
 const render::ModelPrimitive* MeshRenderer::modelMesh() {
-    if (mesh.path != meshKey_) {
-        meshKey_ = mesh.path;
-        meshData_ = nullptr;
-        if (!mesh.path.empty()) {
-            std::string error;
-            ModelLibrary* models = engine().models();
-            meshData_ = models ? models->FindMesh(mesh.path, error) : nullptr;
-            if (!meshData_)
-                Log::Warning(gameObject().Path() + ": " + (models ? error : "no model library"));
-        }
-    }
+    if (!resolved_) Resolve();
     return meshData_;
+}
+
+void MeshRenderer::DrawItem(double stepFraction, render::DrawItem& out) {
+    out.shape = shape;
+    out.mesh = modelMesh();
+    out.material = &material();
+    out.model = geometry::DrawMatrix(gameObject(), stepFraction);
+    if (out.model != boundsModel_ || out.mesh != boundsMesh_ || boundsRadius_ < 0) {
+        render::WorldBounds(out.mesh, out.model, boundsCenter_, boundsRadius_);
+        boundsModel_ = out.model;
+        boundsMesh_ = out.mesh;
+    }
+    out.center = boundsCenter_;
+    out.radius = boundsRadius_;
 }
 
 Camera* Camera::main(Engine& engine) {
@@ -101,10 +146,8 @@ void CollectFrame(Engine& engine, render::FrameData& frame) {
     }
     const double stepFraction = engine.fixedStepFraction();
     engine.ForEachActive<MeshRenderer>([&](MeshRenderer& mr) {
-        const render::ModelPrimitive* mesh = mr.modelMesh();
-        if (!mesh && !mr.mesh.empty()) return;  // nothing to draw
-        frame.items.push_back(
-            {mr.shape, geometry::DrawMatrix(mr.gameObject(), stepFraction), &mr.material(), mesh});
+        if (!mr.modelMesh() && !mr.mesh().empty()) return;  // nothing to draw
+        mr.DrawItem(stepFraction, frame.items.emplace_back());
     });
     // The sun: the active scene's before the long-lived scene's.
     Light* sun = nullptr;

@@ -13,18 +13,21 @@ class Engine;
 
 // Draws a procedural shape, or a model's mesh when `mesh` is set, with its own material. Material
 // changes made through it affect this object alone (each renderer holds its own copy). `baseMap`
-// may name a picture inside a model ("models/Car.glb#images/0").
+// may name a picture inside a model ("models/Car.glb#images/0"). The mesh and the picture are
+// looked up when they change, not every frame: code sets them through SetMesh and SetTexture.
 class MeshRenderer : public Component {
   public:
     render::Shape shape = render::Shape::Box;
-    Mesh mesh;
     Color color{1, 1, 1, 1};
-    Texture baseMap;
     glm::vec2 textureOffset{0, 0};
     glm::vec2 textureTiling{1, 1};
     Color emission{0, 0, 0, 0};
     bool unlit = false;
     float metallic = 0;  // 0..1, "_Metallic"
+
+    const Mesh& mesh() const { return mesh_; }
+    void SetMesh(Mesh m);
+    const Texture& baseMap() const { return baseMap_; }
 
     // By property name: "_BaseMap" / "_MainTex" (the base texture), "_Color" / "_BaseColor".
     void SetTexture(const std::string& property, const Texture& texture);
@@ -35,12 +38,17 @@ class MeshRenderer : public Component {
     const render::MaterialData& material();
     // The model mesh `mesh` names; null when it names none (warned about once) or is empty.
     const render::ModelPrimitive* modelMesh();
+    // What the renderer draws for it now: where, and a sphere round it in the world. The sphere
+    // is worked out again only when the matrix or the mesh changed.
+    void DrawItem(double stepFraction, render::DrawItem& out);
+
+    void OnFieldsWritten() override { resolved_ = false; }
 
     SC_REFLECT(MeshRenderer) {
         t.SC_FIELD(shape)
-            .SC_FIELD(mesh)
+            .field("mesh", &MeshRenderer::mesh_)
             .SC_FIELD(color)
-            .SC_FIELD(baseMap)
+            .field("baseMap", &MeshRenderer::baseMap_)
             .SC_FIELD(textureOffset)
             .SC_FIELD(textureTiling)
             .SC_FIELD(emission)
@@ -49,10 +57,17 @@ class MeshRenderer : public Component {
     }
 
   private:
+    void Resolve();  // the mesh and picture `mesh` and `baseMap` name
+    Mesh mesh_;
+    Texture baseMap_;
+    bool resolved_ = false;
     render::MaterialData data_;
-    // What the model references were last resolved to, so frames look them up once.
-    std::string meshKey_, imageKey_;
     const render::ModelPrimitive* meshData_ = nullptr;
+    // The bounds last worked out, and for what.
+    glm::mat4 boundsModel_{0.0f};
+    const render::ModelPrimitive* boundsMesh_ = nullptr;
+    glm::vec3 boundsCenter_{0};
+    float boundsRadius_ = -1;
 };
 
 class Camera : public Component {

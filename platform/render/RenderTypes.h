@@ -38,7 +38,17 @@ struct DrawItem {
     // A model's mesh drawn instead of the shape; owned by the model library, which keeps every
     // model for the run, so the renderer may key uploaded meshes by it.
     const ModelPrimitive* mesh = nullptr;
+    // A sphere round what it draws, in the world (WorldBounds of the above), for culling.
+    glm::vec3 center{0};
+    float radius = 0;
 };
+
+// The world's sphere round `mesh` (or, without one, any of the unit shapes) drawn under `model`.
+void WorldBounds(const ModelPrimitive* mesh, const glm::mat4& model, glm::vec3& center,
+                 float& radius);
+inline void SetBounds(DrawItem& item) {
+    WorldBounds(item.mesh, item.model, item.center, item.radius);
+}
 
 struct CameraData {
     glm::mat4 view{1.0f};  // world-to-camera

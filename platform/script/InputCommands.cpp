@@ -68,6 +68,19 @@ void RegisterInputScriptCommands(ScriptCommands& commands) {
                              e.input.UpdateDrivingFromKeys(0, 0, 0, false, false);
                              return {};
                          }});
+    commands.Add("pad", {[](const Registry&, const Script::Command& c) -> std::string {
+                             float v;
+                             if (c.words.size() != 3 || !Number(c.words[2], v) || v < 0 || v > 1)
+                                 return "usage: pad \"CONTROL\" VALUE (0 to 1)";
+                             return Bindings::KnownPadControl(c.words[1])
+                                        ? ""
+                                        : "pad: no control \"" + c.words[1] + "\"";
+                         },
+                         [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
+                             e.input.SetPad(c.words[1], std::strtof(c.words[2].c_str(), nullptr));
+                             e.input.UpdateDrivingFromKeys(0, 0, 0, false, false);
+                             return {};
+                         }});
     commands.Add("axis", {[](const Registry&, const Script::Command& c) -> std::string {
                               float v;
                               return c.words.size() == 3 && Number(c.words[2], v)

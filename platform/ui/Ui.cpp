@@ -4,6 +4,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/UiSystem.h"
 
 namespace sc {
 
@@ -14,6 +16,15 @@ float Slider::normalizedValue() const {
 
 void Slider::SetValue(float v) {
     value = std::clamp(v, minValue, std::max(minValue, maxValue));
+}
+
+void Slider::Update() {
+    const UiSystem* ui = engine().ui();
+    const Input& in = engine().input;
+    if (!interactable || !ui || ui->selected() != &gameObject() || !in.GetMouseButton(0)) return;
+    const render::Rect r = layout::ScreenRect(gameObject(), engine().screenSize);
+    if (r.w < 1) return;
+    SetValue(minValue + std::clamp((in.pointer.x - r.x) / r.w, 0.0f, 1.0f) * (maxValue - minValue));
 }
 
 void Slider::LateUpdate() {

@@ -95,7 +95,9 @@ class RawImage : public Graphic {
     SC_REFLECT(RawImage) { t.inherit<Graphic>().SC_FIELD(texture).SC_FIELD(uvRect); }
 };
 
-// A bar from minValue to maxValue; its fill rectangle's right anchor follows the value.
+// A bar from minValue to maxValue; its fill rectangle's right anchor follows the value. An
+// interactable slider with a Button on its object takes the pointer: pressed on the bar and held,
+// the value follows the pointer along it.
 class Slider : public Component {
   public:
     float value = 0;
@@ -105,6 +107,7 @@ class Slider : public Component {
     bool interactable = true;
     float normalizedValue() const;
     void SetValue(float v);
+    void Update() override;
     void LateUpdate() override;
     SC_REFLECT(Slider) {
         t.SC_FIELD(value).SC_FIELD(minValue).SC_FIELD(maxValue).SC_FIELD(fillRect).SC_FIELD(

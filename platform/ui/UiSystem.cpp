@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
@@ -163,7 +164,9 @@ void UiSystem::Collect(std::vector<Item>& out, std::vector<UiDrawable*>& overlay
     for (Canvas* c : roots) {
         GameObject& root = c->gameObject();
         Button* above = root.parent() ? root.parent()->GetComponentInParent<Button>() : nullptr;
+        const size_t first = out.size();
         Walk(root, {0, 0, window.x, window.y}, layout::CanvasScale(*c, window), &root, above, out);
+        for (size_t i = first; i < out.size(); ++i) out[i].layer = c->sortingOrder;
     }
     std::vector<Component*> over;
     engine_.ForEachActive<UiDrawable>([&over](UiDrawable& d) {
@@ -173,6 +176,9 @@ void UiSystem::Collect(std::vector<Item>& out, std::vector<UiDrawable*>& overlay
         return &a->gameObject() != &b->gameObject() && treeBefore(a->gameObject(), b->gameObject());
     });
     for (Component* c : over) overlays.push_back(dynamic_cast<UiDrawable*>(c));
+    std::stable_sort(
+        overlays.begin(), overlays.end(),
+        [](const UiDrawable* a, const UiDrawable* b) { return a->layer() < b->layer(); });
 }
 
 Button* UiSystem::ButtonAt(glm::vec2 p, const std::vector<Item>& items) const {
@@ -199,17 +205,20 @@ void UiSystem::HandlePointer() {
     Collect(items, overlays);
     glm::vec2 p = in.pointer;
     render::Rect window{0, 0, engine_.screenSize.x, engine_.screenSize.y};
+    const glm::vec2 down = in.pressedAt(), up = in.releasedAt();
+    for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
+        if ((pressed && (*it)->HandleClick(down.x, down.y, window)) || (*it)->CoversPointer()) {
+            pressed_.Reset();
+            hovered_.Reset();
+            return;
+        }
+    hovered_.Reset(ButtonAt(p, items));
     if (pressed) {
-        for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
-            if ((*it)->HandleClick(p.x, p.y, window)) {
-                pressed_.Reset();
-                return;
-            }
-    }
-    Button* under = ButtonAt(p, items);
-    hovered_.Reset(under);
-    if (pressed) {
+        Button* under = ButtonAt(down, items);
         pressed_.Reset(under && under->interactable ? under : nullptr);
+        pressedRect_ = {};
+        for (const Item& it : items)
+            if (under && it.object == &under->gameObject()) pressedRect_ = it.rect;
         // A press off every control clears the selection, so drags on the world (the garage's
         // orbit camera) are not taken for a held control.
         selected_.Reset(under ? &under->gameObject() : nullptr);
@@ -217,7 +226,10 @@ void UiSystem::HandlePointer() {
     if (released) {
         Button* b = pressed_.get();
         pressed_.Reset();
-        if (b && b == under && b->interactable && !in.pressCancelled()) {
+        // The click belongs to the control that was under the finger when it went down, also
+        // when the control has moved away under a still finger since.
+        const bool stayed = b == ButtonAt(up, items) || pressedRect_.Contains(up.x, up.y);
+        if (b && stayed && b->interactable && !in.pressCancelled()) {
             if (!b->clickSound.empty())
                 if (Audio* a = engine_.audio())
                     a->backend().PlayOneShot(glm::vec3(0), a->Clip(b->clickSound), 0.8f);
@@ -232,49 +244,73 @@ void UiSystem::Draw(render::UiPainter& out) {
     std::vector<Item> items;
     std::vector<UiDrawable*> overlays;
     Collect(items, overlays);
-    for (const Item& it : items) {
-        GameObject& o = *it.object;
-        Button* button = it.button;
-        for (auto& comp : o.components()) {
-            if (!comp->enabled()) continue;
-            glm::vec4 tint{1, 1, 1, 1};
-            if (auto* g = dynamic_cast<Graphic*>(comp.get())) {
-                // A button tints its target graphic (its own image when none is set).
-                Button* own = o.GetComponent<Button>();
-                Button* b = own ? own : nullptr;
-                if (b && (b->targetGraphic ? b->targetGraphic.get() == g
-                                           : dynamic_cast<Image*>(g) != nullptr))
-                    tint = b->CurrentTint(hovered_.get() == b, pressed_.get() == b).vec();
-                else if (button && !button->interactable && button->targetGraphic.get() == g)
-                    tint = button->disabledColor.vec();
-            }
-            if (auto* img = dynamic_cast<Image*>(comp.get())) {
-                render::Rect r = it.rect;
-                if (img->filled) r.w *= std::clamp(img->fillAmount, 0.0f, 1.0f);
-                if (r.w < 0.5f || r.h < 0.5f) continue;
-                glm::vec4 c = img->color.vec() * tint;
-                // UI objects turn about the screen's axis (spinning shines, dials).
-                float turn = -o.transform().eulerAngles().z;
-                if (std::fabs(std::remainder(turn, 360.0f)) > 0.01f)
-                    painter.ImageRotated(r, img->sprite.path, c, turn);
-                else if (img->sprite.empty())
-                    painter.FillRect(r, c, img->cornerRadius * it.scale);
-                else
-                    painter.Image(r, img->sprite.path, c);
-            } else if (auto* raw = dynamic_cast<RawImage*>(comp.get())) {
-                glm::vec4 uv = raw->uvRect;
-                painter.Image(it.rect, raw->texture.path, raw->color.vec() * tint, {uv.x, uv.y},
-                              {uv.x + uv.z, uv.y + uv.w});
-            } else if (auto* text = dynamic_cast<Text*>(comp.get())) {
-                DrawText(painter, *text, it.rect, it.scale, tint);
-            } else if (auto* d = dynamic_cast<UiDrawable*>(comp.get()); d && !d->overlay()) {
-                d->DrawUi(painter, it.rect, it.scale);
-            }
+    render::Rect window{0, 0, engine_.screenSize.x, engine_.screenSize.y};
+    const float scale = window.h / 720.0f;
+    // Layer by layer: the overlays of a layer, then its canvases; immediate-mode drawing goes
+    // with the notices.
+    size_t nextOverlay = 0, nextItem = 0;
+    bool guiDrawn = false;
+    for (;;) {
+        int layer = std::numeric_limits<int>::max();
+        if (nextOverlay < overlays.size()) layer = overlays[nextOverlay]->layer();
+        if (nextItem < items.size()) layer = std::min(layer, items[nextItem].layer);
+        if (!guiDrawn) layer = std::min(layer, screen_layer::kNotices);
+        if (layer == std::numeric_limits<int>::max()) break;
+        for (; nextOverlay < overlays.size() && overlays[nextOverlay]->layer() == layer;
+             ++nextOverlay)
+            overlays[nextOverlay]->DrawUi(painter, window, scale);
+        for (; nextItem < items.size() && items[nextItem].layer == layer; ++nextItem)
+            DrawItem(painter, items[nextItem]);
+        if (!guiDrawn && layer == screen_layer::kNotices) {
+            DrawGui(painter);
+            guiDrawn = true;
         }
     }
-    render::Rect window{0, 0, engine_.screenSize.x, engine_.screenSize.y};
-    float scale = window.h / 720.0f;
-    for (UiDrawable* d : overlays) d->DrawUi(painter, window, scale);
+    hiddenShare_ = painter.Flush();
+}
+
+void UiSystem::DrawItem(render::UiPainter& painter, const Item& it) {
+    GameObject& o = *it.object;
+    Button* button = it.button;
+    for (auto& comp : o.components()) {
+        if (!comp->enabled()) continue;
+        glm::vec4 tint{1, 1, 1, 1};
+        if (auto* g = dynamic_cast<Graphic*>(comp.get())) {
+            // A button tints its target graphic (its own image when none is set).
+            Button* own = o.GetComponent<Button>();
+            Button* b = own ? own : nullptr;
+            if (b && (b->targetGraphic ? b->targetGraphic.get() == g
+                                       : dynamic_cast<Image*>(g) != nullptr))
+                tint = b->CurrentTint(hovered_.get() == b, pressed_.get() == b).vec();
+            else if (button && !button->interactable && button->targetGraphic.get() == g)
+                tint = button->disabledColor.vec();
+        }
+        if (auto* img = dynamic_cast<Image*>(comp.get())) {
+            render::Rect r = it.rect;
+            if (img->filled) r.w *= std::clamp(img->fillAmount, 0.0f, 1.0f);
+            if (r.w < 0.5f || r.h < 0.5f) continue;
+            glm::vec4 c = img->color.vec() * tint;
+            // UI objects turn about the screen's axis (spinning shines, dials).
+            float turn = -o.transform().eulerAngles().z;
+            if (std::fabs(std::remainder(turn, 360.0f)) > 0.01f)
+                painter.ImageRotated(r, img->sprite.path, c, turn);
+            else if (img->sprite.empty())
+                painter.FillRect(r, c, img->cornerRadius * it.scale);
+            else
+                painter.Image(r, img->sprite.path, c);
+        } else if (auto* raw = dynamic_cast<RawImage*>(comp.get())) {
+            glm::vec4 uv = raw->uvRect;
+            painter.Image(it.rect, raw->texture.path, raw->color.vec() * tint, {uv.x, uv.y},
+                          {uv.x + uv.z, uv.y + uv.w});
+        } else if (auto* text = dynamic_cast<Text*>(comp.get())) {
+            DrawText(painter, *text, it.rect, it.scale, tint);
+        } else if (auto* d = dynamic_cast<UiDrawable*>(comp.get()); d && !d->overlay()) {
+            d->DrawUi(painter, it.rect, it.scale);
+        }
+    }
+}
+
+void UiSystem::DrawGui(render::UiPainter& painter) {
     // OnGUI in the loaded scenes' order, the active scene first.
     std::vector<Component*> gui = engine_.GuiComponents();
     std::stable_sort(gui.begin(), gui.end(), [this](const Component* a, const Component* b) {
@@ -286,7 +322,6 @@ void UiSystem::Draw(render::UiPainter& out) {
     for (Component* c : gui)
         if (c->isActiveAndEnabled()) c->OnGUI();
     guiPainter_ = nullptr;
-    hiddenShare_ = painter.Flush();
 }
 
 }  // namespace sc

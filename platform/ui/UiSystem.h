@@ -14,9 +14,11 @@ class Button;
 class Component;
 class UiDrawable;
 
-// Draws the canvases of the loaded scenes and routes the pointer to their buttons: a button is
-// clicked when the pointer goes down and comes up on it. Objects later in the tree draw on top
-// and take the pointer first; graphics that are raycast targets stop it.
+// Draws the canvases of the loaded scenes in the screen's layers (UiDrawable.h) and routes the
+// pointer to their buttons: a button is clicked when the pointer goes down on it and comes up
+// on it, or on the place it stood when the press began (a carousel that glides on under a held
+// finger does not move the click). Objects later in the tree draw on top and take the pointer
+// first; graphics that are raycast targets stop it.
 class UiSystem {
   public:
     explicit UiSystem(Engine& engine);
@@ -46,16 +48,20 @@ class UiSystem {
         render::Rect rect;
         float scale;     // its canvas's reference-to-window factor
         Button* button;  // the nearest at or above it
+        int layer = 0;   // its root canvas's sorting order
     };
     // The root canvases (from the engine's index, in drawing order) and everything active under
-    // them, each with its rectangle; then the overlays.
+    // them, each with its rectangle; then the overlays, by layer.
     void Collect(std::vector<Item>& out, std::vector<UiDrawable*>& overlays);
+    void DrawItem(render::UiPainter& painter, const Item& item);
+    void DrawGui(render::UiPainter& painter);
     void Walk(GameObject& o, const render::Rect& rect, float canvasScale,
               const GameObject* canvasObject, Button* button, std::vector<Item>& out);
     Button* ButtonAt(glm::vec2 p, const std::vector<Item>& items) const;
 
     Engine& engine_;
     Ref<Button> pressed_;
+    render::Rect pressedRect_{};  // where the pressed button stood when the press began
     Ref<Button> hovered_;
     Ref<GameObject> selected_;
     glm::vec2 lastPointer_{-1, -1};

@@ -31,28 +31,49 @@ void FollowCamera::SetTargetByPath(const std::string& path) {
         Log::Error("FollowCamera: no object at \"" + path + "\"");
 }
 
+void FollowCamera::NextView() {
+    SetView(view + 1);
+}
+
+void FollowCamera::SetView(int index) {
+    view = ((index % kViews) + kViews) % kViews;
+}
+
 void FollowCamera::LateUpdate() {
     GameObject* t = target.get();
     if (!t) return;
+    view = ((view % kViews) + kViews) % kViews;  // a view set from scene data or a script
     glm::mat4 m = Physics::RenderMatrix(*t);
     glm::vec3 at(m[3]);
+    if (view == 2) {
+        // Riding on the car: its drawn pose, so the view never lags or judders.
+        const glm::vec3 eye(m * glm::vec4(bonnetOffset, 1));
+        transform().SetPosition(eye);
+        transform().LookAt(eye + glm::vec3(m[2]) * 20.0f - glm::vec3(m[1]) * 1.2f);
+        placedFor_ = t;
+        placedView_ = view;
+        return;
+    }
+    const float back = view == 1 ? farDistance : distance;
+    const float up = view == 1 ? farHeight : height;
     glm::vec3 fwd(m[2]);
     fwd.y = 0;
     // Pointing straight up or down (a flip): keep the heading it had.
     bool level = glm::length(fwd) > 1e-3f;
     float heading = level ? std::atan2(fwd.x, fwd.z) : yaw_;
     float dt = engine().time.deltaTime;
-    const bool fresh = placedFor_ != t;
+    const bool fresh = placedFor_ != t || placedView_ != view;
     if (fresh) {
         placedFor_ = t;
+        placedView_ = view;
         yaw_ = heading;
-        y_ = at.y + height;
+        y_ = at.y + up;
     } else {
         yaw_ = Wrap(yaw_ + Wrap(heading - yaw_) * (1 - std::exp(-rotationDamping * dt)));
-        y_ += (at.y + height - y_) * (1 - std::exp(-heightDamping * dt));
+        y_ += (at.y + up - y_) * (1 - std::exp(-heightDamping * dt));
     }
     glm::vec3 dir(std::sin(yaw_), 0, std::cos(yaw_));
-    glm::vec3 wanted = at - dir * distance;
+    glm::vec3 wanted = at - dir * back;
     wanted.y = y_;
     // From the car's centre, which is always on the open side of the track it drives on.
     const glm::vec3 away = wanted - at;

@@ -28,10 +28,22 @@ class FollowCamera : public Component {
     float easeOutRate = 2.5f;   // per second: how fast it moves back out once the way is clear
     float propMass = 50;        // kg
 
+    // Views the player cycles through: 0 the chase above, 1 a far chase (`farDistance` behind,
+    // `farHeight` up, the same damping and pull-in), 2 the bonnet (fixed to the car at
+    // `bonnetOffset` in its own frame, looking ahead along it).
+    static constexpr int kViews = 3;
+    int view = 0;
+    float farDistance = 11;                  // m
+    float farHeight = 3.8f;                  // m
+    glm::vec3 bonnetOffset{0, 0.75f, 0.9f};  // m: right, up, forward of the target's origin
+
     // Follows `object` from now on, placed behind it at once.
     void SetTarget(GameObject& object);
     // The same by a path from a scene root (scripts, button bindings).
     void SetTargetByPath(const std::string& path);
+    // The next view in turn, or one by number (wrapped into 0..kViews-1); the camera jumps to it.
+    void NextView();
+    void SetView(int index);
 
     void LateUpdate() override;
 
@@ -45,11 +57,18 @@ class FollowCamera : public Component {
             .SC_FIELD(clearance)
             .SC_FIELD(easeOutRate)
             .SC_FIELD(propMass)
-            .SC_OP(SetTargetByPath);
+            .SC_FIELD(view)
+            .SC_FIELD(farDistance)
+            .SC_FIELD(farHeight)
+            .SC_FIELD(bonnetOffset)
+            .SC_OP(SetTargetByPath)
+            .SC_OP(NextView)
+            .SC_OP(SetView);
     }
 
   private:
     const GameObject* placedFor_ = nullptr;  // whose pose the smoothing state belongs to
+    int placedView_ = 0;                     // and in which view
     float yaw_ = 0;                          // radians, of the direction the camera looks
     float y_ = 0;
     float reach_ = 0;  // m from the target the camera may be, after the pull-in and its easing

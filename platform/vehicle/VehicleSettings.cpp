@@ -74,6 +74,11 @@ void VehicleSettings::Update() {
     }
 }
 
+void VehicleSettings::OnDisable() {
+    touch = {};
+    held_.clear();
+}
+
 void VehicleSettings::DrawUi(render::UiPainter& painter, const render::Rect& rect, float scale) {
     window_ = rect;
     scale_ = scale;

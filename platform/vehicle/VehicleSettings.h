@@ -33,6 +33,8 @@ class VehicleSettings : public Component, public UiDrawable {
     render::Rect ControlRect(Control c) const { return RectOf(c, window_, scale_); }
 
     void Update() override;
+    // Put away (under a panel), it lets go of whatever it held.
+    void OnDisable() override;
     void DrawUi(render::UiPainter& painter, const render::Rect& rect, float scale) override;
     bool overlay() const override { return true; }
 

@@ -47,32 +47,40 @@ TEST_F(AdsProviderTest, LoadsTakeTheirTimeInRealTimeAndReloadAfterAShowing) {
     EXPECT_TRUE(inter().loading());
 }
 
-TEST_F(AdsProviderTest, FrequencyCapHoldsAcrossFullScreenKindsAndZeroTurnsItOff) {
+// The cap spaces out the ads the player did not ask for. A rewarded ad is the player's choice and
+// loads on its own schedule, so an interstitial never greys out "+500 AD"; it still starts the
+// interstitial's wait when it closes.
+TEST_F(AdsProviderTest, FrequencyCapHoldsInterstitialsAndLeavesRewardedAdsReady) {
     Open(R"({"frequencyCapSeconds": 60, "closeSeconds": 0,
              "interstitial": {"loadSeconds": 0.1, "showSeconds": 1}, "rewarded": {"loadSeconds": 0.1, "showSeconds": 1}})");
     game.Run(0.2);
     inter().Present();
-    game.Run(1.1);  // counted down and closed
+    game.Run(1.1);  // counted down and closed, at about 1.22 s
     ASSERT_FALSE(inter().showing());
-    EXPECT_FALSE(reward().IsReady());
-    reward().Present();  // refused silently, like a present without an ad
-    EXPECT_EQ(reward().shownCount(), 0);
-    // The cap counts from the close, at about 1.2 s.
-    game.Run(59.8);
+    game.Run(0.2);  // the next interstitial has loaded
     EXPECT_FALSE(inter().IsReady());
-    game.Run(0.2);
-    EXPECT_TRUE(inter().IsReady());
+    inter().Present();  // refused silently, like a present without an ad
+    EXPECT_EQ(inter().shownCount(), 1);
     EXPECT_TRUE(reward().IsReady());
+    reward().Present();  // at 1.5 s
+    EXPECT_EQ(reward().shownCount(), 1);
+    EXPECT_FALSE(inter().IsReady());  // while one full-screen ad is up no other is ready
+    game.Run(1.1);                    // closed at about 2.52 s
+    ASSERT_FALSE(reward().showing());
+    game.Run(0.2);
+    EXPECT_TRUE(reward().IsReady());
+    // The interstitial's cap counts from the last close, the rewarded one's.
+    game.Run(59.5);
+    EXPECT_FALSE(inter().IsReady());
+    game.Run(0.5);
+    EXPECT_TRUE(inter().IsReady());
 
-    game.engine().time.timeScale = 1;
     auto& settings = AdsProvider::Of(game.engine())->settings();
     settings.frequencyCapSeconds = 0;
-    reward().Present();
-    reward().Close();
-    EXPECT_TRUE(inter().IsReady());
-    // While one full-screen ad is up no other is ready.
     inter().Present();
-    EXPECT_FALSE(reward().IsReady());
+    inter().Close();
+    game.Run(0.2);
+    EXPECT_TRUE(inter().IsReady());
 }
 
 TEST_F(AdsProviderTest, FillRateRollsAreSeededAndRetryAfterAnEmptyLoad) {

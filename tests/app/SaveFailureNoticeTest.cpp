@@ -9,27 +9,12 @@
 #include "platform/ui/UiSystem.h"
 #include "tests/app/TestGame.h"
 #include "tests/store/FullDiskVfs.h"
+#include "tests/ui/TextRecorder.h"
 
 namespace sc {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Keeps the texts a frame draws.
-class TextRecorder : public render::UiPainter {
-  public:
-    std::vector<std::string> texts;
-    void FillRect(const render::Rect&, glm::vec4, float) override {}
-    void FrameRect(const render::Rect&, glm::vec4, float, float) override {}
-    void Image(const render::Rect&, const std::string&, glm::vec4, glm::vec2, glm::vec2) override {}
-    void Text(const render::Rect&, const std::string& utf8, float, glm::vec4, render::TextAlign,
-              render::TextVAlign) override {
-        texts.push_back(utf8);
-    }
-    glm::vec2 MeasureText(const std::string&, float) override { return {0, 0}; }
-    void PushClip(const render::Rect&) override {}
-    void PopClip() override {}
-};
 
 TEST(SaveFailureNotice, ShowsWhileTheDiskIsFullAndGoesWhenWritesWorkAgain) {
     const fs::path dir =
@@ -46,7 +31,7 @@ TEST(SaveFailureNotice, ShowsWhileTheDiskIsFullAndGoesWhenWritesWorkAgain) {
         game.Load("S");
         auto& notice = *game.engine().Find("Notice")->GetComponent<SaveFailureNotice>();
         const auto drawn = [&] {
-            TextRecorder painter;
+            test::TextRecorder painter;
             ui.Draw(painter);
             return painter.texts;
         };

@@ -108,5 +108,32 @@ TEST_F(SplashTest, CalledTwiceLoadsOnceAndAnUnreadyAdIsNotWaitedFor) {
     EXPECT_EQ(game.engine().activeScene()->roots()[0]->name, "Arrived");
 }
 
+// The wallet gives a new install its starting balances; that run's app-open ad greets a new
+// player, every later one a returning player.
+TEST_F(SplashTest, TheAppOpenAdGreetsANewInstallAsNew) {
+    struct Case {
+        bool cashStored;
+        bool newPlayer;
+        const char* greeting;
+    } cases[] = {{false, true, "Welcome to Stunt City"}, {true, false, "Welcome back"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.greeting);
+        game.store().Erase("CashValue");
+        if (c.cashStored) game.store().WriteInt("CashValue", 0);
+        std::string scene = SplashScene(true, 0.01f);
+        scene.insert(scene.rfind(']'),
+                     R"(, {"name": "Wallet", "components": [{"type": "GameCenter"}]})");
+        game.WriteScene("S", scene);
+        game.Load("S");
+        splash().LoadMainScene();
+        game.Run(5.1);
+        AppOpenAd& ad = *game.engine().Find("Ad")->GetComponent<AppOpenAd>();
+        ASSERT_TRUE(ad.showing());
+        EXPECT_EQ(ad.newPlayer, c.newPlayer);
+        EXPECT_EQ(ad.Subtitle(), c.greeting);
+        game.Run(7.0);
+    }
+}
+
 }  // namespace
 }  // namespace sc

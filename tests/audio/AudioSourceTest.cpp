@@ -65,6 +65,35 @@ TEST_F(AudioSourceTest, GlobalPauseHoldsAndResumes) {
     EXPECT_FALSE(source->isPlaying());
 }
 
+// A full-screen ad's hold, the game's pause and the player's volume are three switches: lifting
+// one leaves the others as they were.
+TEST_F(AudioSourceTest, AnAdsHoldThePauseAndTheVolumeCompose) {
+    source->Play();
+    sound.SetMasterVolume(0);  // muted
+    sound.SetHeld(true);
+    Audio::SetPaused(game.engine(), true);
+    game.engine().Tick(1.0 / 60);
+    EXPECT_FALSE(source->isPlaying());
+    sound.SetHeld(false);
+    game.engine().Tick(1.0 / 60);
+    EXPECT_FALSE(source->isPlaying()) << "still the game's pause";
+    Audio::SetPaused(game.engine(), false);
+    sound.SetHeld(true);
+    sound.SetMasterVolume(1);  // unmuted under the ad
+    game.engine().Tick(1.0 / 60);
+    EXPECT_FALSE(source->isPlaying()) << "still the ad's hold";
+    sound.SetHeld(false);
+    game.engine().Tick(1.0 / 60);
+    ASSERT_TRUE(source->isPlaying());
+    EXPECT_NEAR(sound.backend().EffectiveGain(source->voice()), 0.8f * 0.5f, 1e-5);
+    sound.SetHeld(true);
+    sound.SetMasterVolume(0);
+    sound.SetHeld(false);
+    game.engine().Tick(1.0 / 60);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_EQ(sound.backend().EffectiveGain(source->voice()), 0.0f) << "the mute outlives the ad";
+}
+
 TEST_F(AudioSourceTest, BadMixerNamesThePlaceAndKeepsTheGroups) {
     std::filesystem::path bad = std::filesystem::temp_directory_path() /
                                 ("badmixer-" + std::to_string(::getpid()) + ".json");

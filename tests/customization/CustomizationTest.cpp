@@ -53,11 +53,11 @@ std::string Car(const std::string& name, bool spoilers, bool scoops) {
            hidden("K", 3, -1) + ", " + hidden("P", 3, 0) + "]}";
 }
 
-// The managers with small tables: paints 0..3 (item 3 costs 5 diamonds), tyres, rims 0..2,
+// The managers with small tables: paints 0..3 (item 3 costs 500), tyres, rims 0..2,
 // vinyls 0..1, spoilers 0..3, scoops 0..2, plates 0..2; item 1 costs 100 cash in every table.
 const char* kManagers = R"({"name": "Managers", "components": [
   {"type": "PaintManager", "fields": {"BodyPaint": [[1,1,1,1], [1,0,0,1], [0,1,0,1], [0,0,1,1]],
-   "price": [0, 100, 200, 5], "diamondItems": [3], "metallicPaints": [2]}},
+   "price": [0, 100, 200, 500], "metallicPaints": [2]}},
   {"type": "WheelsManager", "fields": {"baseMap": ["t0.png", "t1.png", "t2.png"], "price": [0, 100, 200]}},
   {"type": "RimsManager", "fields": {"price": [0, 100, 200]}},
   {"type": "VinylManager", "fields": {"vinylMap": ["v0.png", "v1.png"], "price": [50, 100]}},
@@ -252,8 +252,8 @@ TEST_F(CustomizationTest, AStoredIndexOutsideTheTablesShowsTheDefaultAndIsKept) 
         OpenGarage();
         screen().ReadLiscenceData();
         EXPECT_EQ(body("Cars/A").color, (Color{0.5f, 0.5f, 0.5f, 1}));  // the default colour
-        EXPECT_TRUE(body("Cars/A").baseMap.empty());                    // no vinyl
-        EXPECT_EQ(at("Cars/A/W0/Tyre").GetComponent<MeshRenderer>()->baseMap.path, "t0.png");
+        EXPECT_TRUE(body("Cars/A").baseMap().empty());                  // no vinyl
+        EXPECT_EQ(at("Cars/A/W0/Tyre").GetComponent<MeshRenderer>()->baseMap().path, "t0.png");
         EXPECT_EQ(Rims("Cars/A"), "100 100 100 100");
         EXPECT_EQ(Shown("Cars/A", "S", 4), "0000");
         EXPECT_EQ(Shown("Cars/A", "K", 3), "000");
@@ -269,7 +269,7 @@ TEST_F(CustomizationTest, AVinylTintsTheBodyWithPaintZeroAndRemovingItBringsTheS
     game.store().WriteInt("1VinylTextureValue", 1);
     OpenGarage();
     EXPECT_EQ(body("Cars/A").color, (Color{1, 1, 1, 1}));
-    EXPECT_EQ(body("Cars/A").baseMap.path, "v0.png");
+    EXPECT_EQ(body("Cars/A").baseMap().path, "v0.png");
     // A paint saved under a vinyl is stored and shows once the vinyl goes.
     screen().SetBodyPaint(2);
     screen().SaveBodyPaint();
@@ -278,7 +278,7 @@ TEST_F(CustomizationTest, AVinylTintsTheBodyWithPaintZeroAndRemovingItBringsTheS
     EXPECT_EQ(body("Cars/A").color, (Color{1, 1, 1, 1}));
     screen().RemoveVinyl();
     EXPECT_FALSE(game.store().Contains("0VinylTextureValue"));
-    EXPECT_TRUE(body("Cars/A").baseMap.empty());
+    EXPECT_TRUE(body("Cars/A").baseMap().empty());
     EXPECT_EQ(body("Cars/A").color, (Color{0, 1, 0, 1}));
     EXPECT_EQ(body("Cars/A").metallic, 1.0f);  // paint 2 is metallic
     // With no paint saved, removing shows the default colour; car 1 keeps its vinyl key.
@@ -342,7 +342,8 @@ TEST_F(CustomizationTest, TheTyreTextureIsOneSharedLookThatTheLastReadOrPreviewS
     auto tyre = [&](const char* car) {
         return at(std::string("Cars/") + car + "/W3/Tyre")
             .GetComponent<MeshRenderer>()
-            ->baseMap.path;
+            ->baseMap()
+            .path;
     };
     EXPECT_EQ(tyre("A"), "t0.png");
     screen().SetWheel(1);
@@ -380,7 +381,7 @@ TEST_F(CustomizationTest, AGameplayCarGetsItsSavedLookWhenEnabledExceptThePlate)
     EXPECT_TRUE(shown("Play/B"));
     EXPECT_EQ(body("Play/B").color, (Color{0, 1, 0, 1}));
     EXPECT_EQ(Rims("Play/B"), "010 010 010 010");
-    EXPECT_EQ(at("Play/B/W0/Tyre").GetComponent<MeshRenderer>()->baseMap.path, "t2.png");
+    EXPECT_EQ(at("Play/B/W0/Tyre").GetComponent<MeshRenderer>()->baseMap().path, "t2.png");
     EXPECT_EQ(Shown("Play/B", "S", 4), "0000");
     EXPECT_EQ(Shown("Play/B", "P", 3), "100");
     EXPECT_EQ(body("Play/A").color, (Color{1, 1, 1, 1}));  // untouched template
@@ -422,26 +423,27 @@ TEST_F(CustomizationTest, WithNeitherGarageNorGameplayEveryReadLeavesTheCarAsItI
     EXPECT_EQ(Shown("A", "P", 3), "100");
 }
 
-TEST_F(CustomizationTest, TooLittleOfEitherCurrencySpendsNothing) {
-    game.store().WriteInt("CashValue", 50000);
-    game.store().WriteInt("DiamondValue", 4);
+// Items are paid in cash alone: diamonds, however many, neither buy one nor are spent on one.
+TEST_F(CustomizationTest, TooLittleCashSpendsNothingAndDiamondsAreNeverSpent) {
+    game.store().WriteInt("CashValue", 499);
+    game.store().WriteInt("DiamondValue", 5000);
     OpenGarage();
-    screen().SetBodyPaint(3);  // 5 diamonds
-    EXPECT_EQ(at("UI/BodyPaint/Price").GetComponent<Text>()->text, "Price: 5 diamonds");
+    screen().SetBodyPaint(3);
+    EXPECT_EQ(at("UI/BodyPaint/Price").GetComponent<Text>()->text, "Price: 500");
     screen().BuyBodyPaint();
-    EXPECT_EQ(game.store().ReadInt("DiamondValue"), 4);
-    EXPECT_EQ(cash(), 50000);
+    EXPECT_EQ(game.store().ReadInt("DiamondValue"), 5000);
+    EXPECT_EQ(cash(), 499);
     EXPECT_FALSE(game.store().Contains("3BodyPaintLockedIndex"));
-    game.store().WriteInt("DiamondValue", 5);
+    game.store().WriteInt("CashValue", 50000);
     screen().BuyBodyPaint();
-    EXPECT_EQ(game.store().ReadInt("DiamondValue"), 0);
-    EXPECT_EQ(cash(), 50000);
+    EXPECT_EQ(game.store().ReadInt("DiamondValue"), 5000);
+    EXPECT_EQ(cash(), 49500);
     EXPECT_EQ(game.store().ReadInt("0BodyPaint"), 3);
     // A negative price in the scene data is no way to earn money.
     PaintManager::instance->price[1] = -100;
     screen().SetBodyPaint(1);
     screen().BuyBodyPaint();
-    EXPECT_EQ(cash(), 50000);
+    EXPECT_EQ(cash(), 49500);
     EXPECT_FALSE(game.store().Contains("1BodyPaintLockedIndex"));
 }
 

@@ -118,7 +118,7 @@ TEST(E2eErrors, BadSceneFileFailsValidationWithItsLocation) {
 
     // The same file breaks the game only when it is loaded, with the same message in the log.
     std::ofstream(dir / "s.txt")
-        << "frames 1\nwait 7\nexpect scene Splash\nexpect log \"MainMenu.json\"\n";
+        << "frames 1\nwait 14\nexpect scene Splash\nexpect log \"MainMenu.json\"\n";
     r = Game("--headless --assets " + (dir / "assets").string() + " --save-dir " + dir.string() +
              " --script " + (dir / "s.txt").string());
     EXPECT_EQ(r.code, 0) << r.output;

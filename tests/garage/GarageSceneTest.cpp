@@ -2,24 +2,23 @@
 
 #include <memory>
 
+#include "garage/CameraViewButtons.h"
 #include "garage/VehicleSelection.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/store/SaveStore.h"
 #include "platform/vehicle/CarController.h"
-#include "tests/TestRegistry.h"
+#include "tests/app/RealGame.h"
 
 namespace sc {
 namespace {
 
 // The real garage scene with physics: the car on display settles on the turntable and stays
 // there, whatever the driving keys say.
-class GarageSceneTest : public ::testing::Test {
+class GarageSceneTest : public ::testing::Test, protected test::RealGame {
   protected:
     GarageSceneTest() {
-        engine.services().store = store.get();
-        Log::Clear();
         engine.LoadScene("Garage");
         engine.Tick(0);
     }
@@ -27,13 +26,6 @@ class GarageSceneTest : public ::testing::Test {
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) engine.Tick(1.0 / 60);
     }
 
-    Engine engine{test::TestRegistry(), [] {
-                      Engine::Options o;
-                      o.assets = STUNTCITY_SOURCE_ASSETS;
-                      o.seed = 3;
-                      return o;
-                  }()};
-    std::unique_ptr<SaveStore> store = SaveStore::InMemory();
     Physics physics{engine};
 };
 
@@ -56,6 +48,35 @@ TEST_F(GarageSceneTest, TheShownCarRestsOnTheDisplayAndIgnoresTheDrivingKeys) {
         EXPECT_TRUE(shown.GetComponent<CarController>()->IsGrounded());
     }
     EXPECT_FALSE(Log::Contains("failed"));
+}
+
+// The chosen view wears the highlight: ORBIT from the start, then each view as it is chosen.
+TEST_F(GarageSceneTest, TheCameraViewButtonOfTheChosenViewIsHighlighted) {
+    GameObject& views = *engine.Find("Canvas/CarSelection/Views");
+    const auto& highlight = *views.GetComponent<CameraViewButtons>();
+    const char* buttons[] = {"WheelsBtn", "RearBtn", "FrontBtn", "OrbitBtn"};
+    auto lit = [&] {
+        std::string on;
+        for (const char* b : buttons) {
+            GameObject& o = *engine.Find(std::string("Canvas/CarSelection/Views/") + b);
+            const bool chosen = o.GetComponent<Image>()->color.vec() == highlight.chosenColor.vec();
+            const bool labelled = o.children()[0]->GetComponent<Text>()->color.vec() ==
+                                  highlight.chosenLabelColor.vec();
+            EXPECT_EQ(chosen, labelled) << b;
+            if (chosen) on += (on.empty() ? "" : " ") + std::string(b);
+        }
+        return on;
+    };
+    Run(0.1);
+    EXPECT_EQ(lit(), "OrbitBtn");
+    for (const char* b : {"RearBtn", "WheelsBtn", "FrontBtn", "OrbitBtn", "RearBtn"}) {
+        SCOPED_TRACE(b);
+        ASSERT_TRUE(engine.Find(std::string("Canvas/CarSelection/Views/") + b)
+                        ->GetComponent<Button>()
+                        ->Press());
+        Run(0.1);  // at once, not when the flight ends
+        EXPECT_EQ(lit(), b);
+    }
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "menu/ParkingLevelManager.h"
 #include "menu/StuntsLevelManager.h"
+#include "platform/store/SaveStore.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Ui.h"
 #include "profile/SaveKeys.h"
+#include "tests/app/RealGame.h"
 #include "tests/app/TestGame.h"
 
 namespace sc {
@@ -109,6 +115,37 @@ TEST_P(LevelListTest, FewerOverlaysThanButtonsStillSetsEveryButton) {
 INSTANTIATE_TEST_SUITE_P(Both, LevelListTest,
                          ::testing::Values(Manager{"StuntsLevelManager"},
                                            Manager{"ParkingLevelManager"}));
+
+// The menu's own lists: a locked level shows its number, dimmed, with the padlock beside it.
+TEST(LevelListLook, ALockedLevelShowsItsNumberAndThePadlockBesideIt) {
+    test::RealGame game;
+    Engine& engine = game.engine;
+    test::EnterScene(engine, "MainMenu");
+    engine.Tick(1.0 / 60);
+    for (const char* list : {"Canvas/StuntLevels/Grid/Level", "Canvas/ParkingLevels/Grid/Level"})
+        for (int i = 1; i < 8; ++i) {
+            const std::string tile = list + std::to_string(i);
+            SCOPED_TRACE(tile);
+            GameObject& lock = *engine.Find(tile + "/Lock");
+            ASSERT_TRUE(lock.activeSelf());  // a new install opens level 0 only
+            // The shade lets the number through.
+            EXPECT_LE(lock.GetComponent<Image>()->color.a, 0.6f);
+            GameObject& number = *engine.Find(tile + "/Number");
+            const Text& digits = *number.GetComponent<Text>();
+            // The glyphs' box: about 0.6 of the size a digit across, the size high, centred.
+            const render::Rect box = layout::ScreenRect(number, engine.screenSize);
+            const float scale = layout::ScaleOf(number, engine.screenSize);
+            const float w = 0.6f * digits.fontSize * scale * static_cast<float>(digits.text.size());
+            const float h = digits.fontSize * scale;
+            const render::Rect glyphs{box.x + (box.w - w) / 2, box.y + (box.h - h) / 2, w, h};
+            const render::Rect padlock =
+                layout::ScreenRect(*engine.Find(tile + "/Lock/Padlock"), engine.screenSize);
+            const bool apart =
+                padlock.x >= glyphs.x + glyphs.w || glyphs.x >= padlock.x + padlock.w ||
+                padlock.y >= glyphs.y + glyphs.h || glyphs.y >= padlock.y + padlock.h;
+            EXPECT_TRUE(apart) << "the padlock covers the number " << digits.text;
+        }
+}
 
 TEST(LevelListPrefix, TheTwinsDifferOnlyInTheirKeys) {
     EXPECT_EQ(StuntsLevelManager().prefix(), "StuntsLevelUnlocked_");

@@ -15,6 +15,7 @@
 #include "services/GameplayAdTimer.h"
 #include "services/TouchAdTimer.h"
 #include "tests/TestRegistry.h"
+#include "tests/app/RealGame.h"
 #include "tests/modes/CityTestScene.h"
 
 namespace sc {
@@ -110,18 +111,9 @@ TEST_F(CityTest, WithoutTheAdsFrontEndPauseAndResumeStillWork) {
 }
 
 // The real city scene, entered as a --scene run enters it (the long-lived objects first).
-class CitySceneTest : public ::testing::Test {
+class CitySceneTest : public ::testing::Test, protected test::RealGame {
   protected:
-    CitySceneTest() {
-        engine.services().store = store.get();
-        Log::Clear();
-        std::string error;
-        Scene& boot = engine.CreateScene("Boot");
-        EXPECT_NE(engine.Instantiate("Persistent", boot, &error), nullptr) << error;
-        engine.Tick(0);
-        engine.LoadScene("CityGameplay");
-        engine.Tick(0);
-    }
+    CitySceneTest() : RealGame(5) { test::EnterScene(engine, "CityGameplay"); }
     // The loading notice goes up for each interstitial the timer asks for; taking it down again
     // (and its pending showing) leaves the next request to be seen the same way.
     bool Requested() {
@@ -133,13 +125,6 @@ class CitySceneTest : public ::testing::Test {
         }
         return up;
     }
-    Engine engine{test::TestRegistry(), [] {
-                      Engine::Options o;
-                      o.assets = STUNTCITY_SOURCE_ASSETS;
-                      o.seed = 5;
-                      return o;
-                  }()};
-    std::unique_ptr<SaveStore> store = SaveStore::InMemory();
 };
 
 TEST_F(CitySceneTest, TheCitysAdTimerAsksOnTheFrameItsMinutesAndSecondsRunOutAtSixtyFps) {

@@ -96,6 +96,10 @@ TEST(FontCache, RefusesCountsAndCoordinatesOutOfRange) {
          "a glyph off the atlas"},
         {"no fonts", [](BakedFonts& f) { f.fonts.clear(); }, "0 fonts"},
         {"a third face", [](BakedFonts& f) { f.fonts[0].face = 2; }, "face 2"},
+        // The UI's tables hold 16-bit characters: one past them would be filed out of bounds.
+        {"a character past 16 bits",
+         [](BakedFonts& f) { f.fonts[0].glyphs[0].codepoint = 0x10000; },
+         "a code point out of range"},
         {"not a number", [](BakedFonts& f) { f.fonts[0].ascent = std::nanf(""); }, "not finite"},
     };
     for (const Case& c : cases) {

@@ -85,6 +85,7 @@ TEST_F(GlWindowTest, ScreenshotShowsLitBoxAndTextOnPanel) {
     frame.hasCamera = true;
     frame.camera.view = glm::mat4(1.0f);  // at the origin looking down -Z
     frame.items.push_back({Shape::Box, glm::translate(glm::mat4(1), {0, 0, -3}), &red});
+    SetBounds(frame.items.back());
     const Rect panel{10, 10, 200, 50};
     auto ui = [&](UiPainter& p) {
         p.FillRect(panel, {0.05f, 0.05f, 0.1f, 1});
@@ -210,6 +211,7 @@ TEST_F(GlWindowTest, ModelMeshesDrawTexturedLitAndInstanced) {
     frame.light.direction = {0, 0, -1};  // shining along the square's normal
     frame.light.ambient = glm::vec3(0.1f);
     frame.items.push_back({Shape::Box, glm::scale(glm::mat4(1), glm::vec3(1.5f)), &paint, square});
+    SetBounds(frame.items.back());
     window_->Render(frame, [](UiPainter&) {});
     auto png = std::filesystem::temp_directory_path() /
                ("stuntcity-model-" + std::to_string(getpid()) + ".png");
@@ -239,11 +241,13 @@ TEST_F(GlWindowTest, ModelMeshesDrawTexturedLitAndInstanced) {
     EXPECT_LT(px(w / 2 - 40, h / 2).r, 60);
 
     frame.items.clear();
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         frame.items.push_back({Shape::Box,
                                glm::translate(glm::mat4(1), glm::vec3(-1.5f + i, 0, 0)) *
                                    glm::scale(glm::mat4(1), glm::vec3(0.3f)),
                                &paint, square});
+        SetBounds(frame.items.back());
+    }
     window_->Render(frame, [](UiPainter&) {});
     EXPECT_EQ(window_->LastStats().drawn, 4);
     EXPECT_EQ(window_->LastStats().batches, 1);

@@ -86,7 +86,8 @@ TEST(Meshes, FrustumKeepsWhatTheCameraCanSeeAndDropsTheRest) {
     // The bounding sphere follows translation and the largest scale.
     glm::vec3 center;
     float radius = 0;
-    BoundingSphere(glm::scale(glm::translate(glm::mat4(1), {1, 2, 3}), {2, 8, 1}), center, radius);
+    WorldBounds(nullptr, glm::scale(glm::translate(glm::mat4(1), {1, 2, 3}), {2, 8, 1}), center,
+                radius);
     EXPECT_EQ(center, glm::vec3(1, 2, 3));
     EXPECT_NEAR(radius, 0.8660254f * 8.0f, 1e-4f);
 }

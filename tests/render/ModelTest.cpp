@@ -201,7 +201,7 @@ TEST_F(ModelScene, ModelKeyExpandsTheNodeTreeIntoObjectsThatPathsReach) {
     MeshRenderer* fr = RendererAt("Root/Model/Car/WheelFR/Tyre");
     MeshRenderer* spare = RendererAt("Root/Spare");
     ASSERT_TRUE(fl && fr && spare);
-    EXPECT_EQ(fl->mesh.path, "models/Car.glb#Car/WheelFL/Tyre");
+    EXPECT_EQ(fl->mesh().path, "models/Car.glb#Car/WheelFL/Tyre");
     ASSERT_TRUE(fl->modelMesh());
     EXPECT_EQ(fl->modelMesh(), fr->modelMesh());
     EXPECT_EQ(fl->modelMesh(), spare->modelMesh());
@@ -210,6 +210,17 @@ TEST_F(ModelScene, ModelKeyExpandsTheNodeTreeIntoObjectsThatPathsReach) {
     ASSERT_TRUE(RendererAt("Root/Model/Car/Body/Paint") && RendererAt("Root/Model/Car/Body/Glass"));
     EXPECT_NE(RendererAt("Root/Model/Car/Body/Paint")->modelMesh(),
               RendererAt("Root/Model/Car/Body/Glass")->modelMesh());
+    // The mesh is looked up once, so a change must reach it whichever way it comes: from code,
+    // or written by name as a script's `set` does.
+    MeshRenderer* glass = RendererAt("Root/Model/Car/Body/Glass");
+    MeshRenderer* paint = RendererAt("Root/Model/Car/Body/Paint");
+    spare->SetMesh(glass->mesh());
+    EXPECT_EQ(spare->modelMesh(), glass->modelMesh());
+    const FieldInfo* field = engine_.registry().Find("MeshRenderer")->FindField("mesh");
+    LoadContext ctx;
+    ASSERT_EQ(field->read(*spare, paint->mesh().path, ctx), "");
+    engine_.FieldsWritten(*spare);
+    EXPECT_EQ(spare->modelMesh(), paint->modelMesh());
 
     // Any engine made with the game's registry has a model library of its own: headless runs and
     // tests read models with nothing attached.
@@ -236,8 +247,8 @@ TEST_F(ModelScene, MaterialsBecomeTheRenderersColoursAndPicture) {
     EXPECT_NEAR(glass->color.a, 0.4f, 1e-6f);  // a blended one keeps it
     EXPECT_NEAR(lamp->emission.r, 1.0f, 1e-6f);
     EXPECT_NEAR(lamp->emission.g, 0.7354f, 1e-3f);
-    EXPECT_EQ(glass->baseMap.path, "");
-    EXPECT_EQ(paint->baseMap.path, "models/Car.glb#images/0");
+    EXPECT_EQ(glass->baseMap().path, "");
+    EXPECT_EQ(paint->baseMap().path, "models/Car.glb#images/0");
     const render::MaterialData& data = paint->material();
     ASSERT_TRUE(data.image);
     EXPECT_EQ(data.image->width, 2);

@@ -108,13 +108,32 @@ TEST(WindowedGame, MouseClickOnAButtonRunsItsBindings) {
     frame();
     EXPECT_EQ(probe.clicks, 1);
     EXPECT_EQ(ui.selected(), game.engine().Find("Canvas/Btn"));
+    // A slow frame: a click and the hand moving on right after it arrive together. The click
+    // is where the button went down and up, not where the pointer ended the frame.
+    const glm::vec2 on{r.x + r.w / 2, r.y + r.h / 2}, beside{r.x - 20, on.y},
+        away{r.x + r.w + 300, r.y + r.h + 200};
+    struct Case {
+        glm::vec2 at, then;  // the click, where the pointer goes after it
+        int clicks;
+    } cases[] = {{on, away, 1}, {beside, on, 0}};
+    for (const Case& c : cases) {
+        const int before = probe.clicks;
+        window->InjectMouseMotion(c.at, {0, 0});
+        frame();
+        window->InjectMouseButton(0, true, c.at);
+        window->InjectMouseButton(0, false, c.at);
+        window->InjectMouseMotion(c.then, c.then - c.at);
+        frame();
+        EXPECT_EQ(probe.clicks - before, c.clicks);
+    }
     // Not interactable: the same click is ignored.
+    const int clicked = probe.clicks;
     game.engine().Find("Canvas/Btn")->GetComponent<Button>()->interactable = false;
     window->InjectMouseButton(0, true, {r.x + r.w / 2, r.y + r.h / 2});
     frame();
     window->InjectMouseButton(0, false, {r.x + r.w / 2, r.y + r.h / 2});
     frame();
-    EXPECT_EQ(probe.clicks, 1);
+    EXPECT_EQ(probe.clicks, clicked);
 }
 
 }  // namespace

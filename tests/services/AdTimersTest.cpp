@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "services/GameplayAdTimer.h"
 #include "services/TouchAdTimer.h"
 #include "tests/app/TestGame.h"
@@ -130,8 +132,80 @@ TEST_F(AdTimersTest, IdlePlayerGetsARequestEveryMaxTimeAndATouchResetsTheCount) 
     game.Run(25.0);
     EXPECT_EQ(touch().timeSinceLastTouch, 0);
     game.engine().input.SetButton(0, false);
+    game.Run(1.0 / 60);
+    game.engine().input.BeginFrame();  // the release was that frame's
     game.Run(5.0);
     EXPECT_NEAR(touch().timeSinceLastTouch, 5.0f, 0.03f);
+}
+
+// On the desktop the keys, the pads and the mouse are the touch: a keyboard-only driver is not
+// idle, and any one input, held or for a single frame, starts the count again.
+TEST_F(AdTimersTest, KeysPadsAndThePointerCountAsTouches) {
+    Open();
+    Input& in = game.engine().input;
+    auto frame = [&] {
+        game.engine().Tick(1.0 / 60);
+        in.BeginFrame();
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Input&)> press, release;
+    } cases[] = {
+        {"a held key", [](Input& i) { i.SetKey("W", true); },
+         [](Input& i) { i.SetKey("W", false); }},
+        {"a key tapped within one frame",
+         [](Input& i) {
+             i.SetKey("Space", true);
+             i.SetKey("Space", false);
+         },
+         {}},
+        {"the pointer moved", [](Input& i) { i.AddAxis("Mouse X", 3); }, {}},
+        {"the wheel turned", [](Input& i) { i.AddAxis("Mouse ScrollWheel", 0.1f); }, {}},
+        {"the right mouse button held", [](Input& i) { i.SetButton(1, true); },
+         [](Input& i) { i.SetButton(1, false); }},
+        {"a gamepad trigger held",
+         [](Input& i) { i.UpdateDrivingFromKeys(0.6f, 0, 0, false, false); },
+         [](Input& i) { i.UpdateDrivingFromKeys(0, 0, 0, false, false); }},
+        {"a stick tilted", [](Input& i) { i.UpdateDrivingFromKeys(0, 0, -0.4f, false, false); },
+         [](Input& i) { i.UpdateDrivingFromKeys(0, 0, 0, false, false); }},
+        {"a gamepad button", [](Input& i) { i.NoteActivity(); }, {}},
+        {"a pad control held", [](Input& i) { i.SetPad("Y", 1); },
+         [](Input& i) { i.SetPad("Y", 0); }},
+        {"a finger on a touch screen",
+         [](Input& i) {
+             i.fingers.push_back({200, 600});
+         },
+         [](Input& i) { i.fingers.clear(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        touch().StartTouchAdTimer();
+        game.Run(15.0);
+        in.BeginFrame();
+        ASSERT_NEAR(touch().timeSinceLastTouch, 15.0f, 0.03f);
+        c.press(in);
+        if (c.release) {
+            // Held through three idle times: no request, however long.
+            for (int i = 0; i < 60 * 60; ++i) frame();
+            EXPECT_FALSE(requested());
+            c.release(in);
+        }
+        frame();
+        EXPECT_LT(touch().timeSinceLastTouch, 0.05f);
+        // Left alone after it, the next request comes 20 s later.
+        game.Run(19.9);
+        EXPECT_FALSE(requested());
+        game.Run(0.2);
+        EXPECT_TRUE(requested());
+    }
+
+    // The auto throttle drives with nobody at the keys: that is idle.
+    in.autoThrottle = true;
+    in.UpdateDrivingFromKeys(0, 0, 0, false, false);
+    ASSERT_EQ(in.driving.throttle, 1);
+    touch().StartTouchAdTimer();
+    game.Run(20.1);
+    EXPECT_TRUE(requested());
 }
 
 TEST_F(AdTimersTest, PausedIdleTimeKeepsItsValueAndARestartBeginsFromZero) {

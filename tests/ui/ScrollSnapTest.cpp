@@ -158,5 +158,42 @@ TEST_F(ScrollSnapTest, ADragNeverClicksTheCardItEndsOnButATapDoes) {
     EXPECT_EQ(clicks, 1);
 }
 
+// The carousel moves on its own (its auto-advance, a glide under way) while a finger rests: the
+// click belongs to the card the finger went down on, never to the one that slid under it.
+TEST_F(ScrollSnapTest, AClickGoesToTheCardUnderThePointerWhenItWentDown) {
+    Make(false);
+    int clicks[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i)
+        game.engine()
+            .Find("Canvas/Carousel/Content/Card" + std::to_string(i))
+            ->GetComponent<Button>()
+            ->onClick.AddListener([&clicks, i] { ++clicks[i]; });
+    struct Case {
+        const char* name;
+        int pressed, landed;  // cards under the still pointer at press and at release
+        float releaseX;       // where the pointer is let go
+        int clicked;          // -1: none
+    } cases[] = {
+        {"the carousel glided a card on", 0, 1, 640, 0},
+        {"the carousel glided back", 1, 0, 640, 1},
+        {"the finger dragged the carousel", 1, 1, 640 + 300, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        snap().GoToScreen(c.pressed);
+        game.Run(0.5);
+        const int before[3] = {clicks[0], clicks[1], clicks[2]};
+        Frame(640, 360, true);
+        if (c.landed != c.pressed) snap().ScrollToScreen(c.landed);
+        for (int i = 0; i < 90; ++i) Frame(640, 360, true);  // the glide ends under the finger
+        ASSERT_EQ(snap().position(), static_cast<float>(c.landed));
+        // Let go without moving, or after a drag of the finger's own.
+        if (c.releaseX != 640) Frame(c.releaseX, 360, true);
+        Frame(c.releaseX, 360, false);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(clicks[i] - before[i], i == c.clicked ? 1 : 0) << "card " << i;
+    }
+}
+
 }  // namespace
 }  // namespace sc

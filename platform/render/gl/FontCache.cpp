@@ -1,5 +1,6 @@
 #include "platform/render/gl/FontCache.h"
 
+#include <imgui.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -17,7 +18,9 @@ constexpr uint32_t kMaxFonts = 64;
 constexpr uint32_t kMaxGlyphs = 65536;
 constexpr uint32_t kMaxLines = 256;
 constexpr uint32_t kMaxKey = 4096;
-constexpr uint32_t kMaxCodepoint = 0x10FFFF;
+// The UI library's characters are 16 bits wide: a glyph past them would be filed outside its
+// tables.
+constexpr uint32_t kMaxCodepoint = IM_UNICODE_CODEPOINT_MAX;
 
 // A checksum taken eight bytes at a time: the file is a megabyte or so, read at every start.
 uint64_t Checksum(std::string_view s) {

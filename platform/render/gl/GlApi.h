@@ -14,10 +14,8 @@ namespace sc::render::gl {
 // ES has no default float precision in fragment shaders; high keeps fog and lighting as on the
 // desktop.
 inline constexpr const char* kGlslHeader = "#version 300 es\nprecision highp float;\n";
-inline constexpr const char* kImGuiGlsl = "#version 300 es";
 #else
 inline constexpr const char* kGlslHeader = "#version 330 core\n";
-inline constexpr const char* kImGuiGlsl = "#version 330 core";
 #endif
 
 }  // namespace sc::render::gl

@@ -13,9 +13,6 @@ namespace sc::render::gl {
 namespace {
 
 // Written for GLSL 3.30 and kept within what GLSL ES 3.00 offers, so a phone build only swaps the
-// first line. Lighting is per vertex: every shape's faces are flat or finely tessellated, and a
-// software rasteriser pays for every fragment instruction.
-// Written for GLSL 3.30 and kept within what GLSL ES 3.00 offers, so a phone build only swaps the
 // first line. A software rasteriser pays per varying per triangle and per fragment instruction, so
 // lighting is per vertex (faces are flat or finely tessellated), emission is folded into the colour
 // when there is no texture, and fog is a linear function of view depth, which interpolates exactly
@@ -200,14 +197,19 @@ int GlRenderer::ModelMesh(const ModelPrimitive& primitive) {
     return it->second;
 }
 
-void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
-    stats_ = {};
+void GlRenderer::Clear(const FrameData& frame, glm::ivec2 viewport) {
     const CameraData& cam = frame.camera;
     glViewport(0, 0, viewport.x, viewport.y);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
+    stats_ = {};
+    Clear(frame, viewport);
+    const CameraData& cam = frame.camera;
     if (!frame.hasCamera || viewport.x <= 0 || viewport.y <= 0) return;
 
     const float aspect = static_cast<float>(viewport.x) / static_cast<float>(viewport.y);
@@ -230,18 +232,8 @@ void GlRenderer::Draw(const FrameData& frame, glm::ivec2 viewport) {
     GLuint lastTexture = 0;
     for (size_t i = 0; i < frame.items.size(); ++i) {
         const DrawItem& item = frame.items[i];
-        glm::vec3 center;
-        float radius;
-        if (item.mesh) {
-            center = glm::vec3(item.model * glm::vec4(item.mesh->boundsCenter, 1.0f));
-            const glm::mat4& m = item.model;
-            float s2 = std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])),
-                                 glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
-                                 glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))});
-            radius = item.mesh->boundsRadius * std::sqrt(s2);
-        } else {
-            BoundingSphere(item.model, center, radius);
-        }
+        const glm::vec3& center = item.center;
+        const float radius = item.radius;
         if (!frustum.SphereVisible(center, radius)) {
             ++stats_.culled;
             continue;

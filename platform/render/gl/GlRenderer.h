@@ -21,6 +21,8 @@ class GlRenderer {
 
     // Clears to the camera's clear colour and draws the items into the current framebuffer.
     void Draw(const FrameData& frame, glm::ivec2 viewport);
+    // The clear alone, which needs no renderer: a frame with nothing in 3D.
+    static void Clear(const FrameData& frame, glm::ivec2 viewport);
 
     struct Stats {
         int drawn = 0, culled = 0, batches = 0;

@@ -1,7 +1,6 @@
 #include "platform/render/gl/GlWindow.h"
 
 #include <SDL.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 #include <stb_image_write.h>
@@ -10,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -17,6 +17,7 @@
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/ImGuiPainter.h"
+#include "platform/render/gl/UiRenderer.h"
 
 // The GL driver and D-Bus keep allocations for the life of the process and unload themselves at
 // exit, where the leak checker can no longer name them: what they allocate is theirs, not ours.
@@ -71,10 +72,15 @@ struct GlWindow::Impl {
     SDL_GLContext context = nullptr;
     std::unique_ptr<TextureCache> textures;
     GlTexture fontAtlas;
+    // Made at the first frame with anything in 3D, so a start on the UI alone does not wait for
+    // its shaders and meshes.
     std::unique_ptr<GlRenderer> renderer;
+    bool rendererFailed = false;
+    std::unique_ptr<UiRenderer> uiRenderer;
     std::unique_ptr<ImGuiPainter> painter;
+    std::unique_ptr<ImFontAtlas> fonts;  // the context's, which it does not own
     ImGuiContext* imgui = nullptr;
-    bool imguiSdl = false, imguiGl = false;
+    bool imguiSdl = false;
     SdlInput input;
     bool framePending = false;
     bool fullscreen = false;
@@ -83,10 +89,10 @@ struct GlWindow::Impl {
 
     ~Impl() {
         DriverAllocations driver;
-        if (imguiGl) ImGui_ImplOpenGL3_Shutdown();
         if (imguiSdl) ImGui_ImplSDL2_Shutdown();
         if (imgui) ImGui::DestroyContext(imgui);
         painter.reset();
+        uiRenderer.reset();
         renderer.reset();
         textures.reset();
         if (context) SDL_GL_DeleteContext(context);
@@ -103,6 +109,21 @@ struct GlWindow::Impl {
 
 bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
     DriverAllocations driver;
+    // The fonts need no GL: they are read (or baked) while the display and the driver open.
+    textures = std::make_unique<TextureCache>(o.assetsDir);
+    painter = std::make_unique<ImGuiPainter>(*textures);
+    fonts = std::make_unique<ImFontAtlas>();
+    auto loadFonts = [this, &o] {
+        painter->LoadFonts(
+            *fonts, FontFile(o.assetsDir, "DejaVuSans.ttf"),
+            FontFile(o.assetsDir, "DejaVuSans-Bold.ttf"),
+            o.cacheDir.empty() ? std::filesystem::path() : o.cacheDir / "ui-fonts.bin");
+    };
+#ifdef __EMSCRIPTEN__
+    loadFonts();  // the page has one thread
+#else
+    std::jthread fontLoader(loadFonts);  // joined before ImGui starts, or on a failed return
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display: ") + SDL_GetError();
         return false;
@@ -167,45 +188,33 @@ bool GlWindow::Impl::Init(const WindowOptions& o, std::string& error) {
     Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
               " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
-    textures = std::make_unique<TextureCache>(o.assetsDir);
-    renderer = GlRenderer::Create(*textures, &error);
-    if (!renderer) return false;
+    uiRenderer = UiRenderer::Create(&error);
+    if (!uiRenderer) return false;
 
     IMGUI_CHECKVERSION();
-    imgui = ImGui::CreateContext();
+#ifndef __EMSCRIPTEN__
+    fontLoader.join();
+#endif
+    imgui = ImGui::CreateContext(fonts.get());
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    painter = std::make_unique<ImGuiPainter>(*textures);
-    painter->LoadFonts(*io.Fonts, FontFile(o.assetsDir, "DejaVuSans.ttf"),
-                       FontFile(o.assetsDir, "DejaVuSans-Bold.ttf"),
-                       o.cacheDir.empty() ? std::filesystem::path() : o.cacheDir / "ui-fonts.bin");
+    io.BackendRendererName = "stuntcity";
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     imguiSdl = ImGui_ImplSDL2_InitForOpenGL(window.get(), context);
-    imguiGl = imguiSdl && ImGui_ImplOpenGL3_Init(kImGuiGlsl);
-    if (!imguiGl) {
-        error = "Dear ImGui backends failed to start";
+    if (!imguiSdl) {
+        error = "Dear ImGui's SDL backend failed to start";
         return false;
     }
     UploadFontAtlas(*io.Fonts);
     return true;
 }
 
-// The backend would upload the atlas at four bytes a pixel, converted on the CPU at start-up; it
-// holds coverage alone, so it goes up at one byte a pixel, read as white with that alpha. The
-// backend makes its device objects around a 1x1 stand-in first, then ours takes its place.
+// The atlas holds coverage alone, so it goes up at one byte a pixel, read as white with that alpha.
 void GlWindow::Impl::UploadFontAtlas(ImFontAtlas& atlas) {
     unsigned char* alpha = nullptr;
     int w = 0, h = 0;
     atlas.GetTexDataAsAlpha8(&alpha, &w, &h);
-    atlas.TexWidth = atlas.TexHeight = 1;
-    atlas.TexPixelsRGBA32 = static_cast<unsigned int*>(IM_ALLOC(4));
-    *atlas.TexPixelsRGBA32 = 0xFFFFFFFFu;
-    ImGui_ImplOpenGL3_CreateDeviceObjects();
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
-    IM_FREE(atlas.TexPixelsRGBA32);
-    atlas.TexPixelsRGBA32 = nullptr;
-    atlas.TexWidth = w;
-    atlas.TexHeight = h;
     GLuint id = 0;
     glGenTextures(1, &id);
     fontAtlas = GlTexture(id);
@@ -280,9 +289,19 @@ void GlWindow::Present() {
 
 void GlWindow::Render(const FrameData& frame, const std::function<void(UiPainter&)>& drawUi) {
     Present();
-    impl_->renderer->Draw(frame, Size());
+    const glm::ivec2 size = Size();
+    Impl& m = *impl_;
+    if (!m.renderer && !m.rendererFailed && !frame.items.empty()) {
+        std::string error;
+        m.renderer = GlRenderer::Create(*m.textures, &error);
+        m.rendererFailed = !m.renderer;
+        if (m.rendererFailed) Log::Error("the 3D renderer failed to start: " + error);
+    }
+    if (m.renderer)
+        m.renderer->Draw(frame, size);
+    else
+        GlRenderer::Clear(frame, size);
 
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     impl_->painter->Begin(ImGui::GetBackgroundDrawList());
@@ -296,7 +315,7 @@ void GlWindow::Render(const FrameData& frame, const std::function<void(UiPainter
     impl_->painter->End();
     ImGui::Render();
     MeasureUi(*ImGui::GetDrawData());
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    impl_->uiRenderer->Draw(*ImGui::GetDrawData(), Size());
     // Hands the frame to the rasteriser threads now rather than at the swap.
     glFlush();
     impl_->framePending = true;
@@ -390,7 +409,8 @@ void GlWindow::SetVsync(bool on) {
 }
 
 GlWindow::Stats GlWindow::LastStats() const {
-    const auto& s = impl_->renderer->LastStats();
+    const GlRenderer::Stats s =
+        impl_->renderer ? impl_->renderer->LastStats() : GlRenderer::Stats{};
     return {s.drawn, s.culled, s.batches, impl_->uiLayers, impl_->uiTriangles};
 }
 

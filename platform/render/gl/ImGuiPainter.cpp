@@ -9,6 +9,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/gl/FontCache.h"
+#include "platform/render/gl/UiRenderer.h"
 
 namespace sc::render::gl {
 namespace {
@@ -23,6 +24,23 @@ constexpr float kBakedSizes[] = {13, 16, 20, 26, 34, 46, 62, 84};
 ImU32 Color(glm::vec4 c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
 }
+
+ImTextureID Texture(GLuint id) {
+    return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id));
+}
+
+// Plain colour drawn under the UI renderer's solid texture, so it is not sampled from the atlas.
+struct Solid {
+    explicit Solid(ImDrawList& list) : list_(list) {
+        list_.PushTextureID(Texture(UiRenderer::kSolid));
+    }
+    ~Solid() { list_.PopTextureID(); }
+    Solid(const Solid&) = delete;
+    Solid& operator=(const Solid&) = delete;
+
+  private:
+    ImDrawList& list_;
+};
 
 // Everything the atlas is baked from besides the font files: a change here gives another cache.
 std::string BakeSettings() {
@@ -172,6 +190,7 @@ void ImGuiPainter::End() {
 
 void ImGuiPainter::FillRect(const Rect& r, glm::vec4 color, float rounding) {
     if (!list_ || color.a <= 0) return;
+    Solid solid(*list_);
     list_->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), Color(color), rounding);
 }
 
@@ -212,9 +231,8 @@ void ImGuiPainter::Image(const Rect& r, const std::string& texture, glm::vec4 ti
         FillRect(r, tint);
         return;
     }
-    list_->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)), ImVec2(r.x, r.y),
-                    ImVec2(r.x + r.w, r.y + r.h), ImVec2(uv0.x, uv0.y), ImVec2(uv1.x, uv1.y),
-                    Color(tint));
+    list_->AddImage(Texture(id), ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h),
+                    ImVec2(uv0.x, uv0.y), ImVec2(uv1.x, uv1.y), Color(tint));
 }
 
 void ImGuiPainter::ImageRotated(const Rect& r, const std::string& texture, glm::vec4 tint,
@@ -229,11 +247,12 @@ void ImGuiPainter::ImageRotated(const Rect& r, const std::string& texture, glm::
     float hw = r.w * 0.5f, hh = r.h * 0.5f;
     ImVec2 p[4] = {corner(-hw, -hh), corner(hw, -hh), corner(hw, hh), corner(-hw, hh)};
     if (id == 0) {
+        Solid solid(*list_);
         list_->AddQuadFilled(p[0], p[1], p[2], p[3], Color(tint));
         return;
     }
-    list_->AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)), p[0], p[1], p[2],
-                        p[3], ImVec2(0, 0), ImVec2(1, 0), ImVec2(1, 1), ImVec2(0, 1), Color(tint));
+    list_->AddImageQuad(Texture(id), p[0], p[1], p[2], p[3], ImVec2(0, 0), ImVec2(1, 0),
+                        ImVec2(1, 1), ImVec2(0, 1), Color(tint));
 }
 
 glm::vec2 ImGuiPainter::Measure(const Face& face, const std::string& utf8, float size) const {

@@ -38,14 +38,4 @@ struct Frustum {
     }
 };
 
-// World-space bounding sphere of a unit shape under `model`.
-inline void BoundingSphere(const glm::mat4& model, glm::vec3& center, float& radius) {
-    center = glm::vec3(model[3]);
-    float sx = glm::dot(glm::vec3(model[0]), glm::vec3(model[0]));
-    float sy = glm::dot(glm::vec3(model[1]), glm::vec3(model[1]));
-    float sz = glm::dot(glm::vec3(model[2]), glm::vec3(model[2]));
-    // Half the unit cube's diagonal, under the largest axis scale.
-    radius = 0.8660254f * std::sqrt(std::max(sx, std::max(sy, sz)));
-}
-
 }  // namespace sc::render::gl

@@ -11,11 +11,12 @@
 namespace sc::render::gl {
 
 const TextureInfo& TextureCache::Get(const std::string& assetPath, Wrap wrap) {
-    // UI images clamp so atlas edges do not bleed; world textures tile.
-    std::string key = (wrap == Wrap::Clamp ? "c:" : "r:") + assetPath;
-    if (auto it = entries_.find(key); it != entries_.end()) return it->second.info;
+    // UI images clamp so atlas edges do not bleed; world textures tile. Asked for every item of
+    // every frame, so the path itself is the key.
+    auto& entries = wrap == Wrap::Clamp ? clamped_ : tiled_;
+    if (auto it = entries.find(assetPath); it != entries.end()) return it->second.info;
 
-    Entry& e = entries_[key];
+    Entry& e = entries[assetPath];
     std::filesystem::path file(assetPath);
     if (file.is_relative()) file = assetsDir_ / file;
     int w = 0, h = 0, channels = 0;
@@ -30,8 +31,7 @@ const TextureInfo& TextureCache::Get(const std::string& assetPath, Wrap wrap) {
         stbi_image_free);
     if (!pixels) {
         // Both wrap modes share the failure, so the warning comes once per path.
-        std::string other = (wrap == Wrap::Clamp ? "r:" : "c:") + assetPath;
-        if (!entries_.count(other))
+        if (!(wrap == Wrap::Clamp ? tiled_ : clamped_).count(assetPath))
             Log::Warning("texture '" + assetPath + "' not loaded (" + file.string() +
                          "): " + (refused.empty() ? stbi_failure_reason() : refused));
         return e.info;

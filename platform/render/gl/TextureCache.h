@@ -36,7 +36,7 @@ class TextureCache {
         GlTexture texture;
     };
     static void Upload(Entry& e, int w, int h, const unsigned char* rgba, Wrap wrap);
-    std::unordered_map<std::string, Entry> entries_;
+    std::unordered_map<std::string, Entry> tiled_, clamped_;
     std::unordered_map<const ModelImage*, Entry> images_;
 };
 
