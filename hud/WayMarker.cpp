@@ -108,6 +108,11 @@ void WayMarker::LateUpdate() {
     onScreen_ = glm::vec2((ndc.x + 1) * 0.5f * window.x, (1 - ndc.y) * 0.5f * window.y);
 }
 
+void WayMarker::OnDisable() {
+    hasGoal = false;
+    onScreen_.reset();
+}
+
 void WayMarker::DrawUi(render::UiPainter& painter, const render::Rect& rect, float scale) {
     if (!hasGoal) return;
     const glm::vec4 gold{1, 0.8f, 0.2f, 1}, ink{0.06f, 0.08f, 0.12f, 0.85f};

@@ -26,6 +26,8 @@ class WayMarker : public Component, public UiDrawable {
     float arrowDegrees = 0;  // clockwise from straight into the screen
 
     void LateUpdate() override;
+    // Put away with the HUD under a panel: no goal is shown, whatever the last frame saw.
+    void OnDisable() override;
     void DrawUi(render::UiPainter& painter, const render::Rect& rect, float scale) override;
 
     // The next goal of the level being played, for a car at `from`; nothing between levels.

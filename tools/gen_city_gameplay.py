@@ -168,8 +168,8 @@ def goal_hint(mode, controls):
 
 def hud():
     # The HUD steps aside while the pause panel is up; the pop-ups and the camera panel stay, frozen.
-    group = C('HudGroup', members=['Hud/Fps', 'Hud/PauseBtn', 'Hud/SignLabels', 'Dashboard',
-                                         'VehicleSettings'],
+    group = C('HudGroup', members=['Hud/Fps', 'Hud/PauseBtn', 'Hud/SignLabels', 'Hud/Minimap', 'Hud/Cash',
+                                   'Hud/GoalHint', 'Dashboard', 'VehicleSettings'],
               panels=['Hud/PausePanel'])
     return obj('Hud', layer=5, components=[C('Canvas', referenceResolution=[1280, 720]), full(), group], children=[
         obj('Fps', components=[rect([0, 1], [0, 1], [0, 1], [16, -12], [220, 36]),

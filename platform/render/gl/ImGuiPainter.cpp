@@ -204,6 +204,7 @@ void ImGuiPainter::FrameRect(const Rect& r, glm::vec4 color, float thickness, fl
 
 void ImGuiPainter::Line(glm::vec2 a, glm::vec2 b, glm::vec4 color, float thickness) {
     if (!list_ || color.a <= 0 || !(thickness > 0)) return;
+    // Not plain colour, as FrameRect: a whole-pixel stroke samples the atlas's baked lines.
     list_->AddLine(ImVec2(a.x, a.y), ImVec2(b.x, b.y), Color(color), thickness);
 }
 
@@ -215,6 +216,7 @@ void ImGuiPainter::FillConvex(const glm::vec2* points, int count, glm::vec4 colo
         const glm::vec2 p = points[i], q = points[(i + 1) % count];
         area += p.x * q.y - q.x * p.y;
     }
+    Solid solid(*list_);
     list_->PathClear();
     for (int i = 0; i < count; ++i) {
         const glm::vec2 p = points[area >= 0 ? i : count - 1 - i];
