@@ -86,33 +86,33 @@ def sound_page():
 
 def controls_page():
     cols = [("KEY", 330, 200), ("SECOND KEY", 540, 200), ("PAD", 750, 220)]
-    rows = [label("ActionHeader", "ACTION", 60, 116, 260, 36, 22, color="#B8C7DDFF")]
-    rows += [label(c + "Header", c, x, 116, w, 36, 22, MIDDLE_CENTER, color="#B8C7DDFF")
+    rows = [label("ActionHeader", "ACTION", 60, 100, 260, 36, 22, color="#B8C7DDFF")]
+    rows += [label(c + "Header", c, x, 100, w, 36, 22, MIDDLE_CENTER, color="#B8C7DDFF")
              for c, x, w in cols]
     for i, action in enumerate(ACTIONS):
-        y = 160 + i * 46
-        rows.append(label("Action%d" % i, action, 60, y, 260, 40, 22))
+        y = 140 + i * 44
+        rows.append(label("Action%d" % i, action, 60, y, 260, 38, 22))
         for slot, (c, x, w) in enumerate(cols):
-            rows.append(button("Bind%d_%d" % (i, slot), "-", x, y, w, 40, "Rebind",
+            rows.append(button("Bind%d_%d" % (i, slot), "-", x, y, w, 38, "Rebind",
                                i * 3 + slot, CELL, 20))
-    rows += [button("ClearBtn", "CLEAR", 990, 160, 180, 50, "ClearBinding", color="#5B6B86FF"),
-             button("DefaultsBtn", "DEFAULTS", 990, 222, 180, 50, "RestoreDefaults",
+    rows += [button("ClearBtn", "CLEAR", 990, 140, 180, 50, "ClearBinding", color="#5B6B86FF"),
+             button("DefaultsBtn", "DEFAULTS", 990, 200, 180, 50, "RestoreDefaults",
                     color="#E0A020FF"),
-             label("SteeringLabel", "STEERING", 990, 300, 180, 32, 22, MIDDLE_CENTER),
-             button("SteeringDown", "-", 990, 336, 50, 48, "SteeringDown", size=30),
-             label("SteeringValue", "100%", 1040, 336, 80, 48, 24, MIDDLE_CENTER),
-             button("SteeringUp", "+", 1120, 336, 50, 48, "SteeringUp", size=30),
-             label("AutoLabel", "AUTO THROTTLE", 990, 410, 180, 32, 20, MIDDLE_CENTER),
-             button("AutoBtn", "OFF", 990, 446, 180, 50, "ToggleAutoThrottle"),
-             label("Message", "", 60, 586, 1110, 40, 24, bold=False, color="#FFD34DFF")]
+             label("SteeringLabel", "STEERING", 990, 276, 180, 32, 22, MIDDLE_CENTER),
+             button("SteeringDown", "-", 990, 312, 50, 48, "SteeringDown", size=30),
+             label("SteeringValue", "100%", 1040, 312, 80, 48, 24, MIDDLE_CENTER),
+             button("SteeringUp", "+", 1120, 312, 50, 48, "SteeringUp", size=30),
+             label("AutoLabel", "AUTO THROTTLE", 990, 384, 180, 32, 20, MIDDLE_CENTER),
+             button("AutoBtn", "OFF", 990, 420, 180, 50, "ToggleAutoThrottle"),
+             label("Message", "", 60, 536, 1110, 40, 24, bold=False, color="#FFD34DFF")]
     return page("Controls", rows)
 
 
 def picture_page():
     return page("Picture", [
-        {"name": "Picture", "components": [rect(40, 112, 1120, 470), {"type": "ControlsPicture"}]},
+        {"name": "Picture", "components": [rect(40, 100, 1120, 440), {"type": "ControlsPicture"}]},
         label("Caption", "Coloured keys and pad controls do the action of their colour; change "
-              "them on CONTROLS.", 40, 596, 1120, 36, 22, bold=False, color="#B8C7DDFF")])
+              "them on CONTROLS.", 40, 552, 1120, 36, 22, bold=False, color="#B8C7DDFF")])
 
 
 def graphics_page():
@@ -138,11 +138,12 @@ def settings_screen():
     # The close button sits at the box's right edge: 1200 wide, 30 in.
     header[-1]["components"][0]["fields"]["anchoredPosition"] = [1200 - 30 - 150, -26]
     pages = [sound_page(), controls_page(), picture_page(), graphics_page()]
+    # The box leaves the top 88 reference pixels clear: the scenes show their banners there.
     box = {"name": "Box",
            "components": [{"type": "RectTransform",
                            "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
-                                      "pivot": [0.5, 0.5], "anchoredPosition": [0, 0],
-                                      "sizeDelta": [1200, 680]}},
+                                      "pivot": [0.5, 0.5], "anchoredPosition": [0, -42],
+                                      "sizeDelta": [1200, 612]}},
                           {"type": "Image", "fields": {"color": "#14223AF7", "cornerRadius": 24}}],
            "children": header + pages}
     panel = {"name": "Panel", "active": False,
