@@ -257,7 +257,7 @@ TEST_F(HudTest, EachLevelSaysItsGoal) {
     } cases[] = {
         {"StuntsGameplay", 0, "Reach the finish"},
         {"ParkingGameplay", 0, "Park in the marked bay"},
-        {"ParkingGameplay", 7, "Stop inside the lines"},  // the bay wants the car inside, slow
+        {"ParkingGameplay", 7, "Park in the marked bay"},  // the marked bay takes any entry
         {"CityGameplay", 0, ""},
     };
     for (const Case& c : cases) {
@@ -270,6 +270,18 @@ TEST_F(HudTest, EachLevelSaysItsGoal) {
         EXPECT_EQ(hint->goal, c.goal);
         EXPECT_EQ(hint->goalText->text, c.goal);
         EXPECT_EQ(hint->goalPanel->activeSelf(), *c.goal != 0);
+    }
+    // A bay that wants the whole car inside, or the car slow, says so.
+    for (const bool inside : {true, false}) {
+        SCOPED_TRACE(inside ? "car inside" : "slower than");
+        Open("ParkingGameplay");
+        engine.ForEachActive<ParkingFinishPoint>([inside](ParkingFinishPoint& p) {
+            if (inside)
+                p.carInside = true;
+            else
+                p.slowerThanKmh = 5;
+        });
+        EXPECT_EQ(GoalHint::GoalOf(engine), "Stop inside the lines");
     }
 }
 
