@@ -237,7 +237,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* StuntCityQuery(const char* question)
                    {"scenes", nlohmann::json::array()},
                    {"firstFrameMs", page->firstFrameMs},
                    {"menuMs", page->menuMs}};
-            if (auto* fps = static_cast<Fps*>(engine.FindComponent("Fps"))) out["fps"] = fps->count;
+            if (auto* fps = engine.FindComponent<Fps>()) out["fps"] = fps->count;
             for (Scene* scene : engine.loadedScenes()) out["scenes"].push_back(scene->name);
             if (Component* car = engine.FindComponent("CarController"); car && car->enabled()) {
                 const glm::vec3 p = car->gameObject().transform().position();
@@ -272,7 +272,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* StuntCityQuery(const char* question)
                         : name == "right" ? C::Right
                         : name == "boost" ? C::Boost
                                           : C::Handbrake;
-            auto* settings = static_cast<VehicleSettings*>(engine.FindComponent("VehicleSettings"));
+            auto* settings = engine.FindComponent<VehicleSettings>();
             if (settings && settings->mobileController) {
                 const render::Rect r = settings->ControlRect(c);
                 out = {r.x, r.y, r.w, r.h};
