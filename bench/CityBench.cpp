@@ -9,6 +9,7 @@
 #include "modes/GameplayManager.h"
 #include "platform/ads/AdsProvider.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/physics/Physics.h"
 #include "platform/vehicle/CarController.h"
 #include "program/FrameDriver.h"
@@ -112,5 +113,50 @@ void BM_CityFrame(benchmark::State& state) {
     std::filesystem::remove_all(*o.saveDir);
 }
 BENCHMARK(BM_CityFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Painting the city's HUD once, as a window does each frame (the painter behind takes nothing),
+// with the minimap shown (0) or put away (1): the difference is the map's share. The car has
+// driven 2 s up the start road.
+void BM_CityHudDraw(benchmark::State& state) {
+    struct Sink : sc::render::UiPainter {
+        void FillRect(const sc::render::Rect&, glm::vec4, float) override {}
+        void FrameRect(const sc::render::Rect&, glm::vec4, float, float) override {}
+        void Image(const sc::render::Rect&, const std::string&, glm::vec4, glm::vec2,
+                   glm::vec2) override {}
+        void Text(const sc::render::Rect&, const std::string&, float, glm::vec4,
+                  sc::render::TextAlign, sc::render::TextVAlign) override {}
+        glm::vec2 MeasureText(const std::string& s, float size) override {
+            return {static_cast<float>(s.size()) * size * 0.5f, size};
+        }
+        void PushClip(const sc::render::Rect&) override {}
+        void PopClip() override {}
+    } sink;
+    sc::RunOptions o;
+    o.headless = true;
+    o.assets = STUNTCITY_SOURCE_ASSETS;
+    o.seed = 1;
+    o.saveDir = std::filesystem::temp_directory_path() /
+                ("stuntcity-bench-hud-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(*o.saveDir);
+    {
+        sc::Game game(o);
+        std::string error;
+        if (!game.engine.Instantiate("Persistent", game.engine.CreateScene("Boot"), &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        game.engine.Tick(0);
+        game.engine.LoadScene("CityGameplay");
+        game.engine.Tick(0);
+        game.engine.input.driving.throttle = 1;
+        for (int i = 0; i < 120; ++i) sc::RunFrame(game.engine, game.ui, nullptr, 1.0 / 60);
+        game.engine.input.driving.throttle = 0;
+        if (sc::GameObject* map = game.engine.Find("Hud/Minimap"); map && state.range(0) == 1)
+            map->SetActive(false);
+        for (auto _ : state) game.ui.Draw(sink);
+    }
+    std::filesystem::remove_all(*o.saveDir);
+}
+BENCHMARK(BM_CityHudDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -17,6 +17,8 @@ inline constexpr std::string_view NextRewardDatetime = "NextReward_Datetime";
 inline constexpr std::string_view NextRewardIndex = "Next_Reward_Index";
 // The anonymous sign-in's installation id (a UUID), made once.
 inline constexpr std::string_view InstallationId = "InstallationId";
+// The city's minimap: 1 keeps north up, anything else turns the map with the car.
+inline constexpr std::string_view MinimapNorthUp = "MinimapNorthUp";
 
 inline constexpr std::string_view CarPrefix = "Car";
 inline constexpr std::string_view StuntsLevelUnlockedPrefix = "StuntsLevelUnlocked_";
@@ -45,6 +47,13 @@ inline std::string ParkingLevelUnlocked(int i) {
 inline constexpr std::string_view BestRunInfix = "BestRun_";
 inline std::string BestRun(std::string_view mode, int level) {
     return std::string(mode) + IndexBehind(BestRunInfix, level);
+}
+
+// 1 once a mode's first-run controls card has been shown and put away by the player's first
+// input: "ControlsShown_City", "ControlsShown_Stunts", "ControlsShown_Parking".
+inline constexpr std::string_view ControlsShownPrefix = "ControlsShown_";
+inline std::string ControlsShown(std::string_view mode) {
+    return std::string(ControlsShownPrefix) + std::string(mode);
 }
 
 // A level's results: its quickest finish in milliseconds of game time ("StuntsBestTime_0") and

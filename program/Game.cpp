@@ -3,6 +3,7 @@
 #include "app/Components.h"
 #include "customization/Components.h"
 #include "garage/Components.h"
+#include "hud/Components.h"
 #include "menu/Components.h"
 #include "modes/Components.h"
 #include "platform/ads/Components.h"
@@ -34,6 +35,7 @@ Registry BuildRegistry() {
     RegisterCustomizationComponents(r);
     RegisterPropsComponents(r);
     RegisterGarageComponents(r);
+    RegisterHudComponents(r);
     return r;
 }
 

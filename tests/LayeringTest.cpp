@@ -51,7 +51,7 @@ TEST(Layering, OnlyBackendsIncludeLibraryHeaders) {
         "platform/vehicle/Bullet", "platform/device/Culture"};
     std::vector<std::string> offenders;
     ForEachSourceLine(
-        {"app", "profile", "menu", "garage", "customization", "modes", "props", "services",
+        {"app", "profile", "menu", "garage", "customization", "modes", "props", "hud", "services",
          "platform"},
         [&](const std::string& rel, const std::string& line, const std::string& where) {
             for (auto& b : backends)

@@ -134,10 +134,42 @@ def pause_panel():
         ]),
     ])
 
+def minimap():
+    # Top left under the frame-rate label; a click or tap turns it north-up or back.
+    return obj('Minimap', components=[
+        rect([0, 1], [0, 1], [0, 1], [16, -52], [210, 210]),
+        C('Minimap', missions=['Missions/Roadside', 'Missions/Plaza/Mission', 'Missions/Harbour/Mission']),
+        C('Button', onClick=[bind('Hud/Minimap', 'Minimap', 'ToggleNorthUp')], clickSound='sounds/click.wav'),
+    ])
+
+def cash_counter():
+    # Top right, beside the pause button; rewards rise into it.
+    return obj('Cash', components=[
+        rect([1, 1], [1, 1], [1, 1], [-112, -22], [236, 60]),
+        C('Image', color='#1B2D4AF2', cornerRadius=16, raycastTarget=False),
+        C('CashCounter', amountText='./Amount', gainText='./Gain'),
+    ], children=[
+        obj('Coin', components=[rect([0, 0.5], [0, 0.5], [0, 0.5], [12, 0], [36, 36]),
+                                C('Image', color='#F2C230FF', cornerRadius=18, raycastTarget=False)], children=[
+            obj('Mark', components=[full(), text('$', 24, color='#7A5A00FF', bold=True, clicks=False)])]),
+        obj('Amount', components=[rect([0, 0], [1, 1], [0.5, 0.5], [22, 0], [-64, 0]),
+                                  text('0', 32, bold=True, align=5, clicks=False)]),
+        obj('Gain', active=False, components=[rect([0, 0], [1, 0], [0.5, 1], [0, -6], [0, 40]),
+                                              text('', 30, color='#7CFF8AFF', bold=True, align=5, clicks=False)]),
+    ])
+
+CITY_CONTROLS = ('W / Up  throttle      S / Down  brake, reverse\n'
+                 'A D / Left Right  steer      Shift  boost      Space  handbrake\n'
+                 'Speed cameras and glass pay cash. Click or tap the map to keep north up.')
+
+def goal_hint(mode, controls):
+    """The level's goal line and, on the mode's first run, its controls (the Hud/GoalHint prefab)."""
+    return {'prefab': 'Hud/GoalHint', 'fields': {'GoalHint': {'mode': mode, 'controlsLines': controls}}}
+
 def hud():
     # The HUD steps aside while the pause panel is up; the pop-ups and the camera panel stay, frozen.
-    group = C('HudGroup', members=['Hud/Fps', 'Hud/PauseBtn', 'Hud/SignLabels', 'Dashboard',
-                                         'VehicleSettings'],
+    group = C('HudGroup', members=['Hud/Fps', 'Hud/PauseBtn', 'Hud/SignLabels', 'Hud/Minimap', 'Hud/Cash',
+                                   'Hud/GoalHint', 'Dashboard', 'VehicleSettings'],
               panels=['Hud/PausePanel'])
     return obj('Hud', layer=5, components=[C('Canvas', referenceResolution=[1280, 720]), full(), group], children=[
         obj('Fps', components=[rect([0, 1], [0, 1], [0, 1], [16, -12], [220, 36]),
@@ -145,6 +177,8 @@ def hud():
         button('PauseBtn', 'II', [-16, -16], [84, 84], '#1B2D4ACC',
                [bind(HUB, 'GameplayManager', 'PauseBtn')], anchor=(1, 1), pivot=(1, 1), font=36),
         obj('SignLabels', components=[full()], children=[sign_label(c[0]) for c in SPEED_CAMERAS]),
+        minimap(),
+        cash_counter(),
         popup('CashPopup', -256, '#2E8B3ED9'),
         popup('DiamondPopup', -328, '#2D6FD0D9'),
         speedcam_panel(),
@@ -153,6 +187,7 @@ def hud():
             rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -118], [620, 56]),
             C('Image', color='#B3201CE0', cornerRadius=14, raycastTarget=False)], children=[
             obj('Text', components=[full(), text('TURN BACK: the city ends here', 28, bold=True, clicks=False)])]),
+        goal_hint('City', CITY_CONTROLS),
         pause_panel(),
     ])
 

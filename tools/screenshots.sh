@@ -152,3 +152,19 @@ done
 shot view_chase 3.2 --scene StuntsGameplay --script "$TMP/view0.txt"
 shot view_far 3.2 --scene StuntsGameplay --script "$TMP/view1.txt"
 shot view_bonnet 3.2 --scene StuntsGameplay --script "$TMP/view2.txt"
+# The HUD: the minimap turning with the car and kept north up (a right turn off the start road),
+# a speed camera's reward counting into the cash, a parking level's and a stunt course's first run.
+printf 'wait 0.3\nset @AdsManager disableAds true\nkey W down\nwait 2.2\nkey D down\nwait 0.9\nkey D up\nwait 20\n' > "$TMP/turn.txt"
+shot hud_minimap 3.6 --scene CityGameplay --script "$TMP/turn.txt"
+printf 'store int MinimapNorthUp 1\nquit\n' > "$TMP/prep-north.txt"
+"$BIN" --headless --scene MainMenu --save-dir "$TMP/save-hud_minimap_north" --script "$TMP/prep-north.txt" >/dev/null 2>&1
+shot hud_minimap_north 3.6 --scene CityGameplay --script "$TMP/turn.txt"
+printf 'wait 0.3\nset @AdsManager disableAds true\nstore int CashValue 1000\nkey W down\nwait 4.8\nkey W up\nwait 20\n' > "$TMP/cash.txt"
+shot hud_cash 9.0 --scene CityGameplay --script "$TMP/cash.txt"
+shot hud_parking_hint 2.0 --scene ParkingGameplay
+printf 'store int SelectedParkingLevel 2\nquit\n' > "$TMP/prep-hud_parking_bay.txt"
+"$BIN" --headless --scene MainMenu --save-dir "$TMP/save-hud_parking_bay" --script "$TMP/prep-hud_parking_bay.txt" >/dev/null 2>&1
+printf 'wait 0.3\nset @AdsManager disableAds true\nautopilot\nwait 100\n' > "$TMP/park-bay.txt"
+shot hud_parking_bay 7.0 --scene ParkingGameplay --script "$TMP/park-bay.txt"
+printf 'wait 0.3\nset @AdsManager disableAds true\nautopilot\nwait 100\n' > "$TMP/stunt-arrow.txt"
+shot hud_stunts_arrow 4.0 --scene StuntsGameplay --script "$TMP/stunt-arrow.txt"

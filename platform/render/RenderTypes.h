@@ -137,6 +137,14 @@ class UiPainter {
         (void)degrees;
         Image(r, texture, tint);
     }
+    // A straight stroke from a to b, `thickness` pixels wide, with square ends.
+    virtual void Line(glm::vec2 a, glm::vec2 b, glm::vec4 color, float thickness) {
+        (void)a, (void)b, (void)color, (void)thickness;
+    }
+    // A filled convex polygon, its points in order round it (either way).
+    virtual void FillConvex(const glm::vec2* points, int count, glm::vec4 color) {
+        (void)points, (void)count, (void)color;
+    }
     // Text of one colour; lines split on '\n'. `size` is the font's pixel height.
     virtual void Text(const Rect& r, const std::string& utf8, float size, glm::vec4 color,
                       TextAlign align, TextVAlign valign) = 0;

@@ -111,6 +111,35 @@ void CullingPainter::ImageRotated(const Rect& r, const std::string& texture, glm
     op.bounds = Intersect(Grow(round, 1), op.clip);
 }
 
+namespace {
+// Strokes and polygons hide nothing and are never cut: they only need their bounds.
+Rect BoundsOf(const glm::vec2* points, int count, float pad) {
+    glm::vec2 lo = points[0], hi = points[0];
+    for (int i = 1; i < count; ++i) {
+        lo = glm::min(lo, points[i]);
+        hi = glm::max(hi, points[i]);
+    }
+    return {lo.x - pad, lo.y - pad, hi.x - lo.x + 2 * pad, hi.y - lo.y + 2 * pad};
+}
+}  // namespace
+
+void CullingPainter::Line(glm::vec2 a, glm::vec2 b, glm::vec4 color, float thickness) {
+    if (color.a <= 0 || !(thickness > 0)) return;
+    const glm::vec2 ends[2] = {a, b};
+    Op& op = Add(Kind::Line, BoundsOf(ends, 2, thickness * 0.5f));
+    op.color = color;
+    op.uv0 = a;
+    op.uv1 = b;
+    op.b = thickness;
+}
+
+void CullingPainter::FillConvex(const glm::vec2* points, int count, glm::vec4 color) {
+    if (color.a <= 0 || count < 3) return;
+    Op& op = Add(Kind::Convex, BoundsOf(points, count, 0));
+    op.color = color;
+    op.points.assign(points, points + count);
+}
+
 void CullingPainter::Text(const Rect& r, const std::string& utf8, float size, glm::vec4 color,
                           render::TextAlign align, render::TextVAlign valign) {
     if (color.a <= 0 || utf8.empty()) return;
@@ -173,6 +202,12 @@ void CullingPainter::Replay(const Op& op, const Rect& piece) {
         }
         case Kind::Rotated:
             out_.ImageRotated(piece, op.text, op.color, op.b);
+            break;
+        case Kind::Line:
+            out_.Line(op.uv0, op.uv1, op.color, op.b);
+            break;
+        case Kind::Convex:
+            out_.FillConvex(op.points.data(), static_cast<int>(op.points.size()), op.color);
             break;
         case Kind::Text:
             out_.Text(piece, op.text, op.b, op.color, op.align, op.valign);

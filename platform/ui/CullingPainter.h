@@ -21,6 +21,8 @@ class CullingPainter final : public render::UiPainter {
                glm::vec2 uv0 = {0, 0}, glm::vec2 uv1 = {1, 1}) override;
     void ImageRotated(const render::Rect& r, const std::string& texture, glm::vec4 tint,
                       float degrees) override;
+    void Line(glm::vec2 a, glm::vec2 b, glm::vec4 color, float thickness) override;
+    void FillConvex(const glm::vec2* points, int count, glm::vec4 color) override;
     void Text(const render::Rect& r, const std::string& utf8, float size, glm::vec4 color,
               render::TextAlign align, render::TextVAlign valign) override;
     void TextBold(const render::Rect& r, const std::string& utf8, float size, glm::vec4 color,
@@ -40,14 +42,15 @@ class CullingPainter final : public render::UiPainter {
     float Flush();
 
   private:
-    enum class Kind { Fill, Frame, Image, Rotated, Text, Bold, PushClip, PopClip };
+    enum class Kind { Fill, Frame, Image, Rotated, Line, Convex, Text, Bold, PushClip, PopClip };
     struct Op {
         Kind kind;
         render::Rect rect;
         glm::vec4 color{1};
-        float a = 0, b = 0;  // rounding and thickness; size; degrees
-        std::string text;    // the texture or the text
-        glm::vec2 uv0{0}, uv1{1};
+        float a = 0, b = 0;             // rounding and thickness; size; degrees
+        std::string text;               // the texture or the text
+        glm::vec2 uv0{0}, uv1{1};       // a line's ends
+        std::vector<glm::vec2> points;  // a polygon's
         render::TextAlign align = render::TextAlign::Left;
         render::TextVAlign valign = render::TextVAlign::Top;
         render::Rect clip;       // where it can show

@@ -202,6 +202,29 @@ void ImGuiPainter::FrameRect(const Rect& r, glm::vec4 color, float thickness, fl
                    rounding, 0, thickness);
 }
 
+void ImGuiPainter::Line(glm::vec2 a, glm::vec2 b, glm::vec4 color, float thickness) {
+    if (!list_ || color.a <= 0 || !(thickness > 0)) return;
+    // Not plain colour, as FrameRect: a whole-pixel stroke samples the atlas's baked lines.
+    list_->AddLine(ImVec2(a.x, a.y), ImVec2(b.x, b.y), Color(color), thickness);
+}
+
+void ImGuiPainter::FillConvex(const glm::vec2* points, int count, glm::vec4 color) {
+    if (!list_ || color.a <= 0 || count < 3) return;
+    // ImGui's anti-aliased fringe wants the points clockwise on the screen.
+    float area = 0;
+    for (int i = 0; i < count; ++i) {
+        const glm::vec2 p = points[i], q = points[(i + 1) % count];
+        area += p.x * q.y - q.x * p.y;
+    }
+    Solid solid(*list_);
+    list_->PathClear();
+    for (int i = 0; i < count; ++i) {
+        const glm::vec2 p = points[area >= 0 ? i : count - 1 - i];
+        list_->PathLineTo(ImVec2(p.x, p.y));
+    }
+    list_->PathFillConvex(Color(color));
+}
+
 void ImGuiPainter::Image(const Rect& r, const std::string& texture, glm::vec4 tint, glm::vec2 uv0,
                          glm::vec2 uv1) {
     if (!list_ || tint.a <= 0) return;

@@ -35,6 +35,8 @@ class ImGuiPainter final : public UiPainter {
                glm::vec2 uv1 = {1, 1}) override;
     void ImageRotated(const Rect& r, const std::string& texture, glm::vec4 tint,
                       float degrees) override;
+    void Line(glm::vec2 a, glm::vec2 b, glm::vec4 color, float thickness) override;
+    void FillConvex(const glm::vec2* points, int count, glm::vec4 color) override;
     void Text(const Rect& r, const std::string& utf8, float size, glm::vec4 color, TextAlign align,
               TextVAlign valign) override;
     glm::vec2 MeasureText(const std::string& utf8, float size) override;
