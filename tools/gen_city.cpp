@@ -651,7 +651,11 @@ J Edge() {
 // ---- the world ----------------------------------------------------------------------------
 
 J World() {
-    J world = Object("World");
+    J world = J::object();
+    world["comment"] =
+        "The free-drive city, written by tools/gen_city.cpp (then scenefmt); edit the generator, "
+        "not this file.";
+    world["name"] = "World";
     std::vector<J> roadList;
     J roads = Roads(roadList);
 

@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 """Writes assets/prefabs/SettingsScreen.json (the settings screen) and
 assets/prefabs/SettingsButtons.json (the SETTINGS and sound buttons of the menu and the pause
-panels). Run from the repository root, then format:
+panels). Run from the repository root (or give another root as the argument), then format:
     python3 tools/gen_settings_screen.py && build/dev/scenefmt assets/prefabs/Settings*.json
 """
 import json
+import os
+import sys
+
+ROOT = sys.argv[1] if len(sys.argv) > 1 else "."
 
 ACTIONS = ["THROTTLE", "BRAKE / REVERSE", "STEER LEFT", "STEER RIGHT", "BOOST", "HANDBRAKE",
            "CAMERA VIEW", "RESET CAR", "PAUSE"]
@@ -198,6 +202,8 @@ def settings_buttons():
 if __name__ == "__main__":
     for name, obj in [("SettingsScreen", settings_screen()),
                       ("SettingsButtons", settings_buttons())]:
-        with open("assets/prefabs/%s.json" % name, "w") as f:
+        obj = {"comment": "Written by tools/gen_settings_screen.py (then scenefmt); edit the "
+                          "generator, not this file.", **obj}
+        with open(os.path.join(ROOT, "assets/prefabs/%s.json" % name), "w") as f:
             json.dump(obj, f, indent=2)
             f.write("\n")

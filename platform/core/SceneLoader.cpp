@@ -161,9 +161,9 @@ static bool CheckObjectShape(SceneLoader::Build& b, const nlohmann::json& j,
             where, "expands to more than " + std::to_string(SceneLoader::kMaxObjects) + " objects" +
                        (chain.empty() ? "" : " (while placing the prefabs " + chain + ")"));
     }
-    static const std::unordered_set<std::string> known = {"name",     "tag",       "layer",
-                                                          "active",   "transform", "components",
-                                                          "children", "prefab",    "fields"};
+    static const std::unordered_set<std::string> known = {
+        "name",       "tag",      "layer",  "active", "transform",
+        "components", "children", "prefab", "fields", "overrides"};
     for (auto& [k, _] : j.items())
         if (!known.count(k) && !registry.FindObjectKey(k))
             return b.Fail(where + "/" + k, "unknown key \"" + k + "\"");
@@ -208,32 +208,90 @@ GameObject* SceneLoader::InstantiatePrefab(Build& b, const nlohmann::json& j,
     // The prefab's own problems are reported against its own file.
     std::string outerFile = b.file;
     b.file = PrefabPath(prefabName).string();
+    // A prefab file may open with a comment, as a scene file may (what it is, who writes it).
+    if (pj.is_object() && pj.contains("comment")) {
+        if (!pj["comment"].is_string()) {
+            b.Fail("/comment", Expected("a text", pj["comment"]));
+            b.file = outerFile;
+            return nullptr;
+        }
+        pj.erase("comment");
+    }
     b.prefabs.push_back(prefabName);
     GameObject* o = BuildObject(b, pj, "", scene, parent, depth + 1);
     b.prefabs.pop_back();
     b.file = outerFile;
     if (!o) return nullptr;
     b.anchors.insert(o);
-    if (j.contains("fields") && !ApplyPrefabOverrides(b, j["fields"], where, *o)) return nullptr;
-    return o;
+    // Overrides are data of the file that places the instance, so "^" in them means what it
+    // means for any object written at the instance's place (that file's prefab root, or the
+    // scene root above), and each file reads alone; "./" starts at the object overridden.
+    GameObject* place = o->parent() ? o->parent() : o;
+    auto resolve = b.ctx.resolve;
+    b.ctx.resolve = [resolve, place](const std::string& path, GameObject* from) {
+        return resolve(path, path == "^" || path.rfind("^/", 0) == 0 ? place : from);
+    };
+    bool ok =
+        (!j.contains("fields") ||
+         OverrideFields(b, j["fields"], where + "/fields", *o, "the prefab's root")) &&
+        (!j.contains("overrides") || ApplyOverrides(b, j["overrides"], where, prefabName, *o));
+    b.ctx.resolve = std::move(resolve);
+    return ok ? o : nullptr;
 }
 
-// Per-use overrides of a prefab's root fields: {"Type": {"field": value}}.
-bool SceneLoader::ApplyPrefabOverrides(Build& b, const nlohmann::json& f, const std::string& where,
-                                       GameObject& o) {
-    if (!f.is_object())
-        return b.Fail(where + "/fields", Expected("{\"Type\": {\"field\": value}}", f));
+// One path segment of a JSON pointer: '~' and '/' in a key are written "~0" and "~1".
+static std::string PointerKey(const std::string& key) {
+    std::string out;
+    for (char c : key) out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+    return out;
+}
+
+// {"Type": {"field": value}} on one object of a prefab instance.
+bool SceneLoader::OverrideFields(Build& b, const nlohmann::json& f, const std::string& at,
+                                 GameObject& o, const std::string& whose) {
+    if (!f.is_object()) return b.Fail(at, Expected("{\"Type\": {\"field\": value}}", f));
     for (auto& [type, values] : f.items()) {
+        std::string here = at + "/" + PointerKey(type);
         Component* c = o.GetComponentByType(type);
-        std::string at = where + "/fields/" + type;
-        if (!c) return b.Fail(at, "the prefab's root has no " + type + " component");
-        if (!values.is_object()) return b.Fail(at, Expected("{\"field\": value}", values));
+        if (!c) return b.Fail(here, whose + " has no " + type + " component");
+        size_t same = std::count_if(o.components().begin(), o.components().end(),
+                                    [&](const auto& k) { return k->type() == c->type(); });
+        if (same > 1)
+            return b.Fail(here, whose + " has " + std::to_string(same) + " " + type +
+                                    " components; an override cannot tell which one it means");
+        if (!values.is_object()) return b.Fail(here, Expected("{\"field\": value}", values));
         for (auto& [fname, fv] : values.items()) {
             const FieldInfo* fi = c->type()->FindField(fname);
-            if (!fi) return b.Fail(at + "/" + fname, type + " has no field \"" + fname + "\"");
-            std::string e = b.ReadField(*c, *fi, fv, &o, at + "/" + fname);
-            if (!e.empty()) return b.Fail(at + "/" + fname, e);
+            std::string fat = here + "/" + PointerKey(fname);
+            if (!fi) return b.Fail(fat, type + " has no field \"" + fname + "\"");
+            std::string e = b.ReadField(*c, *fi, fv, &o, fat);
+            if (!e.empty()) return b.Fail(fat, e);
         }
+    }
+    return true;
+}
+
+// {"./Child/Path": {"Type": {"field": value}}}: fields of objects inside the instance, found once
+// the whole prefab is built, so a path reaches into prefabs it holds and models it expands. They
+// apply after the inner prefabs' own overrides, so the outermost use has the last word.
+bool SceneLoader::ApplyOverrides(Build& b, const nlohmann::json& ov, const std::string& where,
+                                 const std::string& prefabName, GameObject& root) {
+    std::string at = where + "/overrides";
+    if (!ov.is_object())
+        return b.Fail(at, Expected("{\"./Child\": {\"Type\": {\"field\": value}}}", ov));
+    for (auto& [path, fields] : ov.items()) {
+        std::string here = at + "/" + PointerKey(path);
+        bool wellFormed = path.size() > 2 && path.rfind("./", 0) == 0 && path.back() != '/' &&
+                          path.find("//") == std::string::npos;
+        if (!wellFormed)
+            return b.Fail(here,
+                          "expected a path from the prefab's root such as \"./Label\" (the "
+                          "root's own fields go in \"fields\"), found \"" +
+                              path + "\"");
+        GameObject* target = root.Find(path.substr(2));
+        if (!target)
+            return b.Fail(here, "prefab \"" + prefabName + "\" has no object at \"" + path + "\"");
+        if (!OverrideFields(b, fields, here, *target, "\"" + path + "\"")) return false;
     }
     return true;
 }
@@ -242,8 +300,11 @@ GameObject* SceneLoader::CreateObject(Build& b, const nlohmann::json& j, const s
                                       Scene& scene, GameObject* parent) {
     if (!j.contains("name") || !j["name"].is_string())
         return b.Fail(where + "/name", "expected \"name\": a text"), nullptr;
-    if (j.contains("fields"))
-        return b.Fail(where + "/fields", "\"fields\" overrides need a \"prefab\""), nullptr;
+    for (const char* key : {"fields", "overrides"})
+        if (j.contains(key))
+            return b.Fail(where + "/" + key,
+                          std::string("\"") + key + "\" overrides need a \"prefab\""),
+                   nullptr;
     std::string name = j["name"].get<std::string>();
     if (name.empty() || name.find('/') != std::string::npos)
         return b.Fail(where + "/name", "an object name must be non-empty and contain no '/'"),

@@ -57,8 +57,10 @@ class SceneLoader {
     // BuildObject's steps; each false (or null) with the error recorded in `b`.
     GameObject* InstantiatePrefab(Build& b, const nlohmann::json& j, const std::string& where,
                                   Scene& scene, GameObject* parent, int depth);
-    bool ApplyPrefabOverrides(Build& b, const nlohmann::json& fields, const std::string& where,
-                              GameObject& o);
+    bool OverrideFields(Build& b, const nlohmann::json& fields, const std::string& at,
+                        GameObject& o, const std::string& whose);
+    bool ApplyOverrides(Build& b, const nlohmann::json& overrides, const std::string& where,
+                        const std::string& prefabName, GameObject& root);
     GameObject* CreateObject(Build& b, const nlohmann::json& j, const std::string& where,
                              Scene& scene, GameObject* parent);
     bool ReadSettings(Build& b, const nlohmann::json& j, const std::string& where, GameObject& o);

@@ -230,6 +230,120 @@ TEST_F(CoreSceneData, FieldOverridesReplaceThePrefabsOwnReferences) {
     EXPECT_EQ(p->list[4].get(), e.Find("Red/Body"));
 }
 
+// A badge (a probe on its Label) inside a card: a prefab holding a prefab that overrides it.
+constexpr const char* kBadge =
+    R"({"name":"Badge","components":[{"type":"CoreProbe","fields":{"id":"badge"}}],
+  "children":[{"name":"Label","components":[{"type":"CoreProbe","fields":{"id":"label","x":1}}]}]})";
+constexpr const char* kCard = R"({"comment":"A card: a badge under a title.","name":"Card",
+  "components":[{"type":"CoreProbe","fields":{"id":"card","x":5}}],
+  "children":[{"name":"Title","components":[{"type":"CoreProbe","fields":{"id":"title"}}]},
+    {"prefab":"Badge","overrides":{"./Label":{"CoreProbe":{"x":2,"target":"^/Title"}}}}]})";
+
+TEST_F(CoreSceneData, OverridesReachObjectsInsideAnInstanceByPath) {
+    assets.Prefab("Badge", kBadge);
+    assets.Prefab("Card", kCard);
+    assets.Scene("S", R"({"objects":[
+        {"prefab":"Card","name":"Plain"},
+        {"name":"Shelf","children":[
+          {"prefab":"Card","name":"Third","fields":{"CoreProbe":{"x":9}},"overrides":{
+            "./Title":{"CoreProbe":{"id":"Course 3","target":"^"}},
+            "./Badge":{"CoreProbe":{"x":4,"list":["./Label","^/Third/Title"]}},
+            "./Badge/Label":{"CoreProbe":{"x":3,"list":["Plain/Title","."]}}}}]}]})");
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
+    e.CreateScene("Boot");
+    e.LoadScene("S");
+    e.Tick(1.0 / 60);
+    ASSERT_EQ(e.activeScene()->name, "S");
+
+    // The use without overrides keeps the prefabs' own values, the inner prefab's override
+    // included; the one with them changes only what they name.
+    EXPECT_EQ(ProbeAt(e, "Plain")->x, 5);
+    EXPECT_EQ(ProbeAt(e, "Plain/Title")->id, "title");
+    EXPECT_EQ(ProbeAt(e, "Plain/Badge/Label")->x, 2);
+    EXPECT_EQ(ProbeAt(e, "Shelf/Third")->x, 9);
+    EXPECT_EQ(ProbeAt(e, "Shelf/Third/Title")->id, "Course 3");
+    EXPECT_EQ(ProbeAt(e, "Shelf/Third/Badge")->x, 4);
+    CoreProbe* label = ProbeAt(e, "Shelf/Third/Badge/Label");
+    EXPECT_EQ(label->x, 3);  // the outermost use has the last word
+    EXPECT_EQ(label->xAtAwake, 3);
+
+    // In an override "./" starts at the object overridden and "^" means what it means in the
+    // file that holds the override: the card's root in Card, the scene root above in S.
+    EXPECT_EQ(ProbeAt(e, "Plain/Badge/Label")->target.get(), e.Find("Plain/Title"));
+    EXPECT_EQ(label->target.get(), e.Find("Shelf/Third/Title")) << "kept from Card's override";
+    EXPECT_EQ(ProbeAt(e, "Shelf/Third/Title")->target.get(), e.Find("Shelf"));
+    const auto& badgeList = ProbeAt(e, "Shelf/Third/Badge")->list;
+    ASSERT_EQ(badgeList.size(), 2u);
+    EXPECT_EQ(badgeList[0].get(), e.Find("Shelf/Third/Badge/Label"));
+    EXPECT_EQ(badgeList[1].get(), e.Find("Shelf/Third/Title"));
+    ASSERT_EQ(label->list.size(), 2u);
+    EXPECT_EQ(label->list[0].get(), e.Find("Plain/Title"));
+    EXPECT_EQ(label->list[1].get(), &label->gameObject());
+
+    // So each prefab, overrides of the prefabs it holds included, loads on its own.
+    std::string m;
+    EXPECT_TRUE(e.loader().ValidateAll(m)) << m;
+}
+
+TEST_F(CoreSceneData, ABadOverrideNamesTheFileAndThePlace) {
+    assets.Prefab("Badge", kBadge);
+    assets.Prefab("Card", kCard);
+    assets.Prefab("Twice", R"({"name":"T","children":[{"name":"Label","components":[
+        {"type":"CoreProbe"},{"type":"CoreProbe"}]}]})");
+    struct Case {
+        const char* label;
+        std::string object;  // the scene's one object
+        std::string where, what;
+    } cases[] = {
+        {"missing child", R"({"prefab":"Card","overrides":{"./Badge/Nope":{"CoreProbe":{"x":1}}}})",
+         "/objects/0/overrides/.~1Badge~1Nope",
+         "prefab \"Card\" has no object at \"./Badge/Nope\""},
+        {"missing component", R"({"prefab":"Card","overrides":{"./Title":{"Button":{}}}})",
+         "/objects/0/overrides/.~1Title/Button", "\"./Title\" has no Button component"},
+        {"missing field", R"({"prefab":"Card","overrides":{"./Title":{"CoreProbe":{"zz":1}}}})",
+         "/objects/0/overrides/.~1Title/CoreProbe/zz", "CoreProbe has no field \"zz\""},
+        {"wrong kind", R"({"prefab":"Card","overrides":{"./Badge/Label":{"CoreProbe":{"x":"a"}}}})",
+         "/objects/0/overrides/.~1Badge~1Label/CoreProbe/x", "expected an integer, found \"a\""},
+        {"dangling reference",
+         R"({"prefab":"Card","overrides":{"./Title":{"CoreProbe":{"target":"./Nope"}}}})",
+         "/objects/0/overrides/.~1Title/CoreProbe/target", "no object at path \"./Nope\""},
+        {"not a path from the root", R"({"prefab":"Card","overrides":{"Title":{}}})",
+         "/objects/0/overrides/Title", "expected a path from the prefab's root"},
+        {"the root itself", R"({"prefab":"Card","overrides":{".":{}}})", "/objects/0/overrides/.",
+         "the root's own fields go in \"fields\""},
+        {"an empty step", R"({"prefab":"Card","overrides":{"./Badge//Label":{}}})",
+         "/objects/0/overrides/.~1Badge~1~1Label", "expected a path"},
+        {"not an object", R"({"prefab":"Card","overrides":["./Title"]})", "/objects/0/overrides",
+         "expected {\"./Child\""},
+        {"fields not an object", R"({"prefab":"Card","overrides":{"./Title":{"CoreProbe":3}}})",
+         "/objects/0/overrides/.~1Title/CoreProbe", "expected {\"field\": value}"},
+        {"two of the type", R"({"prefab":"Twice","overrides":{"./Label":{"CoreProbe":{"x":1}}}})",
+         "/objects/0/overrides/.~1Label/CoreProbe", "\"./Label\" has 2 CoreProbe components"},
+        {"not an instance", R"({"name":"A","overrides":{"./B":{}}})", "/objects/0/overrides",
+         "\"overrides\" overrides need a \"prefab\""},
+    };
+    for (const Case& c : cases) {
+        fs::path file = assets.Scene("Bad", R"({"objects":[)" + c.object + "]}");
+        Engine fresh(sc::test::TestRegistry(), {.assets = assets.dir()});
+        std::string m = BuildError(fresh, "Bad");
+        EXPECT_EQ(m.rfind(file.string() + ": at " + c.where + ": ", 0), 0u) << c.label << ": " << m;
+        EXPECT_NE(m.find(c.what), std::string::npos) << c.label << ": " << m;
+    }
+
+    // An override written in a prefab is reported against that prefab's file, as is a comment
+    // that is not a text.
+    fs::path outer = assets.Prefab("Outer", R"({"name":"O","children":[
+        {"prefab":"Card","overrides":{"./Badge/Gone":{}}}]})");
+    fs::path noted = assets.Prefab("Noted", R"({"comment":3,"name":"N"})");
+    assets.Scene("S", R"({"objects":[{"prefab":"Outer"}]})");
+    assets.Scene("S2", R"({"objects":[{"prefab":"Noted"}]})");
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
+    std::string m = BuildError(e, "S");
+    EXPECT_EQ(m.rfind(outer.string() + ": at /children/0/overrides/.~1Badge~1Gone: ", 0), 0u) << m;
+    m = BuildError(e, "S2");
+    EXPECT_EQ(m.rfind(noted.string() + ": at /comment: expected a text", 0), 0u) << m;
+}
+
 TEST_F(CoreSceneData, ReferencesOfANewSceneDoNotReachIntoTheSceneItReplaces) {
     assets.Scene("Old", R"({"objects":[{"name":"Menu"}]})");
     assets.Scene(
