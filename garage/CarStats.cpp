@@ -38,16 +38,16 @@ void CarStats::Update() {
     handling.clear();
     bars.clear();
     if (!sel || index < 0 || static_cast<size_t>(index) >= sel->Cars.size()) return;
-    if (const GameObject* car = sel->Cars[static_cast<size_t>(index)].get())
-        carName = car->name;
+    if (const GameObject* car = sel->Cars[static_cast<size_t>(index)].get()) carName = car->name;
     const auto i = static_cast<size_t>(index);
     // A car the figures do not cover shows its name alone.
     if (i >= topSpeedKmh.size() || i >= zeroTo100Seconds.size() || i >= turningCircleM.size())
         return;
     topSpeed = Fixed(topSpeedKmh[i], 0, "km/h");
     acceleration = Fixed(zeroTo100Seconds[i], 1, "s");
-    handling = Fixed(turningCircleM[i], 1, "m");
-    bars = {Bar(topSpeedKmh, topSpeedKmh[i], true), Bar(zeroTo100Seconds, zeroTo100Seconds[i], false),
+    handling = "circle " + Fixed(turningCircleM[i], 1, "m");
+    bars = {Bar(topSpeedKmh, topSpeedKmh[i], true),
+            Bar(zeroTo100Seconds, zeroTo100Seconds[i], false),
             Bar(turningCircleM, turningCircleM[i], false)};
 }
 

@@ -24,7 +24,7 @@ class CarStats : public Component, public UiDrawable {
 
     // Out: what the card shows now.
     std::string carName;
-    std::string topSpeed, acceleration, handling;  // "350 km/h", "5.8 s", "9.4 m"
+    std::string topSpeed, acceleration, handling;  // "350 km/h", "5.3 s", "circle 15.0 m"
     std::vector<float> bars;                       // 0..1 each, in that order
 
     void Update() override;

@@ -22,8 +22,7 @@ void Run(Engine& engine, double seconds) {
 
 }  // namespace
 
-std::optional<CarFigures> MeasureCar(const Registry& registry,
-                                     const std::filesystem::path& assets,
+std::optional<CarFigures> MeasureCar(const Registry& registry, const std::filesystem::path& assets,
                                      const std::string& prefab, std::string* error) {
     auto fail = [error](std::string why) -> std::optional<CarFigures> {
         if (error) *error = std::move(why);

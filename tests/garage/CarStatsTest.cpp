@@ -72,7 +72,7 @@ TEST_F(CarStatsTest, TheCardReadsTheShownCarAndACarWithoutFiguresShowsItsNameAlo
     EXPECT_EQ(card.carName, garage.Cars[0]->name);
     EXPECT_EQ(card.topSpeed, "350 km/h");
     EXPECT_EQ(card.acceleration, "6.2 s");
-    EXPECT_EQ(card.handling, "10.0 m");
+    EXPECT_EQ(card.handling, "circle 10.0 m");
     // Best of the cars fills the bar, worst fills a fifth.
     EXPECT_EQ(card.bars, (std::vector<float>{1.0f, 0.2f, 1.0f}));
     garage.RightBtnFun();
