@@ -7,6 +7,7 @@
 
 #include "bench/BenchWorld.h"
 #include "modes/GameplayManager.h"
+#include "platform/ads/AdsProvider.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/vehicle/CarController.h"
@@ -93,10 +94,16 @@ void BM_CityFrame(benchmark::State& state) {
         game.engine.LoadScene("CityGameplay");
         game.engine.Tick(0);
         if (state.range(0) == 1) game.engine.input.driving.throttle = 1;
-        for (int i = 0; i < 60; ++i) sc::RunFrame(game.engine, game.ui, nullptr, 1.0 / 60);
+        // Ten game seconds first: the loose boards along the city's edge settle in their first
+        // seconds at several times the cost of a later frame, and a shorter warm-up leaves the
+        // figure to depend on how many iterations the library picks.
+        for (int i = 0; i < 600; ++i) sc::RunFrame(game.engine, game.ui, nullptr, 1.0 / 60);
         // A full-screen ad would cover the drive before long; the remote configuration has
         // answered by now.
         if (sc::AdsManager::instance) sc::AdsManager::instance->disableAds = true;
+        // Frames behind a full-screen ad run the ad's clock alone and would time nothing.
+        if (auto ads = sc::AdsProvider::Existing(game.engine); ads && ads->CoversGame())
+            state.SkipWithError("a full-screen ad covers the game");
         for (auto _ : state) sc::RunFrame(game.engine, game.ui, nullptr, 1.0 / 60);
         // Game seconds per wall second, the headless run's speed.
         state.counters["speedup"] = benchmark::Counter(static_cast<double>(state.iterations()) / 60,

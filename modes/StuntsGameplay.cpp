@@ -3,13 +3,13 @@
 #include <string>
 
 #include "app/LoadingManager.h"
+#include "modes/LevelStars.h"
 #include "modes/PauseSteps.h"
 #include "modes/StuntLevel.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/SaveStore.h"
 #include "platform/vehicle/CarController.h"
@@ -34,6 +34,13 @@ int Checked(const std::vector<Ref<GameObject>>& list, int stored, const char* wh
     Log::Warning(std::string("StuntsGameplay: no ") + what + " at index " + std::to_string(stored) +
                  ", using " + what + " 0");
     return 0;
+}
+
+// A button that leads nowhere now: not interactable, its label in the button's disabled colour.
+void Dim(Button* button, Text* label) {
+    if (!button) return;
+    button->interactable = false;
+    if (label) label->color = button->disabledColor;
 }
 
 void PlaceAt(GameObject& car, const GameObject* marker) {
@@ -63,18 +70,23 @@ void StuntsGameplay::OnEnable() {
         }
     }
 
-    if (level_ + 1 == static_cast<int>(_stuntsLevels.size())) {
-        if (Button* next = _nextBtn.get()) {
-            next->interactable = false;
-            if (Text* label = _nextBtnText.get()) label->color = next->disabledColor;
-        }
-    }
+    if (level_ + 1 == static_cast<int>(_stuntsLevels.size()))
+        Dim(_nextBtn.get(), _nextBtnText.get());
+    // A failed run may skip on only to a course already open.
+    const bool nextOpen = level_ + 1 < static_cast<int>(_stuntsLevels.size()) &&
+                          keys::IsSet(ReadStored(engine(), keys::StuntsLevelUnlocked(level_ + 1)));
+    if (!nextOpen) Dim(_failNextBtn.get(), _failNextBtnText.get());
     // The car stands on the course's start: the attempt's recording begins here.
     if (LevelReplay* r = replay.get())
         if (GameObject* c = _currentPlayerCar.get()) {
             const StuntLevel* l = currentLevel();
             r->BeginRun(*c, level_, car, l ? &l->gameObject() : nullptr);
         }
+    if (LevelResults* r = results.get()) {
+        const StuntLevel* l = currentLevel();
+        r->BeginRun(level_, l ? l->gameObject().GetComponent<LevelStars>() : nullptr,
+                    l ? l->gameObject().name : std::string());
+    }
 }
 
 void StuntsGameplay::Start() {
@@ -108,6 +120,7 @@ void StuntsGameplay::FailLevel() {
     // A car already stopped by the finish or another fail volume has nothing left to fail.
     if (failed_ || completed_) return;
     failed_ = true;
+    if (LevelResults* r = results.get()) r->Hold(true);
     Freeze(true);
     MuteCar(true);
     if (GameObject* s = _failScreen.get()) s->SetActive(true);
@@ -123,6 +136,7 @@ void StuntsGameplay::CompleteLevel() {
     completed_ = true;
     Freeze(true);
     if (LevelReplay* r = replay.get()) r->FinishRun();
+    if (LevelResults* r = results.get()) r->FinishRun();
     if (GameObject* s = _completedScreen.get()) s->SetActive(true);
     MuteCar(true);
     if (SaveStore* store = engine().store())
@@ -150,6 +164,7 @@ void StuntsGameplay::RespawnBtn() {
         controller->ResetMotion();
     MuteCar(false);
     failed_ = false;
+    if (LevelResults* r = results.get()) r->Hold(false);
     if (GameObject* s = _failScreen.get()) s->SetActive(false);
     if (AdsManager* ads = AdsManager::instance.get()) {
         ads->HideCustomBanner();
@@ -200,20 +215,18 @@ void StuntsGameplay::HomeBtn() {
     Leave("MainMenu");
 }
 
+void StuntsGameplay::LevelsBtn() {
+    pause_steps::LeaveToLevels(engine(), "StuntsGameplay", "Stunts");
+}
+
 void StuntsGameplay::NextBtn() {
     // Counted from the course played, so a stored index that named no course cannot skip on.
     if (SaveStore* store = engine().store()) store->WriteInt(keys::SelectedStuntLevel, level_ + 1);
     Leave("StuntsGameplay");
 }
 
-bool StuntsGameplay::IsPlayer(const Collider& other) {
-    if (other.gameObject().CompareTag("Player")) return true;
-    const Rigidbody* body = other.attachedRigidbody();
-    return body && body->gameObject().CompareTag("Player");
-}
-
 bool StuntsGameplay::PauseHolds(const Engine& engine) {
-    auto* g = dynamic_cast<StuntsGameplay*>(engine.FindComponent("StuntsGameplay"));
+    auto* g = engine.FindComponent<StuntsGameplay>();
     return g && g->_pauseScreen && g->_pauseScreen->activeSelf();
 }
 
