@@ -60,6 +60,8 @@ shot results_stars 17 --scene StuntsGameplay --script "$TMP/results.txt"
 shot loading 1.6 --scene MainMenu --script "$TMP/loading.txt"
 shot drive 3.6 --scene DriveDemo --script "$TMP/drive.txt"
 shot garage 3.0 --scene Garage --script "$TMP/garage.txt"
+printf 'frames 2\nset @AdsManager disableAds true\ncall @AdsManager HideBanner\npress Canvas/CarSelection/RightBtn\npress Canvas/CarSelection/RightBtn\nwait 10\n' > "$TMP/garage-stats.txt"
+shot garage_stats 3.0 --scene Garage --script "$TMP/garage-stats.txt"
 # Parking: each level chosen in a save made headless first; the ghost's level is driven once there
 # so its best run exists. Ads are switched off once the remote configuration has answered.
 printf 'wait 0.3\nset @AdsManager disableAds true\nautopilot\nwait 100\n' > "$TMP/park.txt"
