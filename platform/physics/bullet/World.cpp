@@ -126,8 +126,11 @@ void World::Delist(Collider& c) {
             ++it;
         }
     }
-    for (auto it = contacts.begin(); it != contacts.end();)
-        it = (it->first == cb->id || it->second == cb->id) ? contacts.erase(it) : std::next(it);
+    auto involved = [id = cb->id](const TouchingPair& p) {
+        return p.key.first == id || p.key.second == id;
+    };
+    std::erase_if(contacts, involved);
+    std::erase_if(wasTouching, involved);
     Unbuild(*cb);
     std::unique_ptr<ColliderBody> holder = std::move(colliders[cb->id]);
     colliders.erase(cb->id);
@@ -256,6 +259,10 @@ void World::Rebuild(BodyState& bs) {
         bs.pose.rot = bs.pose.prevRot = p.rot;
         bs.body->setLinearVelocity(ToBt(r.velocity_));
         bs.body->setAngularVelocity(ToBt(r.angularVelocity_));
+        if (!r.isKinematic && r.velocity_ == glm::vec3(0) && r.angularVelocity_ == glm::vec3(0)) {
+            bs.fresh = true;
+            fresh.push_back(bs.id);
+        }
     } else {
         bs.body->setCollisionShape(compound.get());
         bs.body->setMassProps(mass, inertia);

@@ -75,6 +75,7 @@ struct BodyState {
     glm::vec3 fromPos{0}, toPos{0};
     glm::quat fromRot{1, 0, 0, 0}, toRot{1, 0, 0, 0};
     btVector3 preVelocity{0, 0, 0};  // before the current substep, for impact speeds
+    bool touched = false;  // touched something solid since its first step (see World::fresh)
 };
 
 using PairKey = std::pair<uint64_t, uint64_t>;
@@ -82,6 +83,43 @@ using PairKey = std::pair<uint64_t, uint64_t>;
 inline PairKey KeyOf(const ColliderBody* a, const ColliderBody* b) {
     return a->id < b->id ? PairKey{a->id, b->id} : PairKey{b->id, a->id};
 }
+
+// Asleep or static, so Bullet leaves its pairs alone: what it touched stays touched.
+inline bool Resting(const ColliderBody& cb) {
+    if (cb.body) return cb.body->body && cb.body->inWorld && !cb.body->body->isActive();
+    return cb.object && !cb.object->isActive();
+}
+
+struct Contact {
+    PairKey key;
+    uint64_t a = 0, b = 0;  // ids: a handler may switch either off before its turn
+    glm::vec3 point{0};
+    glm::vec3 normal{0};  // from b toward a
+    glm::vec3 velocityA{0}, velocityB{0};
+};
+
+struct Overlap {
+    PairKey key;
+    uint64_t a = 0, b = 0;
+};
+
+// What touched at some substep of this step, by collider pair, sorted by key once gathered. Kept
+// by the world and cleared each step, so a step allocates nothing once the lists have grown.
+struct StepContacts {
+    std::vector<Overlap> overlapping;  // a trigger on either side
+    std::vector<Contact> touching;     // the first contact seen
+    void Clear() {
+        overlapping.clear();
+        touching.clear();
+    }
+};
+
+// A pair touching now; both sides stay alive while it is listed (Delist takes it out).
+struct TouchingPair {
+    PairKey key;
+    ColliderBody* a = nullptr;
+    ColliderBody* b = nullptr;
+};
 
 // An object's world pose, with the scale its parents add.
 struct WorldPose {
@@ -122,10 +160,16 @@ struct World {
     std::vector<uint64_t> pendingColliders;
     std::vector<uint64_t> pendingBodies;
     std::map<PairKey, std::pair<uint64_t, uint64_t>> triggers;  // overlapping now
-    std::set<PairKey> contacts;                                 // touching now
+    std::vector<TouchingPair> contacts;  // touching now, sorted by key
+    std::vector<TouchingPair> wasTouching;  // the last step's, reused
+    StepContacts step;                      // this step's, reused
     std::vector<ColliderBody*> attachedTriggers;
     std::vector<ColliderBody*> gliding;  // static colliders moved from code, this step
     std::vector<uint64_t> written;       // static colliders whose fields a script set
+    // Bodies made at rest since the last step: one lying on something after its first step goes
+    // to sleep at once instead of after Bullet's two still seconds, so rows of props cost nothing
+    // from the start.
+    std::vector<uint64_t> fresh;
     size_t staticLooks = 0;              // static colliders looked at in the last step
     const Scene* unloading = nullptr;
     bool closing = false;
