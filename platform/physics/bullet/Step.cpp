@@ -79,6 +79,7 @@ void SyncColliders(World& w) {
             if (cb->built && ShapeChanged(*cb)) changed.push_back(cb);
     // Static ones only when their objects moved or a script set their fields.
     w.engine.TakePoseChanges([&](GameObject& o) {
+        if (auto it = w.byObject.find(&o); it != w.byObject.end()) it->second->moved = true;
         for (auto& comp : o.components())
             if (auto* c = dynamic_cast<Collider*>(comp.get()))
                 if (ColliderBody* cb = World::BodyOf(*c); cb && cb->built && !cb->body)
@@ -106,6 +107,10 @@ void SyncBodies(World& w) {
         if (bs.dirty) w.Rebuild(bs);
         if (r.drag != bs.drag || r.angularDrag != bs.angularDrag || r.freezeRotation != bs.freeze)
             w.ApplySettings(bs);
+        // Asleep where it was left: nothing to read.
+        if (bs.watching && !std::exchange(bs.moved, false) && !bs.body->isActive() &&
+            bs.force == glm::vec3(0) && bs.torque == glm::vec3(0))
+            continue;
         Transform& t = r.transform();
         glm::vec3 pos = t.position();
         glm::quat rot = t.rotation();
@@ -163,6 +168,7 @@ void RunSubsteps(World& w, float dt, float longest) {
         for (auto& [id, bsp] : w.bodies) {
             BodyState& bs = *bsp;
             btRigidBody& b = *bs.body;
+            if (!b.isActive()) continue;
             if (bs.gliding) {
                 b.setWorldTransform(
                     ToBt(glm::mix(bs.fromPos, bs.toPos, f), glm::slerp(bs.fromRot, bs.toRot, f)));
@@ -257,6 +263,7 @@ void WritePoses(World& w) {
     for (auto& [id, bs] : w.bodies) {
         bs->force = bs->torque = glm::vec3(0);
         if (!bs->body) continue;
+        w.Watch(*bs, bs->inWorld && !bs->kinematic && !bs->body->isActive());
         StepPose& pose = bs->pose;
         if (bs->gliding) {
             pose.pos = bs->toPos;

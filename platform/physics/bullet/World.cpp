@@ -84,6 +84,7 @@ World::~World() {
         Unbuild(*cb, false);
     }
     for (auto& [id, bs] : bodies) {
+        Watch(*bs, false);
         bs->owner->state_ = nullptr;
         bs->owner->transform().stepPose = nullptr;
         if (bs->inWorld) world.removeRigidBody(bs->body.get());
@@ -401,7 +402,18 @@ void World::Unbuild(ColliderBody& cb, bool rebuildBody) {
     cb.built = false;
 }
 
+void World::Watch(BodyState& bs, bool watch) {
+    if (bs.watching == watch) return;
+    engine.WatchPose(bs.owner->gameObject(), watch);
+    bs.watching = watch;
+    bs.moved = false;
+    // Drawn where it lies from now on.
+    bs.pose.prevPos = bs.pose.pos;
+    bs.pose.prevRot = bs.pose.rot;
+}
+
 void World::RemoveBody(BodyState& bs) {
+    Watch(bs, false);
     for (ColliderBody* cb : std::vector<ColliderBody*>(bs.colliders)) {
         Unbuild(*cb, false);
         pendingColliders.push_back(cb->id);  // they stay, now static or on another body

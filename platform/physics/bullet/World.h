@@ -76,6 +76,10 @@ struct BodyState {
     glm::quat fromRot{1, 0, 0, 0}, toRot{1, 0, 0, 0};
     btVector3 preVelocity{0, 0, 0};  // before the current substep, for impact speeds
     bool touched = false;  // touched something solid since its first step (see World::fresh)
+    // Asleep, with the engine watching its object: the step reads its transform only once code
+    // has moved it (or something above it).
+    bool watching = false;
+    bool moved = false;
 };
 
 using PairKey = std::pair<uint64_t, uint64_t>;
@@ -198,6 +202,7 @@ struct World {
     // Takes a collider's Bullet part away; the component may build again later.
     void Unbuild(ColliderBody& cb, bool rebuildBody = true);
     void RemoveBody(BodyState& bs);
+    void Watch(BodyState& bs, bool watch);
 
     bool Deliverable(const GameObject& o) const {
         return !closing && o.activeInHierarchy() && o.scene() != unloading;
