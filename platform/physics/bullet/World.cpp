@@ -260,10 +260,8 @@ void World::Rebuild(BodyState& bs) {
         bs.pose.rot = bs.pose.prevRot = p.rot;
         bs.body->setLinearVelocity(ToBt(r.velocity_));
         bs.body->setAngularVelocity(ToBt(r.angularVelocity_));
-        if (!r.isKinematic && r.velocity_ == glm::vec3(0) && r.angularVelocity_ == glm::vec3(0)) {
-            bs.fresh = true;
+        if (!r.isKinematic && r.velocity_ == glm::vec3(0) && r.angularVelocity_ == glm::vec3(0))
             fresh.push_back(bs.id);
-        }
     } else {
         bs.body->setCollisionShape(compound.get());
         bs.body->setMassProps(mass, inertia);

@@ -142,6 +142,23 @@ bool MovedFromCode(const BodyState& bs, glm::vec3 pos, glm::quat rot);
 // The collider behind one side of a contact or ray hit.
 ColliderBody* ColliderOf(const btCollisionObject* o, int childIndex);
 
+// Bullet's world, but a sleeping body's pose is not predicted every substep: it stays where it
+// lies, and a city's worth of props asleep costs nothing there.
+class BulletWorld : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  protected:
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+            body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+};
+
 // The Bullet world and who owns what in it. Bodies and colliders join pending and are built at
 // the next Flush; the step (Step.h) and the queries (Queries.h) work on what is built.
 struct World {
@@ -155,7 +172,7 @@ struct World {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    BulletWorld world{&dispatcher, &broadphase, &solver, &config};
 
     uint64_t nextId = 1;
     std::map<uint64_t, std::unique_ptr<ColliderBody>> colliders;
