@@ -230,9 +230,8 @@ void SortContacts(StepContacts& step) {
     step.touching.erase(std::unique(step.touching.begin(), step.touching.end(), sameKey),
                         step.touching.end());
     std::stable_sort(step.overlapping.begin(), step.overlapping.end(), byKey);
-    step.overlapping.erase(
-        std::unique(step.overlapping.begin(), step.overlapping.end(), sameKey),
-        step.overlapping.end());
+    step.overlapping.erase(std::unique(step.overlapping.begin(), step.overlapping.end(), sameKey),
+                           step.overlapping.end());
 }
 
 void SettleFreshBodies(World& w) {
@@ -367,7 +366,8 @@ void DeliverCollisionEvents(World& w, const StepContacts& step) {
     for (const TouchingPair& p : was) {
         for (; next != step.touching.end() && next->key < p.key; ++next)
             if (ColliderBody* a = w.FindCollider(next->a))
-                if (ColliderBody* b = w.FindCollider(next->b)) w.contacts.push_back({next->key, a, b});
+                if (ColliderBody* b = w.FindCollider(next->b))
+                    w.contacts.push_back({next->key, a, b});
         if (next != step.touching.end() && next->key == p.key) continue;
         if (p.a->built && p.b->built && Resting(*p.a) && Resting(*p.b)) w.contacts.push_back(p);
     }

@@ -181,9 +181,9 @@ struct World {
     std::vector<uint64_t> pendingColliders;
     std::vector<uint64_t> pendingBodies;
     std::map<PairKey, std::pair<uint64_t, uint64_t>> triggers;  // overlapping now
-    std::vector<TouchingPair> contacts;  // touching now, sorted by key
-    std::vector<TouchingPair> wasTouching;  // the last step's, reused
-    StepContacts step;                      // this step's, reused
+    std::vector<TouchingPair> contacts;                         // touching now, sorted by key
+    std::vector<TouchingPair> wasTouching;                      // the last step's, reused
+    StepContacts step;                                          // this step's, reused
     std::vector<ColliderBody*> attachedTriggers;
     std::vector<ColliderBody*> gliding;  // static colliders moved from code, this step
     std::vector<uint64_t> written;       // static colliders whose fields a script set
@@ -191,7 +191,7 @@ struct World {
     // to sleep at once instead of after Bullet's two still seconds, so rows of props cost nothing
     // from the start.
     std::vector<uint64_t> fresh;
-    size_t staticLooks = 0;              // static colliders looked at in the last step
+    size_t staticLooks = 0;  // static colliders looked at in the last step
     const Scene* unloading = nullptr;
     bool closing = false;
 
