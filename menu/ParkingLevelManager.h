@@ -7,7 +7,7 @@ namespace sc {
 // The parking level list; the parking finish point opens the level after the one finished.
 class ParkingLevelManager : public LevelUnlockList {
   public:
-    ParkingLevelManager() : LevelUnlockList(keys::ParkingLevelUnlockedPrefix) {}
+    ParkingLevelManager() : LevelUnlockList(keys::ParkingLevelUnlockedPrefix, "Parking") {}
     SC_REFLECT(ParkingLevelManager) { t.inherit<LevelUnlockList>(); }
 };
 

@@ -7,9 +7,12 @@
 #include "modes/GameplayManager.h"
 #include "modes/GlassObjectTrigger.h"
 #include "modes/LevelReplay.h"
+#include "modes/LevelResults.h"
+#include "modes/LevelStars.h"
 #include "modes/ParkingFinishPoint.h"
 #include "modes/ParkingGameplay.h"
 #include "modes/ParkingLevel.h"
+#include "modes/ParkingObstacle.h"
 #include "modes/PlayTweensOnEnable.h"
 #include "modes/SignLabel.h"
 #include "modes/SpeedCamAnim.h"
@@ -17,6 +20,7 @@
 #include "modes/SpeedCamera.h"
 #include "modes/StuntLevel.h"
 #include "modes/StuntLevelFailTrigger.h"
+#include "modes/StuntRunGuard.h"
 #include "modes/StuntsCheckpoint.h"
 #include "modes/StuntsCollectablesTrigger.h"
 #include "modes/StuntsFinishPoint.h"
@@ -32,11 +36,15 @@ inline void RegisterModesComponents(Registry& r) {
     r.Add<ParkingGameplay>();
     r.Add<ParkingLevel>();
     r.Add<ParkingFinishPoint>();
+    r.Add<ParkingObstacle>();
     r.Add<LevelReplay>();
+    r.Add<LevelResults>();
+    r.Add<LevelStars>();
     r.Add<StuntsGameplay>();
     r.Add<StuntLevel>();
     r.Add<StuntsCheckpoint>();
     r.Add<StuntLevelFailTrigger>();
+    r.Add<StuntRunGuard>();
     r.Add<StuntsFinishPoint>();
     r.Add<StuntsCollectablesTrigger>();
     r.Add<SpeedCamera>();

@@ -5,6 +5,7 @@
 #include "app/LoadingManager.h"
 #include "modes/DrivingActions.h"
 #include "modes/LevelReplay.h"
+#include "modes/LevelStars.h"
 #include "modes/PauseSteps.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
@@ -59,6 +60,7 @@ void ParkingGameplay::OnEnable() {
         Checked(savedLevel, _parkingLevels.size(), _parkingLevels, "level", "SelectedParkingLevel");
     carIndex_ = Checked(savedCar, _playerCars.size(), _playerCars, "car", "SelectedCar");
     completed_ = false;
+    hits = 0;
 
     GameObject* levelObject = _parkingLevels[static_cast<size_t>(level_)].get();
     if (!levelObject) return;
@@ -83,6 +85,8 @@ void ParkingGameplay::OnEnable() {
         }
     }
     if (LevelReplay* r = replay.get()) r->BeginRun(*car, level_, carIndex_, levelObject);
+    if (LevelResults* r = results.get())
+        r->BeginRun(level_, levelObject->GetComponent<LevelStars>(), levelObject->name);
 }
 
 void ParkingGameplay::Start() {
@@ -96,6 +100,7 @@ void ParkingGameplay::LevelCompleted() {
     if (car)
         if (auto* body = car->GetComponent<Rigidbody>()) body->isKinematic = true;
     if (LevelReplay* r = replay.get()) r->FinishRun();
+    if (LevelResults* r = results.get()) r->FinishRun(hits);
     if (GameObject* done = _completedScreen.get()) done->SetActive(true);
     if (SaveStore* store = engine().store())
         store->WriteInt(keys::ParkingLevelUnlocked(level_ + 1), 1);
@@ -109,6 +114,10 @@ void ParkingGameplay::LevelCompleted() {
         ads->HideBanner();
         ads->ShowCustomBannerAd(CustomBannerPosition::TopLeft);
     }
+}
+
+void ParkingGameplay::ObstacleHit() {
+    if (!completed_) ++hits;
 }
 
 void ParkingGameplay::NextBtn() {
@@ -127,6 +136,10 @@ void ParkingGameplay::ResumeBtn() {
 
 void ParkingGameplay::RestartBtn() {
     Leave(kScene);
+}
+
+void ParkingGameplay::LevelsBtn() {
+    pause_steps::LeaveToLevels(engine(), "ParkingGameplay", "Parking");
 }
 
 void ParkingGameplay::HomeBtn() {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "modes/LevelReplay.h"
+#include "modes/LevelResults.h"
 #include "modes/ParkingLevel.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Component.h"
@@ -25,6 +26,12 @@ class ParkingGameplay : public Component {
     Ref<GameObject> _completedScreen;
     // Not in the design's table: the recorder of attempts and keeper of the ghost.
     Ref<LevelReplay> replay;
+    // Times each attempt and fills the completed panel with the time and stars (a hit costs
+    // one); optional.
+    Ref<LevelResults> results;
+    // Cones and parked cars the car has run into on this attempt (ParkingObstacle counts them);
+    // 0 at each level start. Hits after the bay completed the level do not count.
+    int hits = 0;
 
     static constexpr int kReward = 500;
 
@@ -40,12 +47,16 @@ class ParkingGameplay : public Component {
 
     // The bay's steps, in order (called by ParkingFinishPoint).
     void LevelCompleted();
+    // One more hit on a cone or a parked car (called by ParkingObstacle).
+    void ObstacleHit();
 
     void NextBtn();
     void PauseBtn();
     void ResumeBtn();
     void RestartBtn();
     void HomeBtn();
+    // Back to the menu with the parking level list open.
+    void LevelsBtn();
     // The car back on its wheels where it is (DrivingActions' reset): the attempt can no longer
     // be replayed. False once the level is completed.
     bool ResetCar();
@@ -60,11 +71,15 @@ class ParkingGameplay : public Component {
             .SC_FIELD(_pauseScreen)
             .SC_FIELD(_completedScreen)
             .SC_FIELD(replay)
+            .SC_FIELD(results)
+            .SC_FIELD(hits)
+            .SC_OP(ObstacleHit)
             .SC_OP(NextBtn)
             .SC_OP(PauseBtn)
             .SC_OP(ResumeBtn)
             .SC_OP(RestartBtn)
-            .SC_OP(HomeBtn);
+            .SC_OP(HomeBtn)
+            .SC_OP(LevelsBtn);
     }
 
   private:

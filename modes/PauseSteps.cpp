@@ -5,6 +5,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/store/SaveStore.h"
+#include "profile/SaveKeys.h"
 #include "services/AdsManager.h"
 
 namespace sc::pause_steps {
@@ -36,6 +38,11 @@ void Leave(const std::string& who, const std::string& scene) {
     else
         Log::Error(who + ": no loading screen to open \"" + scene + "\"");
     if (AdsManager* ads = AdsManager::instance.get()) ads->ShowInterstitialAd(false);
+}
+
+void LeaveToLevels(Engine& engine, const std::string& who, const std::string& mode) {
+    if (SaveStore* store = engine.store()) store->WriteText(keys::OpenLevelList, mode);
+    Leave(who, "MainMenu");
 }
 
 }  // namespace sc::pause_steps

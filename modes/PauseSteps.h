@@ -15,6 +15,8 @@ void Pause(Engine& engine, GameObject* panel);
 void Resume(Engine& engine, GameObject* panel);
 // `who` names the caller in the log line when no loading screen is there to leave through.
 void Leave(const std::string& who, const std::string& scene);
+// To the menu, which opens the level list of `mode` ("Stunts", "Parking") when it starts.
+void LeaveToLevels(Engine& engine, const std::string& who, const std::string& mode);
 
 }  // namespace pause_steps
 }  // namespace sc

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/LoadingManager.h"
+#include "modes/LevelStars.h"
 #include "modes/PauseSteps.h"
 #include "modes/StuntLevel.h"
 #include "platform/audio/Audio.h"
@@ -36,6 +37,13 @@ int Checked(const std::vector<Ref<GameObject>>& list, int stored, const char* wh
     return 0;
 }
 
+// A button that leads nowhere now: not interactable, its label in the button's disabled colour.
+void Dim(Button* button, Text* label) {
+    if (!button) return;
+    button->interactable = false;
+    if (label) label->color = button->disabledColor;
+}
+
 void PlaceAt(GameObject& car, const GameObject* marker) {
     if (!marker) return;
     car.transform().SetPosition(marker->transform().position());
@@ -63,18 +71,23 @@ void StuntsGameplay::OnEnable() {
         }
     }
 
-    if (level_ + 1 == static_cast<int>(_stuntsLevels.size())) {
-        if (Button* next = _nextBtn.get()) {
-            next->interactable = false;
-            if (Text* label = _nextBtnText.get()) label->color = next->disabledColor;
-        }
-    }
+    if (level_ + 1 == static_cast<int>(_stuntsLevels.size()))
+        Dim(_nextBtn.get(), _nextBtnText.get());
+    // A failed run may skip on only to a course already open.
+    const bool nextOpen = level_ + 1 < static_cast<int>(_stuntsLevels.size()) &&
+                          keys::IsSet(ReadStored(engine(), keys::StuntsLevelUnlocked(level_ + 1)));
+    if (!nextOpen) Dim(_failNextBtn.get(), _failNextBtnText.get());
     // The car stands on the course's start: the attempt's recording begins here.
     if (LevelReplay* r = replay.get())
         if (GameObject* c = _currentPlayerCar.get()) {
             const StuntLevel* l = currentLevel();
             r->BeginRun(*c, level_, car, l ? &l->gameObject() : nullptr);
         }
+    if (LevelResults* r = results.get()) {
+        const StuntLevel* l = currentLevel();
+        r->BeginRun(level_, l ? l->gameObject().GetComponent<LevelStars>() : nullptr,
+                    l ? l->gameObject().name : std::string());
+    }
 }
 
 void StuntsGameplay::Start() {
@@ -108,6 +121,7 @@ void StuntsGameplay::FailLevel() {
     // A car already stopped by the finish or another fail volume has nothing left to fail.
     if (failed_ || completed_) return;
     failed_ = true;
+    if (LevelResults* r = results.get()) r->Hold(true);
     Freeze(true);
     MuteCar(true);
     if (GameObject* s = _failScreen.get()) s->SetActive(true);
@@ -123,6 +137,7 @@ void StuntsGameplay::CompleteLevel() {
     completed_ = true;
     Freeze(true);
     if (LevelReplay* r = replay.get()) r->FinishRun();
+    if (LevelResults* r = results.get()) r->FinishRun();
     if (GameObject* s = _completedScreen.get()) s->SetActive(true);
     MuteCar(true);
     if (SaveStore* store = engine().store())
@@ -150,6 +165,7 @@ void StuntsGameplay::RespawnBtn() {
         controller->ResetMotion();
     MuteCar(false);
     failed_ = false;
+    if (LevelResults* r = results.get()) r->Hold(false);
     if (GameObject* s = _failScreen.get()) s->SetActive(false);
     if (AdsManager* ads = AdsManager::instance.get()) {
         ads->HideCustomBanner();
@@ -198,6 +214,10 @@ void StuntsGameplay::RestartBtn() {
 
 void StuntsGameplay::HomeBtn() {
     Leave("MainMenu");
+}
+
+void StuntsGameplay::LevelsBtn() {
+    pause_steps::LeaveToLevels(engine(), "StuntsGameplay", "Stunts");
 }
 
 void StuntsGameplay::NextBtn() {

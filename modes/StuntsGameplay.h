@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "modes/LevelReplay.h"
+#include "modes/LevelResults.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
@@ -32,6 +33,11 @@ class StuntsGameplay : public Component {
     bool _firstCheckpointCollected = false;
     // Records each attempt and shows the course's best run as a ghost; optional.
     Ref<LevelReplay> replay;
+    // Times each attempt and fills the completed panel with the time and stars; optional.
+    Ref<LevelResults> results;
+    // The fail panel's NEXT: open when the course after this one is unlocked.
+    Ref<Button> _failNextBtn;
+    Ref<Text> _failNextBtnText;
 
     static constexpr int kFinishReward = 500;
 
@@ -52,6 +58,8 @@ class StuntsGameplay : public Component {
     void ResumeBtn();
     void RestartBtn();
     void HomeBtn();
+    // Back to the menu with the stunt level list open.
+    void LevelsBtn();
 
     // The course being played (its index after the stored one was checked) and its StuntLevel.
     int levelIndex() const { return level_; }
@@ -78,12 +86,16 @@ class StuntsGameplay : public Component {
             .SC_FIELD(_currentCheckpoint)
             .SC_FIELD(_firstCheckpointCollected)
             .SC_FIELD(replay)
+            .SC_FIELD(results)
+            .SC_FIELD(_failNextBtn)
+            .SC_FIELD(_failNextBtnText)
             .SC_OP(RespawnBtn)
             .SC_OP(NextBtn)
             .SC_OP(PauseBtn)
             .SC_OP(ResumeBtn)
             .SC_OP(RestartBtn)
-            .SC_OP(HomeBtn);
+            .SC_OP(HomeBtn)
+            .SC_OP(LevelsBtn);
     }
 
   private:

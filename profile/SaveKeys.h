@@ -47,6 +47,20 @@ inline std::string BestRun(std::string_view mode, int level) {
     return std::string(mode) + IndexBehind(BestRunInfix, level);
 }
 
+// A level's results: its quickest finish in milliseconds of game time ("StuntsBestTime_0") and
+// the most stars (1 to 3) any finish earned ("ParkingStars_3").
+inline constexpr std::string_view BestTimeInfix = "BestTime_";
+inline constexpr std::string_view StarsInfix = "Stars_";
+inline std::string BestTime(std::string_view mode, int level) {
+    return std::string(mode) + IndexBehind(BestTimeInfix, level);
+}
+inline std::string Stars(std::string_view mode, int level) {
+    return std::string(mode) + IndexBehind(StarsInfix, level);
+}
+// Text: the mode ("Stunts", "Parking") whose level list the menu opens when it next starts (a
+// results panel's LEVELS); erased as the menu reads it.
+inline constexpr std::string_view OpenLevelList = "OpenLevelList";
+
 // A flag is true only when it holds exactly 1.
 inline bool IsSet(int value) {
     return value == 1;

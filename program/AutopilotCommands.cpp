@@ -146,7 +146,11 @@ void RegisterAutopilotScriptCommands(ScriptCommands& commands) {
                  auto listed = [index](const std::vector<int>& list) {
                      return std::find(list.begin(), list.end(), index) != list.end();
                  };
-                 points.push_back({{p.x, p.y, p.z}, p.w, listed(w->boost), listed(w->handbrake)});
+                 points.push_back({{p.x, p.y, p.z},
+                                   p.w,
+                                   listed(w->boost),
+                                   listed(w->handbrake),
+                                   listed(w->straight)});
              }
              GameObject& o = scene->CreateRoot(kDriverObject);
              o.SetActive(false);

@@ -12,6 +12,7 @@
 #include "platform/device/Device.h"
 #include "platform/script/MonkeyRules.h"
 #include "platform/script/ScriptCommands.h"
+#include "profile/LevelRecordsWatch.h"
 #include "profile/WalletWatch.h"
 #include "program/AutopilotCommands.h"
 #include "program/Game.h"
@@ -149,6 +150,10 @@ std::shared_ptr<const MonkeyRules> BuildMonkeyRules() {
     });
     rules->AddInvariant("the wallet changes only through its operations", [](Engine& e) {
         auto watch = std::make_shared<WalletWatch>(e);
+        return [watch](Engine& engine) { return watch->Check(engine); };
+    });
+    rules->AddInvariant("a level's kept result only improves", [](Engine& e) {
+        auto watch = std::make_shared<LevelRecordsWatch>(e);
         return [watch](Engine& engine) { return watch->Check(engine); };
     });
     return rules;

@@ -2,8 +2,9 @@
 # Regenerates every generated asset into a scratch folder and fails on any byte that differs from
 # the committed file, naming the file and the command that writes it: the cars and the customization
 # models (gen_cars), the customization textures (gen_textures), the sounds (gen_sounds), the city
-# world and its textures (gen_city), the city's gameplay scene (gen_city_gameplay.py) and the
-# settings screen and buttons (gen_settings_screen.py), JSON through scenefmt as committed.
+# world and its textures (gen_city), the city's gameplay scene (gen_city_gameplay.py), the
+# settings screen and buttons (gen_settings_screen.py), the stunt courses and their turns
+# (gen_stunts.py) and the parking levels (gen_parking.py), JSON through scenefmt as committed.
 # Nothing in the tree is written.
 #   tools/check_generated.sh [BUILD_DIR]     (default build/dev; builds the generators there)
 set -euo pipefail
@@ -53,6 +54,25 @@ for f in SettingsScreen SettingsButtons; do
   same "$tmp/st/assets/prefabs/$f.json" "assets/prefabs/$f.json" \
     "tools/gen_settings_screen.py (then scenefmt)"
 done
+
+# The stunt courses and parking levels are written into a copy of their scene (the generators
+# keep the rest of it), the turn prefabs beside it.
+mkdir -p "$tmp/sp/assets/scenes" "$tmp/sp/assets/prefabs/Stunts"
+cp assets/scenes/StuntsGameplay.json assets/scenes/ParkingGameplay.json "$tmp/sp/assets/scenes/"
+python3 tools/gen_stunts.py "$tmp/sp"
+python3 tools/gen_parking.py "$tmp/sp"
+for f in scenes/StuntsGameplay.json scenes/ParkingGameplay.json prefabs/Stunts/TurnRight.json \
+  prefabs/Stunts/TurnLeft.json; do
+  "$BUILD"/scenefmt "$tmp/sp/assets/$f"
+done
+same "$tmp/sp/assets/scenes/StuntsGameplay.json" assets/scenes/StuntsGameplay.json \
+  "tools/gen_stunts.py (then scenefmt)"
+for f in TurnRight TurnLeft; do
+  same "$tmp/sp/assets/prefabs/Stunts/$f.json" "assets/prefabs/Stunts/$f.json" \
+    "tools/gen_stunts.py (then scenefmt)"
+done
+same "$tmp/sp/assets/scenes/ParkingGameplay.json" assets/scenes/ParkingGameplay.json \
+  "tools/gen_parking.py (then scenefmt)"
 
 ((status == 0)) && echo "generated: every generated asset matches its generator"
 exit $status

@@ -24,6 +24,11 @@ shot splash 2.0
 shot menu 1.5 --scene MainMenu --script "$TMP/menu.txt"
 shot menu_1080p 1.5 --scene MainMenu --size 1920x1080
 shot menu_levels 1.0 --scene MainMenu --script "$TMP/levels.txt"
+# The level results: stars kept on the first courses, then course 0 driven to its completed panel.
+printf 'store int StuntsLevelUnlocked_1 1\nstore int StuntsLevelUnlocked_2 1\nstore int StuntsLevelUnlocked_3 1\nstore int StuntsStars_0 3\nstore int StuntsStars_1 2\nstore int StuntsStars_2 1\nframes 2\npress Canvas/DailyPanel/Box/Close\npress Canvas/Modes/Carousel/Content/Stunts\nwait 10\n' > "$TMP/results-levels.txt"
+shot results_levels 1.0 --scene MainMenu --script "$TMP/results-levels.txt"
+printf 'wait 0.3\nset @AdsManager disableAds true\nautopilot\nwait 100\n' > "$TMP/results.txt"
+shot results_stars 17 --scene StuntsGameplay --script "$TMP/results.txt"
 shot loading 1.6 --scene MainMenu --script "$TMP/loading.txt"
 shot drive 3.6 --scene DriveDemo --script "$TMP/drive.txt"
 shot garage 3.0 --scene Garage --script "$TMP/garage.txt"
@@ -59,6 +64,13 @@ shot stunts_loop_chase 6.0 --scene StuntsGameplay --script "$TMP/loop.txt"
 # The city's edge at the north end of the road x = 0, on full throttle and boost from the start.
 printf 'wait 0.3\nset @AdsManager disableAds true\nkey W down\nkey "Left Shift" down\nwait 40\n' > "$TMP/edge.txt"
 shot city_edge 12.5 --scene CityGameplay --script "$TMP/edge.txt"
+# Two courses' ideas at the autopilot's hands: the narrow bridge (course 2), the banked esses (4).
+course() {  # name, seconds, course
+  printf 'wait 0.3\nset @AdsManager disableAds true\nstore int SelectedStuntLevel %s\ncall @LoadingManager LoadScene StuntsGameplay\nwait 5\ncall @AdsManager HideBanner\nautopilot\nwait 100\n' "$3" > "$TMP/$1.txt"
+  shot "$1" "$2" --scene StuntsGameplay --size 1280x720 --script "$TMP/$1.txt"
+}
+course stunts_narrow_bridge 20.4 2
+course stunts_banked_esses 21.2 4
 # The screen's layers in the city: the loading screen over the HUD after RESTART, the ad notice over
 # a drive (the game runs under it), an interstitial over the city, the pause panel with the HUD away.
 city() {  # name, seconds, script lines...

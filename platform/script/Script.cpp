@@ -230,8 +230,12 @@ static json DumpObject(GameObject& o) {
     }
     json children = json::array();
     for (auto& ch : o.children()) children.push_back(DumpObject(*ch));
-    return {{"name", o.name},   {"active", o.activeSelf()}, {"tag", o.tag},
-            {"layer", o.layer}, {"components", comps},      {"children", children}};
+    // The world pose, so a dump shows where things went (a car off a course, a knocked cone).
+    const glm::vec3 p = o.transform().position();
+    const glm::vec3 r = o.transform().eulerAngles();
+    return {{"name", o.name},      {"active", o.activeSelf()},    {"tag", o.tag},
+            {"layer", o.layer},    {"position", {p.x, p.y, p.z}}, {"eulerAngles", {r.x, r.y, r.z}},
+            {"components", comps}, {"children", children}};
 }
 
 json DumpScenes(Engine& engine) {

@@ -55,11 +55,13 @@ void DrawText(render::UiPainter& p, const Text& t, const render::Rect& r, float 
     glm::vec4 base = t.color.vec() * tint;
     auto runs = ParseRichText(t.text, base);
     if (runs.size() <= 1) {
+        // One run may still carry a colour of its own: a text wholly inside a colour tag.
+        const glm::vec4 color = runs.empty() ? base : runs[0].color;
         if (t.bold)
-            p.TextBold(r, runs.empty() ? "" : runs[0].text, size, base, HAlign(t.alignment),
+            p.TextBold(r, runs.empty() ? "" : runs[0].text, size, color, HAlign(t.alignment),
                        VAlign(t.alignment));
         else
-            p.Text(r, runs.empty() ? "" : runs[0].text, size, base, HAlign(t.alignment),
+            p.Text(r, runs.empty() ? "" : runs[0].text, size, color, HAlign(t.alignment),
                    VAlign(t.alignment));
         return;
     }

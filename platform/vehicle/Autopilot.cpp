@@ -132,6 +132,13 @@ DriveInputs Autopilot::Step(const Car& car) {
     }
     if (Reverse(target_) != reverse) return in;
 
+    const Point& p = points_[static_cast<size_t>(target_)];
+    if (p.straight) {
+        in.throttle = 1;
+        in.boost = p.boost;
+        return in;
+    }
+
     // Steering: pure pursuit about the rear axle, which the car pivots on either way it rolls.
     const float speed = std::abs(car.forwardSpeed);
     const float look = std::clamp(minLookAhead + lookAheadTime * speed, minLookAhead, maxLookAhead);
@@ -147,7 +154,6 @@ DriveInputs Autopilot::Step(const Car& car) {
     // Speed: a proportional pedal on the speed error. Going forward the drive pedal is the
     // throttle and the brake slows; reversing they swap. Below walking pace the slowing pedal
     // would change the direction instead, so the handbrake holds the car there.
-    const Point& p = points_[static_cast<size_t>(target_)];
     const float want = DesiredSpeed(centre);
     const float error = want - along;
     float drive = 0, slow = 0;

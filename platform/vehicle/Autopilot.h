@@ -26,6 +26,10 @@ class Autopilot {
         float kmh = 0;  // to pass it at; negative: reversing toward it; 0 on the last: stop there
         bool boost = false;
         bool handbrake = false;
+        // Driven toward with the wheel centred and the throttle floored, whatever the line does
+        // in the flat: through a loop, where the road climbs over itself and steering toward a
+        // point on the ground would twist the car off it.
+        bool straight = false;
     };
     // The car as the pilot sees it at the end of a step.
     struct Car {

@@ -170,6 +170,32 @@ TEST_F(CoreScript, StoreCommandsWriteTheCurrentStore) {
     EXPECT_EQ(store_->ReadInt("coins"), 40);
 }
 
+// A dump says where each object is in the world (under a moved and turned parent, not its local
+// pose), so a script that left a car off a course can show where it went.
+TEST_F(CoreScript, ADumpGivesEachObjectsWorldPose) {
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
+    Scene& s = e.CreateScene("Stage");
+    GameObject& parent = s.CreateRoot("Parent");
+    parent.transform().SetLocalPosition({10, 0, 0});
+    parent.transform().SetLocalEulerAngles({0, 90, 0});
+    parent.AddChild("Child").transform().SetLocalPosition({0, 1, 2});
+    const nlohmann::json dump = DumpScenes(e);
+    const nlohmann::json* child = nullptr;
+    for (const auto& scene : dump["scenes"])
+        for (const auto& o : scene["objects"])
+            if (o["name"] == "Parent") child = &o["children"][0];
+    ASSERT_TRUE(child) << dump.dump(2);
+    EXPECT_EQ((*child)["name"], "Child");
+    const std::vector<float> at = (*child)["position"];
+    ASSERT_EQ(at.size(), 3u);
+    EXPECT_NEAR(at[0], 12, 1e-4);  // the parent's +z turned to +x
+    EXPECT_NEAR(at[1], 1, 1e-4);
+    EXPECT_NEAR(at[2], 0, 1e-4);
+    const std::vector<float> turn = (*child)["eulerAngles"];
+    ASSERT_EQ(turn.size(), 3u);
+    EXPECT_NEAR(turn[1], 90, 1e-3);
+}
+
 // Text fields take the word as written; references are written and compared as paths, even a
 // path that reads as a number.
 TEST_F(CoreScript, FieldWordsFollowTheFieldsKind) {

@@ -39,12 +39,13 @@ GameRun Game(const std::string& args) {
     return r;
 }
 
-// A script's first lines may carry "# args: ..." with extra command-line arguments.
-std::string ScriptArgs(const fs::path& script) {
+// A script's first comment lines may carry headers: "# args: ..." with extra command-line
+// arguments, "# cars: 1 2 5" to run the script once per listed car (a save that has selected it).
+std::string ScriptHeader(const fs::path& script, const std::string& key) {
     std::ifstream in(script);
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind("# args:", 0) == 0) return line.substr(7);
+        if (line.rfind(key, 0) == 0) return line.substr(key.size());
         if (!line.empty() && line[0] != '#') break;
     }
     return "";
@@ -52,18 +53,30 @@ std::string ScriptArgs(const fs::path& script) {
 
 struct Script {
     std::string name;
-    bool operator<(const Script& o) const { return name < o.name; }
+    int car = -1;  // the car the save selects, or -1: the script's own save
+    bool operator<(const Script& o) const { return name != o.name ? name < o.name : car < o.car; }
 };
 // ctest names value-parameterised cases by their printed value (gtest's own names would
 // carry the value as a trailing comment), so each case prints as a bare, stable word.
 void PrintTo(const Script& s, std::ostream* os) {
     *os << s.name;
+    if (s.car >= 0) *os << "_car" << s.car;
 }
 
 std::vector<Script> Scripts() {
     std::vector<Script> out;
-    for (auto& e : fs::directory_iterator(fs::path(STUNTCITY_TEST_DATA) / "e2e"))
-        if (e.path().extension() == ".txt") out.push_back({e.path().stem().string()});
+    for (auto& e : fs::directory_iterator(fs::path(STUNTCITY_TEST_DATA) / "e2e")) {
+        if (e.path().extension() != ".txt") continue;
+        const std::string name = e.path().stem().string();
+        std::istringstream cars(ScriptHeader(e.path(), "# cars:"));
+        int car = 0;
+        bool any = false;
+        while (cars >> car) {
+            out.push_back({name, car});
+            any = true;
+        }
+        if (!any) out.push_back({name});
+    }
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -71,10 +84,17 @@ std::vector<Script> Scripts() {
 class E2e : public ::testing::TestWithParam<Script> {};
 
 TEST_P(E2e, ScriptPasses) {
-    fs::path script = fs::path(STUNTCITY_TEST_DATA) / "e2e" / (GetParam().name + ".txt");
-    fs::path save = FreshDir(GetParam().name);
-    GameRun r = Game("--headless --seed 1 --save-dir " + save.string() + ScriptArgs(script) +
-                     " --script " + script.string());
+    const Script& s = GetParam();
+    fs::path script = fs::path(STUNTCITY_TEST_DATA) / "e2e" / (s.name + ".txt");
+    fs::path save = FreshDir(s.name + (s.car >= 0 ? "-car" + std::to_string(s.car) : ""));
+    if (s.car >= 0) {
+        std::ofstream(save / "select.txt") << "store int SelectedCar " << s.car << "\nquit\n";
+        GameRun select = Game("--headless --save-dir " + save.string() + " --script " +
+                              (save / "select.txt").string());
+        ASSERT_EQ(select.code, 0) << select.output;
+    }
+    GameRun r = Game("--headless --seed 1 --save-dir " + save.string() +
+                     ScriptHeader(script, "# args:") + " --script " + script.string());
     EXPECT_EQ(r.code, 0) << r.output;
     fs::remove_all(save);
 }

@@ -13,6 +13,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Render.h"
 #include "platform/store/SaveStore.h"
+#include "platform/vehicle/CarController.h"
 #include "platform/vehicle/FollowCamera.h"
 #include "tests/TestRegistry.h"
 
@@ -42,6 +43,24 @@ class ParkingGameplayTest : public ::testing::Test {
         car.transform().SetPosition(at);
         car.transform().SetRotation(glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0, 1, 0)));
         car.GetComponent<Rigidbody>()->SetVelocity({0, 0, 0});
+    }
+    // Where a car stands inside the active level's bay, and the heading that drives it in.
+    struct BayPose {
+        glm::vec3 at;
+        float yaw;
+    };
+    BayPose Bay(const ParkingGameplay& g) {
+        const GameObject* level = g._parkingLevels[static_cast<size_t>(g.level())].get();
+        const ParkingFinishPoint* bay = level->GetComponentInChildren<ParkingFinishPoint>();
+        const Transform& t = bay->gameObject().transform();
+        const glm::vec3 f = t.forward();
+        return {t.position() + f * 1.9f + glm::vec3(0, 0.55f, 0),
+                glm::degrees(std::atan2(f.x, f.z))};
+    }
+    ParkingFinishPoint& BayOf(const ParkingGameplay& g) {
+        const GameObject* level = g._parkingLevels[static_cast<size_t>(g.level())].get();
+        return *const_cast<ParkingFinishPoint*>(
+            level->GetComponentInChildren<ParkingFinishPoint>());
     }
     bool Muted(const GameObject& car) {
         const GameObject* engineSound = car.Find("EngineSound");
@@ -110,19 +129,18 @@ TEST_F(ParkingGameplayTest, OpensTheSavedLevelAndCarOrLevelAndCarZeroWhereTheSav
 TEST_F(ParkingGameplayTest, TheBayCompletesOnceFreezesAndMutesTheCarUnlocksTheNextAndPays) {
     struct Case {
         int level;
-        glm::vec3 bay;  // the bay's centre on that level
-        float yaw;      // the way into it
-    } cases[] = {{2, {38, 0.55f, 39}, 90}, {7, {0, 0.55f, 34}, 0}};
+    } cases[] = {{2}, {7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         store->WriteInt("CashValue", 100);
         for (int attempt = 1; attempt <= 2; ++attempt) {
             ParkingGameplay& g = Load(c.level, 0);
             GameObject& car = Car(g);
+            const BayPose bay = Bay(g);
             Run(0.5);  // the car's sounds are found 0.2 s in
             EXPECT_FALSE(Muted(car));
             EXPECT_FALSE(g._completedScreen->activeSelf());
-            Place(car, c.bay, c.yaw);
+            Place(car, bay.at, bay.yaw);
             Run(0.5);
             EXPECT_TRUE(g.completed());
             EXPECT_TRUE(g._completedScreen->activeSelf());
@@ -131,9 +149,9 @@ TEST_F(ParkingGameplayTest, TheBayCompletesOnceFreezesAndMutesTheCarUnlocksTheNe
             EXPECT_EQ(store->ReadInt("ParkingLevelUnlocked_" + std::to_string(c.level + 1)), 1);
             // Playing the level again pays again; a second entry on the same attempt does not.
             EXPECT_EQ(store->ReadInt("CashValue"), 100 + 500 * attempt);
-            Place(car, c.bay + glm::vec3(0, 0, -12), c.yaw);
+            Place(car, bay.at + glm::vec3(0, 0, -12), bay.yaw);
             Run(0.2);
-            Place(car, c.bay, c.yaw);
+            Place(car, bay.at, bay.yaw);
             Run(0.5);
             EXPECT_EQ(store->ReadInt("CashValue"), 100 + 500 * attempt);
         }
@@ -142,27 +160,102 @@ TEST_F(ParkingGameplayTest, TheBayCompletesOnceFreezesAndMutesTheCarUnlocksTheNe
     EXPECT_EQ(store->ReadInt("ParkingLevelUnlocked_8"), 1);
 }
 
-TEST_F(ParkingGameplayTest, TheMarkedBayWantsTheWholeCarInsideAndSlow) {
+TEST_F(ParkingGameplayTest, TheLastLevelsMarkedBayCompletesOnFirstEntryLikeTheOthers) {
     ParkingGameplay& g = Load(7, 0);
+    const ParkingFinishPoint& bay = BayOf(g);
+    EXPECT_FALSE(bay.carInside);
+    EXPECT_EQ(bay.slowerThanKmh, 0);
     GameObject& car = Car(g);
     Run(0.3);
-    // Half in, standing still.
-    Place(car, {0, 0.55f, 30.5f}, 0);
-    Run(1);
-    EXPECT_FALSE(g.completed());
-    // Straight through at 30 km/h and more.
-    Place(car, {0, 0.55f, 24}, 0);
-    engine.input.driving.throttle = 0.5f;
-    Run(0.1);
-    car.GetComponent<Rigidbody>()->SetVelocity(car.transform().forward() * (30 / 3.6f));
-    Run(2);
-    engine.input.driving = {};
-    EXPECT_GT(car.transform().position().z, 40);
-    EXPECT_FALSE(g.completed());
-    // Wholly in and slow.
-    Place(car, {0, 0.55f, 34}, 0);
+    const BayPose in = Bay(g);
+    // Straight in at 30 km/h: the first touch completes.
+    const glm::vec3 back =
+        glm::vec3(std::sin(glm::radians(in.yaw)), 0, std::cos(glm::radians(in.yaw)));
+    Place(car, in.at - back * 6.0f, in.yaw);
+    car.GetComponent<Rigidbody>()->SetVelocity(back * (30 / 3.6f));
     Run(0.5);
     EXPECT_TRUE(g.completed());
+}
+
+// A bay may still ask for the car wholly inside and slow (`carInside`, `slowerThanKmh`).
+TEST_F(ParkingGameplayTest, ABayWithTheInsideAndSlowRulesWaitsForBoth) {
+    ParkingGameplay& g = Load(7, 0);  // the marked bay's volume is the whole bay
+    ParkingFinishPoint& bay = BayOf(g);
+    bay.carInside = true;
+    bay.slowerThanKmh = 5;
+    GameObject& car = Car(g);
+    Run(0.3);
+    const BayPose in = Bay(g);
+    const glm::vec3 fwd =
+        glm::vec3(std::sin(glm::radians(in.yaw)), 0, std::cos(glm::radians(in.yaw)));
+    // Half in, standing still.
+    Place(car, in.at - fwd * 3.0f, in.yaw);
+    Run(1);
+    EXPECT_FALSE(g.completed());
+    // Wholly in and slow.
+    Place(car, in.at - fwd * 1.9f, in.yaw);
+    Run(0.5);
+    EXPECT_TRUE(g.completed());
+}
+
+TEST_F(ParkingGameplayTest,
+       ABayWithOnlyTheSlowRuleIgnoresACarThatDroveThroughFastAndStoppedOutside) {
+    ParkingGameplay& g = Load(0, 0);  // the bay's far side is open
+    ParkingFinishPoint& bay = BayOf(g);
+    bay.slowerThanKmh = 5;
+    GameObject& car = Car(g);
+    Run(0.3);
+    const BayPose in = Bay(g);
+    const glm::vec3 fwd =
+        glm::vec3(std::sin(glm::radians(in.yaw)), 0, std::cos(glm::radians(in.yaw)));
+    // Through at 30 km/h and out the far side, then braked to a stop beyond it.
+    Place(car, in.at - fwd * 10.0f, in.yaw);
+    car.GetComponent<Rigidbody>()->SetVelocity(fwd * (30 / 3.6f));
+    Run(1.2);
+    EXPECT_FALSE(g.completed());
+    engine.input.driving.handbrake = true;
+    Run(3);
+    engine.input.driving = {};
+    EXPECT_LT(car.GetComponent<CarController>()->speed, 1);
+    EXPECT_GT(glm::dot(car.transform().position() - in.at, fwd), 4)
+        << "the car stopped past the bay";
+    EXPECT_FALSE(g.completed());
+    // Slow inside it does.
+    Place(car, in.at, in.yaw);
+    Run(0.5);
+    EXPECT_TRUE(g.completed());
+}
+
+TEST_F(ParkingGameplayTest, HitsOnConesAndParkedCarsAreCountedPerAttemptButWallsAreNot) {
+    struct Case {
+        int level;
+        const char* what;
+        glm::vec3 from;  // where the car starts rolling at 4 m/s toward +z or +x
+        float yaw;
+        int runs;  // how many times it is put there and rolls for 1.5 s
+        int hits;
+    } cases[] = {
+        // The cone is knocked ahead and touched again as the car catches up: one hit.
+        {0, "the first cone of the left row", {-3.5f, 0.55f, -2.5f}, 0, 1, 1},
+        {1, "a parked car in the row", {0, 0.55f, 26.6f}, 90, 1, 1},
+        {1, "the same parked car, run into twice", {0, 0.55f, 26.6f}, 90, 2, 2},
+        {0, "the wall at the lane's end", {0, 0.55f, 29}, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ParkingGameplay& g = Load(c.level, 0);
+        EXPECT_EQ(g.hits, 0);
+        GameObject& car = Car(g);
+        Run(0.3);
+        for (int run = 0; run < c.runs; ++run) {
+            Place(car, c.from, c.yaw);
+            car.GetComponent<Rigidbody>()->SetVelocity(car.transform().forward() * 4.0f);
+            Run(1.5);
+        }
+        EXPECT_EQ(g.hits, c.hits);
+    }
+    // A new attempt counts from 0.
+    EXPECT_EQ(Load(0, 0).hits, 0);
 }
 
 TEST_F(ParkingGameplayTest, NextStoresTheLevelAfterThePlayedOneAndPauseHoldsTheCarsMute) {
@@ -198,7 +291,7 @@ TEST_F(ParkingGameplayTest, TheBestRunShowsAsAGhostAndAForeignOrDamagedRecordIsI
     // A finished attempt on level 0 becomes its best run.
     ParkingGameplay& first = Load(0, 0);
     Run(0.5);
-    Place(Car(first), {0, 0.55f, 50}, 0);
+    Place(Car(first), Bay(first).at, Bay(first).yaw);
     Run(0.3);
     ASSERT_TRUE(first.completed());
     const std::string key = "ParkingBestRun_0";
@@ -216,7 +309,7 @@ TEST_F(ParkingGameplayTest, TheBestRunShowsAsAGhostAndAForeignOrDamagedRecordIsI
     EXPECT_LT(look->color.a, 0.5f);
     // A slower attempt leaves the best as it was.
     Run(2);
-    Place(Car(again), {0, 0.55f, 50}, 0);
+    Place(Car(again), Bay(again).at, Bay(again).yaw);
     Run(0.3);
     EXPECT_EQ(store->ReadText(key), best);
 
@@ -253,7 +346,7 @@ TEST_F(ParkingGameplayTest, TheBestRunShowsAsAGhostAndAForeignOrDamagedRecordIsI
         EXPECT_FALSE(g.replay->PlayBest());
         // The attempt is still recorded, and its finish replaces what could not be used.
         Run(0.5);
-        Place(Car(g), {0, 0.55f, 50}, 0);
+        Place(Car(g), Bay(g).at, Bay(g).yaw);
         Run(0.3);
         ReplayRecord now;
         EXPECT_TRUE(ReplayRecord::Decode(store->ReadText(key), now, why)) << why;

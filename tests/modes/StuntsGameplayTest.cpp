@@ -7,6 +7,7 @@
 #include "modes/ReplayRecord.h"
 #include "modes/StuntLevel.h"
 #include "modes/StuntLevelFailTrigger.h"
+#include "modes/StuntRunGuard.h"
 #include "modes/StuntsCheckpoint.h"
 #include "modes/StuntsCollectablesTrigger.h"
 #include "modes/StuntsFinishPoint.h"
@@ -67,7 +68,8 @@ constexpr const char* kStunts = R"({"objects": [
     "_playerCars": ["Cars/A", "Cars/B"], "_followCamera": "Camera", "_stuntsLevels": ["Levels/L0", "Levels/L1", "Levels/L2"],
     "_nextBtn": "UI/Next", "_nextBtnText": "UI/Next/Label", "_pauseScreen": "UI/Pause", "_failScreen": "UI/Fail",
     "_completedScreen": "UI/Done", "replay": "Gameplay"}},
-    {"type": "LevelReplay", "fields": {"mode": "Stunts", "ghostCars": ["Ghosts/A", "Ghosts/B"]}}]},
+    {"type": "LevelReplay", "fields": {"mode": "Stunts", "ghostCars": ["Ghosts/A", "Ghosts/B"]}},
+    {"type": "StuntRunGuard", "fields": {"belowHeight": -50}}]},
   {"name": "Ghosts", "children": [
     {"name": "A", "active": false, "children": [{"name": "Look", "components": [{"type": "MeshRenderer"}]}]},
     {"name": "B", "active": false, "children": [{"name": "Look", "components": [{"type": "MeshRenderer"}]}]}]}
@@ -343,4 +345,69 @@ TEST_F(StuntsGameplayTest, AFinishedRunIsTheCoursesBestRunAndARespawnedOneIsNeve
 }
 
 }  // namespace
+TEST_F(StuntsGameplayTest, ACarLyingStillOnItsRoofOrSideFailsAfterTwoSecondsButNotAtSpeed) {
+    struct Case {
+        float rollDegrees;  // about the car's length: 180 is on its roof
+        float speed;        // m/s
+        double seconds;
+        bool fails;
+    };
+    const Case cases[] = {
+        {180, 0, 2.1, true},    // on its roof
+        {90, 0.5, 2.1, true},   // on its side, rocking
+        {180, 0, 1.8, false},   // not yet two seconds
+        {180, 15, 3.0, false},  // over the top of a loop
+        {40, 0, 3.0, false},    // resting on a banked turn
+    };
+    for (const Case& c : cases) {
+        Open(0, 0);
+        GameObject& car = at("Cars/A");
+        car.transform().SetRotation(Transform::Euler({0, 0, c.rollDegrees}));
+        car.GetComponent<Rigidbody>()->SetVelocity({0, 0, c.speed});
+        game.Run(c.seconds, 0.02);
+        SCOPED_TRACE(testing::Message() << "roll " << c.rollDegrees << ", " << c.speed << " m/s, "
+                                        << c.seconds << " s");
+        EXPECT_EQ(stunts().failed(), c.fails);
+        EXPECT_EQ(active("UI/Fail"), c.fails);
+        EXPECT_EQ(frozen(), c.fails);
+    }
+}
+
+TEST_F(StuntsGameplayTest, ACarBelowTheRoadFailsEveryTimeItGetsThere) {
+    Open(0, 0);
+    auto& guard = *at("Gameplay").GetComponent<StuntRunGuard>();
+    GameObject& car = at("Cars/A");
+    // The fail volume under the drop fires once and then stays off for the scene load...
+    Enter("Levels/L0/Drop0");
+    ASSERT_TRUE(stunts().failed());
+    stunts().RespawnBtn();
+    Enter("Levels/L0/Drop0");
+    EXPECT_FALSE(stunts().failed());
+    // ...so a car that falls there again is the guard's: under the road, it fails at once.
+    car.transform().SetPosition({0, guard.belowHeight - 1, 40});
+    game.Run(0.02, 0.02);
+    EXPECT_TRUE(stunts().failed());
+    EXPECT_TRUE(active("UI/Fail"));
+    EXPECT_TRUE(frozen());
+    stunts().RespawnBtn();
+    EXPECT_FALSE(stunts().failed());
+    game.Run(0.1, 0.02);
+    EXPECT_FALSE(stunts().failed()) << "the respawned car stands on the road";
+    car.transform().SetPosition({0, guard.belowHeight - 1, 40});
+    game.Run(0.02, 0.02);
+    EXPECT_TRUE(stunts().failed());
+}
+
+TEST_F(StuntsGameplayTest, TheGuardLeavesAFinishedRunAlone) {
+    Open(0, 0);
+    Enter("Levels/L0/Finish");
+    ASSERT_TRUE(stunts().completed());
+    GameObject& car = at("Cars/A");
+    car.transform().SetRotation(Transform::Euler({0, 0, 180}));
+    car.transform().SetPosition({0, -100, 0});
+    game.Run(3, 0.02);
+    EXPECT_FALSE(stunts().failed());
+    EXPECT_FALSE(active("UI/Fail"));
+}
+
 }  // namespace sc

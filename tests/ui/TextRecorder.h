@@ -10,12 +10,14 @@ namespace sc::test {
 class TextRecorder : public render::UiPainter {
   public:
     std::vector<std::string> texts;
+    std::vector<glm::vec4> colors;  // each text's, same order
     void FillRect(const render::Rect&, glm::vec4, float) override {}
     void FrameRect(const render::Rect&, glm::vec4, float, float) override {}
     void Image(const render::Rect&, const std::string&, glm::vec4, glm::vec2, glm::vec2) override {}
-    void Text(const render::Rect&, const std::string& utf8, float, glm::vec4, render::TextAlign,
-              render::TextVAlign) override {
+    void Text(const render::Rect&, const std::string& utf8, float, glm::vec4 color,
+              render::TextAlign, render::TextVAlign) override {
         texts.push_back(utf8);
+        colors.push_back(color);
     }
     // About half the size a character across, as a proportional face is.
     glm::vec2 MeasureText(const std::string& s, float size) override {

@@ -137,6 +137,29 @@ TEST_F(AutopilotTest, PassesPointsAtTheirSpeedAndBoostsWhereAsked) {
     EXPECT_LT(std::abs(car.transform().position().x), 0.5f);
 }
 
+// Through a loop the line folds over itself in the flat, so there the pilot holds the wheel
+// centred and the throttle down (beyond the point's speed) until the car crosses the point.
+TEST_F(AutopilotTest, DrivesAStraightPointWithTheWheelCentredAndTheThrottleDown) {
+    CarController& car = Car({0, 0.6f, 0}, 0);
+    Autopilot::Point loop{{0, 0, 80}, 30, true};
+    loop.straight = true;
+    AutopilotDriver& d = Pilot(car, {{{0, 0, 10}, 30}, loop, {{0, 0, 140}, 0}});
+    int straightSteps = 0;
+    float fastest = 0;
+    for (int i = 0; i < 60 * 40 && !d.pilot()->arrived(); ++i) {
+        engine.Tick(1.0 / 60);
+        if (d.pilot()->target() != 1) continue;
+        ++straightSteps;
+        fastest = std::max(fastest, car.speed);
+        ASSERT_EQ(car.steerInput, 0) << "at z = " << car.transform().position().z;
+        ASSERT_EQ(car.throttleInput, 1);
+        ASSERT_GT(car.boostInput, 0);
+    }
+    EXPECT_GT(straightSteps, 60);
+    EXPECT_GT(fastest, 60) << "it held the point's speed instead of flooring it";
+    EXPECT_TRUE(d.pilot()->arrived()) << "stopped at z = " << car.transform().position().z;
+}
+
 TEST_F(AutopilotTest, LetsGoOfTheCarWhenItStopsAndReportsAFrozenCar) {
     CarController& car = Car({0, 0.6f, 0}, 0);
     AutopilotDriver& d = Pilot(car, {{{0, 0, 40}, 20}, {{0, 0, 60}, 0}});
