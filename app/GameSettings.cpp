@@ -38,7 +38,7 @@ void GameSettings::ToggleMute() {
 }
 
 GameSettings* GameSettings::Of(const Engine& engine) {
-    return static_cast<GameSettings*>(engine.FindComponent("GameSettings"));
+    return engine.FindComponent<GameSettings>();
 }
 
 void GameSettings::Apply(Engine& engine, const PlayerSettings& s) {

@@ -34,7 +34,7 @@ constexpr int kSlots = Bindings::kSlots;
 }  // namespace
 
 SettingsScreen* SettingsScreen::Of(const Engine& engine) {
-    return static_cast<SettingsScreen*>(engine.FindComponent("SettingsScreen"));
+    return engine.FindComponent<SettingsScreen>();
 }
 
 bool SettingsScreen::isOpen() const {

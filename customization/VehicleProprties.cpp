@@ -53,7 +53,7 @@ void VehicleProprties::InitializeVehicle() {
     const bool touch = engine().device() && engine().device()->touchScreen;
     if (platform == kAndroid || platform == kMacPlayer || touch) {
         VehicleSettings* s = controllerSettings.get();
-        if (!s) s = static_cast<VehicleSettings*>(engine().FindComponent("VehicleSettings"));
+        if (!s) s = engine().FindComponent<VehicleSettings>();
         if (s) s->mobileController = true;
     }
 

@@ -1,6 +1,7 @@
 #include "modes/DestructibleObjectReset.h"
 
 #include "modes/PiecePose.h"
+#include "modes/PlayerTag.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Physics.h"
@@ -22,10 +23,7 @@ void DestructibleObjectReset::ResetObject() {
 }
 
 void DestructibleObjectReset::OnCollisionEnter(Collision& collision) {
-    GameObject& other = collision.gameObject();
-    bool player = other.CompareTag("Player") ||
-                  (collision.rigidbody && collision.rigidbody->gameObject().CompareTag("Player"));
-    if (!player) return;
+    if (!collision.collider || !IsPlayerCollider(*collision.collider)) return;
     if (AudioSource* sound = gameObject().GetComponent<AudioSource>()) sound->Play();
 }
 

@@ -64,7 +64,7 @@ void DrivingActions::PutBackOnWheels(GameObject& car) {
 }
 
 FollowCamera* DrivingActions::Camera() const {
-    return static_cast<FollowCamera*>(engine().FindComponent("FollowCamera"));
+    return engine().FindComponent<FollowCamera>();
 }
 
 void DrivingActions::Start() {

@@ -4,29 +4,15 @@
 #include <glm/glm.hpp>
 
 #include "modes/ParkingGameplay.h"
+#include "modes/PlayerTag.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/CarController.h"
 
 namespace sc {
 
-namespace {
-
-// The player's car behind a collider: the collider's own object or the body it rides on.
-GameObject* PlayerOf(Collider& other) {
-    GameObject& o = other.gameObject();
-    if (o.CompareTag("Player")) return &o;
-    if (Rigidbody* rb = other.attachedRigidbody())
-        if (rb->gameObject().CompareTag("Player")) return &rb->gameObject();
-    return nullptr;
-}
-
-}  // namespace
-
 void ParkingFinishPoint::OnTriggerEnter(Collider& other) {
-    GameObject* car = PlayerOf(other);
+    GameObject* car = PlayerCarBehind(other);
     if (!car) return;
     ++touching_;
     if (!carInside && slowerThanKmh <= 0) {
@@ -37,7 +23,7 @@ void ParkingFinishPoint::OnTriggerEnter(Collider& other) {
 }
 
 void ParkingFinishPoint::OnTriggerExit(Collider& other) {
-    if (!PlayerOf(other)) return;
+    if (!IsPlayerCollider(other)) return;
     touching_ = std::max(0, touching_ - 1);
     if (touching_ == 0) waiting_.Reset(nullptr);
 }
@@ -83,7 +69,7 @@ void ParkingFinishPoint::Complete() {
     SetEnabled(false);
     // A bay placed from a prefab may leave the controller to be found: the scene has one.
     ParkingGameplay* g = _parkingGameplay.get();
-    if (!g) g = static_cast<ParkingGameplay*>(engine().FindComponent("ParkingGameplay"));
+    if (!g) g = engine().FindComponent<ParkingGameplay>();
     if (g) g->LevelCompleted();
 }
 

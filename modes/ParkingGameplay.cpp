@@ -155,7 +155,7 @@ bool ParkingGameplay::ResetCar() {
 }
 
 bool ParkingGameplay::Paused(const Engine& engine) {
-    const auto* g = static_cast<const ParkingGameplay*>(engine.FindComponent("ParkingGameplay"));
+    const auto* g = engine.FindComponent<ParkingGameplay>();
     const GameObject* p = g ? g->_pauseScreen.get() : nullptr;
     return p && p->activeInHierarchy();
 }

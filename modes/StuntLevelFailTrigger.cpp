@@ -1,23 +1,18 @@
 #include "modes/StuntLevelFailTrigger.h"
 
+#include "modes/PlayerTag.h"
 #include "modes/StuntsGameplay.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/physics/Collider.h"
 
 namespace sc {
 
 void StuntLevelFailTrigger::Awake() {
-    if (!_stuntsGameplay)
-        _stuntsGameplay = dynamic_cast<StuntsGameplay*>(engine().FindComponent("StuntsGameplay"));
+    if (!_stuntsGameplay) _stuntsGameplay = engine().FindComponent<StuntsGameplay>();
 }
 
 void StuntLevelFailTrigger::OnTriggerEnter(Collider& other) {
-    if (!StuntsGameplay::IsPlayer(other)) return;
-    Collider* own = gameObject().GetComponent<Collider>();
-    // The car's hull and cabin enter together; the first one counts.
-    if (own && !own->enabled()) return;
-    if (own) own->SetEnabled(false);
+    if (!PlayerEntersOnce(*this, other)) return;
     if (StuntsGameplay* g = _stuntsGameplay.get()) g->FailLevel();
 }
 

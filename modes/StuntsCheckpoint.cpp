@@ -1,5 +1,6 @@
 #include "modes/StuntsCheckpoint.h"
 
+#include "modes/PlayerTag.h"
 #include "modes/StuntLevel.h"
 #include "modes/StuntsGameplay.h"
 #include "platform/core/Engine.h"
@@ -10,12 +11,11 @@ namespace sc {
 void StuntsCheckpoint::Awake() {
     // Course pieces come from prefabs; filling the references here keeps each placement short.
     if (!_stuntLevel) _stuntLevel = gameObject().GetComponentInParent<StuntLevel>();
-    if (!_stuntsGameplay)
-        _stuntsGameplay = dynamic_cast<StuntsGameplay*>(engine().FindComponent("StuntsGameplay"));
+    if (!_stuntsGameplay) _stuntsGameplay = engine().FindComponent<StuntsGameplay>();
 }
 
 void StuntsCheckpoint::OnTriggerEnter(Collider& other) {
-    if (!StuntsGameplay::IsPlayer(other)) return;
+    if (!IsPlayerCollider(other)) return;
     if (StuntLevel* level = _stuntLevel.get()) level->_currentCheckpoint = _checkpointIndex;
     if (StuntsGameplay* g = _stuntsGameplay.get()) g->_firstCheckpointCollected = true;
 }

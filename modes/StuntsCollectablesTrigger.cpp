@@ -1,5 +1,6 @@
 #include "modes/StuntsCollectablesTrigger.h"
 
+#include "modes/PlayerTag.h"
 #include "modes/StuntsGameplay.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/GameObject.h"
@@ -13,7 +14,7 @@ void StuntsCollectablesTrigger::Awake() {
 }
 
 void StuntsCollectablesTrigger::OnTriggerEnter(Collider& other) {
-    if (!StuntsGameplay::IsPlayer(other)) return;
+    if (!IsPlayerCollider(other)) return;
     Collider* own = _collider.get();
     // The car's hull and cabin enter together; a pick-up pays once.
     if (own && !own->enabled()) return;

@@ -10,7 +10,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/SaveStore.h"
 #include "platform/vehicle/CarController.h"
@@ -226,14 +225,8 @@ void StuntsGameplay::NextBtn() {
     Leave("StuntsGameplay");
 }
 
-bool StuntsGameplay::IsPlayer(const Collider& other) {
-    if (other.gameObject().CompareTag("Player")) return true;
-    const Rigidbody* body = other.attachedRigidbody();
-    return body && body->gameObject().CompareTag("Player");
-}
-
 bool StuntsGameplay::PauseHolds(const Engine& engine) {
-    auto* g = dynamic_cast<StuntsGameplay*>(engine.FindComponent("StuntsGameplay"));
+    auto* g = engine.FindComponent<StuntsGameplay>();
     return g && g->_pauseScreen && g->_pauseScreen->activeSelf();
 }
 

@@ -11,7 +11,6 @@
 
 namespace sc {
 
-class Collider;
 class Engine;
 class StuntLevel;
 
@@ -67,9 +66,6 @@ class StuntsGameplay : public Component {
     bool failed() const { return failed_; }
     bool completed() const { return completed_; }
 
-    // Whether a collider belongs to the driven car: it or the body it moves with is tagged
-    // "Player".
-    static bool IsPlayer(const Collider& other);
     // Whether a stunt scene's pause panel holds the clock now (the monkey's pause check).
     static bool PauseHolds(const Engine& engine);
 

@@ -70,7 +70,7 @@ class ReplayWait : public Script::Activity {
     ReplayWait(int frames, double seconds) : frames_(frames), seconds_(seconds) {}
     std::string BeforeFrame(Engine& e) override {
         if (started_) return {};
-        auto* r = static_cast<LevelReplay*>(e.FindComponent("LevelReplay"));
+        auto* r = e.FindComponent<LevelReplay>();
         if (r && r->running() && r->runSteps == 0) {
             if (!r->PlayBest()) return "replay: no usable best run of this level (see the log)";
             replay_.Reset(r);
@@ -126,11 +126,11 @@ void RegisterAutopilotScriptCommands(ScriptCommands& commands) {
                  w = o->GetComponent<Waypoints>();
                  if (!w) return "\"" + c.words[1] + "\" has no Waypoints";
              } else {
-                 w = static_cast<Waypoints*>(e.FindComponent("Waypoints"));
+                 w = e.FindComponent<Waypoints>();
                  if (!w) return "no active Waypoints (is a level active?)";
              }
              if (w->points.empty()) return "the waypoints " + w->gameObject().Path() + " are empty";
-             auto* car = static_cast<CarController*>(e.FindComponent("CarController"));
+             auto* car = e.FindComponent<CarController>();
              if (!car) return "no active car to drive";
              Scene* scene = e.activeScene();
              if (!scene) return "no active scene";

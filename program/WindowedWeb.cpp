@@ -39,6 +39,8 @@ struct PageLoop {
     render::FrameData frame;
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
     bool ended = false;
+    bool shownFullscreen = false;         // the browser's full screen at the last frame
+    bool inGesture = false;               // the frame runs inside the player's tap, click or key
     double firstFrameMs = 0, menuMs = 0;  // since the page opened
 };
 
@@ -103,6 +105,44 @@ std::string SaveFolderState(const std::filesystem::path& folder) {
     return state;
 }
 
+// The Fullscreen API: a request is only granted inside the handler of the player's own gesture,
+// and it is answered later (a promise), so a request stays pending until the answer comes.
+// clang-format off
+EM_JS(int, JsFullscreen, (), {
+    if (Module.fullscreenPending) return -1;
+    return (document.fullscreenElement || document.webkitFullscreenElement) ? 1 : 0;
+});
+EM_JS(void, JsRequestFullscreen, (int on), {
+    var root = document.documentElement;
+    var call = on ? (root.requestFullscreen || root.webkitRequestFullscreen)
+                  : (document.exitFullscreen || document.webkitExitFullscreen);
+    if (!call) return;
+    Module.fullscreenPending = true;
+    Promise.resolve(call.call(on ? root : document)).then(function() {
+        // Phones turn to landscape where the browser allows it (most only in full screen).
+        if (on && screen.orientation && screen.orientation.lock)
+            return screen.orientation.lock('landscape').catch(function() {});
+    }).catch(function(err) {
+        console.warn('full screen ' + (on ? 'refused' : 'not left') + ' by the browser (' + err + ')');
+    }).then(function() { Module.fullscreenPending = false; });
+});
+// clang-format on
+
+// The game's setting asks for full screen and the browser's own (Escape, its own controls, a
+// refusal) has the last word: a changed setting is asked for only inside a gesture, anything
+// else takes the browser's state into the setting.
+void SyncFullscreen(PageLoop& p, Engine& engine) {
+    const int now = JsFullscreen();
+    if (now < 0) return;
+    if (engine.fullscreen != (now == 1)) {
+        if (p.inGesture && (now == 1) == p.shownFullscreen)
+            JsRequestFullscreen(engine.fullscreen);
+        else
+            engine.fullscreen = now == 1;
+    }
+    p.shownFullscreen = now == 1;
+}
+
 // Polls the input and runs one game frame; false once the game has ended.
 bool Step() {
     PageLoop& p = *page;
@@ -121,6 +161,7 @@ bool Step() {
         ShowEnded("The game has ended. Reload the page to play again.");
         return false;
     }
+    SyncFullscreen(p, engine);
     return true;
 }
 
@@ -151,7 +192,10 @@ void AnimationFrame() {
 // otherwise be seen on the next animation frame, after the handler has returned: so the release
 // runs a game frame at once, inside the handler (it is drawn with the next animation frame).
 extern "C" EMSCRIPTEN_KEEPALIVE void StuntCityUserGesture() {
-    if (page) Step();
+    if (!page) return;
+    page->inGesture = true;
+    Step();
+    page->inGesture = false;
 }
 
 // clang-format off
@@ -178,7 +222,8 @@ EM_JS(void, ListenForGestures, (), {
 
 // What the page's own tools (and the browser test) may read of the running game, as JSON:
 // "state" (the scenes, the frame count, the player's car, the frame rate, when the first frame
-// and the menu came), "rect PATH" (where a UI object is, in CSS pixels), "ad close" (the close
+// and the menu came), "rect PATH" (where a UI object is, in CSS pixels), "text PATH" (what a
+// label shows), "active PATH" (whether an object is on), "ad close" (the close
 // control of a full-screen ad on the screen), "control gas" (where an on-screen driving control
 // is) and "store KEY" (a saved value). Read only.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* StuntCityQuery(const char* question) {
@@ -192,7 +237,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* StuntCityQuery(const char* question)
                    {"scenes", nlohmann::json::array()},
                    {"firstFrameMs", page->firstFrameMs},
                    {"menuMs", page->menuMs}};
-            if (auto* fps = static_cast<Fps*>(engine.FindComponent("Fps"))) out["fps"] = fps->count;
+            if (auto* fps = engine.FindComponent<Fps>()) out["fps"] = fps->count;
             for (Scene* scene : engine.loadedScenes()) out["scenes"].push_back(scene->name);
             if (Component* car = engine.FindComponent("CarController"); car && car->enabled()) {
                 const glm::vec3 p = car->gameObject().transform().position();
@@ -202,6 +247,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* StuntCityQuery(const char* question)
             GameObject* o = engine.Find(q.substr(5));
             auto rect = o && o->activeInHierarchy() ? page->game->ui.RectOf(*o) : std::nullopt;
             if (rect) out = {rect->x, rect->y, rect->w, rect->h};
+        } else if (q.rfind("text ", 0) == 0) {
+            GameObject* o = engine.Find(q.substr(5));
+            if (Text* t = o && o->activeInHierarchy() ? o->GetComponent<Text>() : nullptr)
+                out = t->text;
+        } else if (q.rfind("active ", 0) == 0) {
+            GameObject* o = engine.Find(q.substr(7));
+            out = o && o->activeInHierarchy();
         } else if (q == "ad close") {  // the close control of a full-screen ad showing now
             for (const char* kind : {"AppOpenAd", "InterstitialAd", "RewardedAd"}) {
                 auto* ad = static_cast<FullScreenAd*>(engine.FindComponent(kind));
@@ -220,7 +272,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* StuntCityQuery(const char* question)
                         : name == "right" ? C::Right
                         : name == "boost" ? C::Boost
                                           : C::Handbrake;
-            auto* settings = static_cast<VehicleSettings*>(engine.FindComponent("VehicleSettings"));
+            auto* settings = engine.FindComponent<VehicleSettings>();
             if (settings && settings->mobileController) {
                 const render::Rect r = settings->ControlRect(c);
                 out = {r.x, r.y, r.w, r.h};

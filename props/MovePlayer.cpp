@@ -1,15 +1,15 @@
 #include "props/MovePlayer.h"
 
 #include "modes/GameplayManager.h"
+#include "modes/PlayerTag.h"
 #include "platform/physics/Collider.h"
-#include "props/Optimizer.h"
 
 namespace sc {
 
 namespace {
 
 GameObject* PlayerCarOf(Collider& other) {
-    if (!Optimizer::IsPlayer(other)) return nullptr;
+    if (!IsPlayerCollider(other)) return nullptr;
     GameplayManager* gm = GameplayManager::instance.get();
     return gm ? gm->PlayerCar.get() : nullptr;
 }

@@ -1,16 +1,9 @@
 #include "props/Optimizer.h"
 
-#include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
+#include "modes/PlayerTag.h"
 #include "platform/render/Render.h"
 
 namespace sc {
-
-bool Optimizer::IsPlayer(const Collider& other) {
-    if (other.gameObject().CompareTag("Player")) return true;
-    const Rigidbody* body = other.attachedRigidbody();
-    return body && body->gameObject().CompareTag("Player");
-}
 
 void Optimizer::Start() {
     if (isDisabledOnStart)
@@ -20,13 +13,13 @@ void Optimizer::Start() {
 }
 
 void Optimizer::OnTriggerEnter(Collider& other) {
-    if (!IsPlayer(other)) return;
+    if (!IsPlayerCollider(other)) return;
     if (GameObject* group = parent.get()) group->SetActive(true);
     if (Camera* cam = _followCamera.get()) cam->farClipPlane = static_cast<float>(_cameraFar);
 }
 
 void Optimizer::OnTriggerExit(Collider& other) {
-    if (!IsPlayer(other)) return;
+    if (!IsPlayerCollider(other)) return;
     if (GameObject* group = parent.get()) group->SetActive(false);
 }
 

@@ -19,10 +19,6 @@ class Optimizer : public Component {
     Ref<Camera> _followCamera;
     int _cameraFar = 0;
 
-    // Whether `other` belongs to the player: its own object is tagged "Player", or the body it
-    // moves with is (a car's colliders sit on untagged children of its tagged root).
-    static bool IsPlayer(const Collider& other);
-
     void Start() override;
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;

@@ -99,7 +99,7 @@ void AdsManager::ShowRatingScreen() {
     if (!store || store->ReadInt(keys::RatingCompleted, 0) != 0) return;
     // This front end outlives scenes; a popup of the scene on screen stands in for an unset one.
     RatingManager* rating = _ratingManager.get();
-    if (!rating) rating = static_cast<RatingManager*>(engine().FindComponent("RatingManager"));
+    if (!rating) rating = engine().FindComponent<RatingManager>();
     if (rating) rating->ShowRatePopup();
 }
 

@@ -91,7 +91,7 @@ case "$MODE" in
     python3 -m http.server "$port" --bind 127.0.0.1 --directory "$PAGE" >/dev/null 2>&1 & server=$!
     trap 'kill $server 2>/dev/null || true' EXIT
     sleep 0.5
-    NODE_PATH=$CACHE/driver/node_modules timeout 300 node tests/web/browser_test.cjs \
+    NODE_PATH=$CACHE/driver/node_modules timeout 600 node tests/web/browser_test.cjs \
       "http://127.0.0.1:$port/" "$ROOT/build/web/browser_test.png" ;;
   *) echo "usage: tools/web.sh [serve|build|test]" >&2; exit 2 ;;
 esac

@@ -344,19 +344,20 @@ void OpenAlBackend::SetPaused(bool paused) {
     Impl& m = *impl_;
     if (paused == m.paused) return;
     m.paused = paused;
+    // One source at a time: the browser's OpenAL takes the list forms' source names for sources
+    // (alSourcePlayv throws, alSourcePausev pauses nothing).
     if (paused) {
-        std::vector<ALuint> sounding;
-        for (const auto& [h, v] : m.voices)
-            if (State(v.source) == AL_PLAYING) sounding.push_back(v.source);
+        auto hold = [&](ALuint source) {
+            if (State(source) != AL_PLAYING) return;
+            alSourcePause(source);
+            m.held.insert(source);
+        };
+        for (const auto& [h, v] : m.voices) hold(v.source);
         for (const Impl::Slot& s : m.slots)
-            if (s.busy && State(s.source) == AL_PLAYING) sounding.push_back(s.source);
-        if (!sounding.empty())
-            alSourcePausev(static_cast<ALsizei>(sounding.size()), sounding.data());
-        m.held.insert(sounding.begin(), sounding.end());
+            if (s.busy) hold(s.source);
     } else {
-        const std::vector<ALuint> resume(m.held.begin(), m.held.end());
+        for (ALuint source : m.held) alSourcePlay(source);
         m.held.clear();
-        if (!resume.empty()) alSourcePlayv(static_cast<ALsizei>(resume.size()), resume.data());
     }
 }
 

@@ -366,7 +366,16 @@ GameObject* Engine::Find(std::string_view path) const {
 
 Component* Engine::FindComponent(std::string_view typeName) const {
     const TypeInfo* type = registry_.Find(typeName);
-    if (!type) return nullptr;
+    return type ? FindComponentOf(*type) : nullptr;
+}
+
+Component* Engine::FindComponentOf(const std::type_info& t) const {
+    const TypeInfo* type = registry_.OfTypeId(t);
+    return type ? FindComponentOf(*type) : nullptr;
+}
+
+Component* Engine::FindComponentOf(const TypeInfo& info) const {
+    const TypeInfo* type = &info;
     const ComponentIndex& index =
         IndexFor(type, [type](const Component& c) { return c.type_ == type; });
     Component* best = nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -139,8 +140,13 @@ class Engine {
     // Finds an object by path from a root of any loaded scene (active scene first).
     GameObject* Find(std::string_view path) const;
     // The active, enabled component of that registered type: one in the active scene before one
-    // in the long-lived scene, else the one enabled first.
+    // in the long-lived scene, else the one enabled first. Null for a name nothing registered.
     Component* FindComponent(std::string_view typeName) const;
+    // The same lookup by the registered class itself (exactly T, not a subclass).
+    template <class T>
+    T* FindComponent() const {
+        return static_cast<T*>(FindComponentOf(typeid(T)));
+    }
 
     // Every active, enabled component that is a T (an interface like UiDrawable included). The
     // index is made on the first call and kept current from then on.
@@ -255,6 +261,8 @@ class Engine {
     };
     const ComponentIndex& IndexFor(const void* key,
                                    std::function<bool(const Component&)> matches) const;
+    Component* FindComponentOf(const std::type_info& type) const;
+    Component* FindComponentOf(const TypeInfo& type) const;
     IndexMembership& MembershipOf(Component& c);
     void CompactLists();
     void QueuePoseChange(GameObject& object);

@@ -190,7 +190,7 @@ void CarController::ReadInputs() {
     bool boost = d.boost, handbrake = d.handbrake;
     if (!settingsLooked_) {
         // The touch controls sit on a canvas of the same run; its scene is built by now.
-        settings_.Reset(static_cast<VehicleSettings*>(engine().FindComponent("VehicleSettings")));
+        settings_.Reset(engine().FindComponent<VehicleSettings>());
         settingsLooked_ = true;
     }
     if (VehicleSettings* vs = settings_.get(); vs && vs->mobileController) {

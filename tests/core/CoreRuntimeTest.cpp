@@ -155,6 +155,30 @@ TEST_F(CoreLifecycle, ReparentingFollowsTheNewParentsActivity) {
     EXPECT_EQ(s.Find("A"), &p.gameObject());
 }
 
+class CoreFind : public CoreTest {};
+
+class Unlisted : public Component {};
+
+// By class and by name alike: the active scene's before the long-lived scene's even when that one
+// was enabled first, never a disabled or inactive one, and nothing for a class never registered.
+TEST_F(CoreFind, FindComponentPrefersTheActiveSceneAndSkipsDisabledOnes) {
+    Engine e(sc::test::TestRegistry(), {.assets = assets.dir()});
+    Scene& s = e.CreateScene("T");
+    CoreProbe& kept = AddProbe(s, "Kept", "kept");
+    e.DontDestroyOnLoad(kept.gameObject());
+    CoreProbe& local = AddProbe(s, "Local", "local");
+    s.CreateRoot("U").AddComponent<Unlisted>();
+    EXPECT_EQ(e.FindComponent<CoreProbe>(), &local);
+    EXPECT_EQ(e.FindComponent("CoreProbe"), &local);
+    local.SetEnabled(false);
+    EXPECT_EQ(e.FindComponent<CoreProbe>(), &kept);
+    EXPECT_EQ(e.FindComponent("CoreProbe"), &kept);
+    kept.gameObject().SetActive(false);
+    EXPECT_EQ(e.FindComponent<CoreProbe>(), nullptr);
+    EXPECT_EQ(e.FindComponent<Unlisted>(), nullptr);
+    EXPECT_EQ(e.FindComponent("Unlisted"), nullptr);
+}
+
 class CoreTime : public CoreTest {};
 
 // Counts the routines' resumptions.

@@ -240,7 +240,7 @@ TEST_F(CoreScript, AddedCommandsAreCheckedAtParseAndRunInTurn) {
                                  : "usage: expect pings N";
                   },
                   [](Engine& e, const Script::Command& c, Script::Turn&) -> std::string {
-                      int is = static_cast<CoreProbe*>(e.FindComponent("CoreProbe"))->pings;
+                      int is = e.FindComponent<CoreProbe>()->pings;
                       return is == std::stoi(c.words[2]) ? "" : "saw " + std::to_string(is);
                   }});
 

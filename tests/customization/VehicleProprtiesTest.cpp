@@ -170,7 +170,7 @@ TEST_F(VehicleProprtiesTest, DriveDemoDrivesTheSelectedCarAndCarZeroForAnIndexWi
         engine.LoadScene("DriveDemo");
         engine.Tick(0);
         engine.Tick(1.0 / 60);
-        auto* picker = static_cast<DriveDemoCars*>(engine.FindComponent("DriveDemoCars"));
+        auto* picker = engine.FindComponent<DriveDemoCars>();
         ASSERT_NE(picker, nullptr);
         EXPECT_EQ(picker->carindex, c.driven);
         for (int i = 0; i < 6; ++i) {
@@ -178,7 +178,7 @@ TEST_F(VehicleProprtiesTest, DriveDemoDrivesTheSelectedCarAndCarZeroForAnIndexWi
             ASSERT_NE(o, nullptr);
             EXPECT_EQ(o->activeSelf(), i == c.driven) << names[i];
         }
-        auto* cam = static_cast<FollowCamera*>(engine.FindComponent("FollowCamera"));
+        auto* cam = engine.FindComponent<FollowCamera>();
         ASSERT_NE(cam, nullptr);
         EXPECT_EQ(cam->target.get(), engine.Find(std::string("Cars/") + names[c.driven]));
         EXPECT_EQ(Log::Contains("no car at SelectedCar"), c.logged);

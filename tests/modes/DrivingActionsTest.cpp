@@ -16,9 +16,9 @@ class DrivingActionsTest : public ::testing::Test, protected test::RealGame {
     void SetUp() override {
         engine.LoadScene("StuntsGameplay");
         engine.Tick(0);
-        game = static_cast<StuntsGameplay*>(engine.FindComponent("StuntsGameplay"));
-        actions = static_cast<DrivingActions*>(engine.FindComponent("DrivingActions"));
-        camera = static_cast<FollowCamera*>(engine.FindComponent("FollowCamera"));
+        game = engine.FindComponent<StuntsGameplay>();
+        actions = engine.FindComponent<DrivingActions>();
+        camera = engine.FindComponent<FollowCamera>();
         ASSERT_TRUE(game && actions && camera);
         car = game->_currentPlayerCar.get();
         ASSERT_NE(car, nullptr);

@@ -30,7 +30,7 @@ class ParkingGameplayTest : public ::testing::Test {
         if (car != -2) store->WriteInt("SelectedCar", car);
         engine.LoadScene("ParkingGameplay");
         engine.Tick(0);
-        auto* g = static_cast<ParkingGameplay*>(engine.FindComponent("ParkingGameplay"));
+        auto* g = engine.FindComponent<ParkingGameplay>();
         EXPECT_NE(g, nullptr);
         return *g;
     }

@@ -42,7 +42,7 @@ TEST_F(StuntsLoopCameraTest, TheChaseCameraStaysOutsideTheTrackThroughEveryLoop)
         store->WriteInt("SelectedStuntLevel", level);
         engine.LoadScene("StuntsGameplay");
         engine.Tick(0);
-        auto* g = static_cast<StuntsGameplay*>(engine.FindComponent("StuntsGameplay"));
+        auto* g = engine.FindComponent<StuntsGameplay>();
         ASSERT_NE(g, nullptr);
         if (level >= static_cast<int>(g->_stuntsLevels.size())) break;
         GameObject* course = g->_stuntsLevels[static_cast<size_t>(level)].get();

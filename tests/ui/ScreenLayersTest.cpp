@@ -24,8 +24,7 @@ class ScreenLayersTest : public ::testing::Test, protected test::RealGame {
   protected:
     ScreenLayersTest() {
         test::EnterScene(engine, "CityGameplay");
-        static_cast<VehicleSettings*>(engine.FindComponent("VehicleSettings"))->mobileController =
-            true;
+        engine.FindComponent<VehicleSettings>()->mobileController = true;
         Frames(2);  // the sign's lettering finds its place over the sign ahead
     }
     void Frames(int n) {

@@ -6,6 +6,10 @@
 // configuration must be fetched from it and cached (and, once it trickles its answer after the
 // reload, the fetch must end at its deadline with the cache used), and the analytics events posted
 // to it must carry ids that go on rising after the reload and never name two different events.
+// Then the rest of the game, by touch: the daily reward, the shop and the settings screen open and
+// close (a key remapped at its prompt, full screen switched on and off from its button), the garage
+// changes car and opens the paint shop, and a stunt course and a parking level are driven on the
+// on-screen pedals and steering. Each stop's screenshot must not be blank and is kept beside SHOT.
 //
 //   node tests/web/browser_test.cjs URL SHOT.png     (tools/web.sh test runs it)
 //
@@ -53,7 +57,7 @@ async function attach(port) {
     const msg = JSON.parse(m);
     if (msg.id && pending.has(msg.id)) { pending.get(msg.id)(msg); pending.delete(msg.id); }
     if (msg.method === 'Runtime.consoleAPICalled') logs.push(msg.params.args.map((a) => a.value).join(' '));
-    if (msg.method === 'Runtime.exceptionThrown') logs.push('EXCEPTION ' + JSON.stringify(msg.params.exceptionDetails).slice(0, 300));
+    if (msg.method === 'Runtime.exceptionThrown') logs.push('EXCEPTION ' + JSON.stringify(msg.params.exceptionDetails).slice(0, 3000));
   });
   // A session the browser drops would leave every later call waiting.
   ws.on('close', () => { for (const done of pending.values()) done({error: {message: 'the DevTools session closed'}}); pending.clear(); });
@@ -159,6 +163,152 @@ function sequences(s, installation) {
   return [...byId.keys()].map((id) => Number(id.slice(id.lastIndexOf(':') + 1)));
 }
 
+// One finger down on a rect's part that is on the screen, up 80 ms later.
+async function tap(cdp, r) {
+  const p = [r[0] + r[2] / 2, Math.min(r[1] + r[3] / 2, (r[1] + 720) / 2)];
+  await touch(cdp, 'touchStart', [p]);
+  await sleep(80);
+  await touch(cdp, 'touchEnd', []);
+  await sleep(300);
+}
+
+// Taps the UI object at PATH once it is on the screen, closing what covers it first (a full-screen
+// ad, the daily rewards that open by themselves while one waits to be claimed), and again while DONE (when given) has not come true within 3 s: a tap during a panel's
+// animation may land on nothing.
+async function tapPath(cdp, path, done) {
+  await waitFor(path + (done ? ' to take a tap' : ' on the screen'), 45000, async () => {
+    const cover = (await query(cdp, 'ad close')) ||
+                  (!path.startsWith('Canvas/DailyPanel') && (await query(cdp, 'rect Canvas/DailyPanel/Box/Close')));
+    if (cover) return void (await tap(cdp, cover));
+    const r = await query(cdp, 'rect ' + path);
+    if (process.env.DEBUG) console.log('tap', path, JSON.stringify(r), JSON.stringify(await query(cdp, 'state')));
+    if (!r) return false;
+    await tap(cdp, r);
+    if (!done) return true;
+    const end = Date.now() + 3000;
+    while (Date.now() < end) {
+      if (await done()) return true;
+      await sleep(100);
+    }
+    return false;
+  });
+}
+
+const isActive = (cdp, path, on) => async () => (await query(cdp, 'active ' + path)) === on;
+
+// A screenshot, kept beside the test's own (NAME.png), which must not be blank.
+async function snap(cdp, name) {
+  const png = Buffer.from((await cdp.send('Page.captureScreenshot', {format: 'png'})).data, 'base64');
+  if (shot) fs.writeFileSync(name === 'city' ? shot : shot.replace(/\.png$/, '') + '_' + name + '.png', png);
+  const n = colours(png);
+  console.log(`browser test: the ${name} screenshot has ${n} colours in its sample`);
+  if (n < 50) fail(`the ${name} screenshot is blank`);
+}
+
+// The menu, ready for taps: the scene is up and nothing covers it.
+async function menuReady(cdp) {
+  await waitFor('the main menu', 60000, async () => {
+    const s = await query(cdp, 'state');
+    if (!s || !s.scenes.includes('MainMenu') || (await query(cdp, 'active LoadingScreen/LoadingPanel'))) return false;
+    const ad = await query(cdp, 'ad close');
+    const daily = await query(cdp, 'rect Canvas/DailyPanel/Box/Close');
+    if (ad || daily) await tap(cdp, ad || daily);
+    return !ad && !daily && (await query(cdp, 'rect Canvas/GarageBtn'));
+  });
+}
+
+// The daily reward (claimed), the shop and the settings screen from the menu, each opened and
+// closed.
+async function servicePanels(cdp) {
+  await menuReady(cdp);
+  const cash = await query(cdp, 'store CashValue');
+  await tapPath(cdp, 'Canvas/DailyBtn', isActive(cdp, 'Canvas/DailyPanel', true));
+  await tapPath(cdp, 'Canvas/DailyPanel/Box/Claim', isActive(cdp, 'Canvas/DailyPanel/Box/Claim', false));
+  if (!((await query(cdp, 'store CashValue')) > cash)) fail(`the daily reward paid nothing (cash ${cash})`);
+  await snap(cdp, 'daily');
+  await tapPath(cdp, 'Canvas/DailyPanel/Box/Close', isActive(cdp, 'Canvas/DailyPanel', false));
+  await tapPath(cdp, 'Canvas/ShopBtn', isActive(cdp, 'Canvas/ShopPanel', true));
+  await sleep(500);  // its opening animation
+  await snap(cdp, 'shop');
+  await tapPath(cdp, 'Canvas/ShopPanel/Box/Close', isActive(cdp, 'Canvas/ShopPanel', false));
+  const box = 'Persistent/SettingsScreen/Panel/Box';
+  await tapPath(cdp, 'Canvas/SettingsButtons/Settings', isActive(cdp, box, true));
+  // A key remapped at the prompt, then put back.
+  await tapPath(cdp, box + '/Tab1', isActive(cdp, box + '/Controls', true));
+  const bind = box + '/Controls/Bind0_0/Label';
+  for (const [key, code, keyCode] of [['k', 'KeyK', 75], ['w', 'KeyW', 87]]) {
+    await tapPath(cdp, box + '/Controls/Bind0_0', async () => (await query(cdp, 'text ' + bind)) === 'PRESS A KEY');
+    for (const type of ['keyDown', 'keyUp'])
+      await cdp.send('Input.dispatchKeyEvent', {type, key, code, windowsVirtualKeyCode: keyCode, text: type === 'keyDown' ? key : undefined});
+    await waitFor(`the throttle on ${key.toUpperCase()}`, 5000, async () => (await query(cdp, 'text ' + bind)) === key.toUpperCase());
+  }
+  if ((await query(cdp, 'store KeyThrottle')) !== 'W') fail('the throttle key stored as ' + (await query(cdp, 'store KeyThrottle')));
+  // Full screen from the graphics page's button, and back.
+  await tapPath(cdp, box + '/Tab3', isActive(cdp, box + '/Graphics', true));
+  const fullscreen = async () => (await cdp.send('Runtime.evaluate', {expression: '!!document.fullscreenElement', returnByValue: true})).result.value;
+  for (const on of [true, false]) {
+    await tapPath(cdp, box + '/Graphics/FullscreenBtn', async () => (await query(cdp, 'text ' + box + '/Graphics/FullscreenBtn/Label')) === (on ? 'ON' : 'OFF'));
+    await waitFor(`the page ${on ? 'in' : 'out of'} full screen`, 5000, async () => (await fullscreen()) === on);
+    if (on) await snap(cdp, 'settings');
+  }
+  await tapPath(cdp, box + '/CloseBtn', isActive(cdp, box, false));
+  console.log('browser test: the daily reward claimed, the shop and the settings screen opened and closed; a key remapped; full screen on and off');
+}
+
+// The garage: the next car shown and back, then the paint shop of the customization.
+async function garage(cdp) {
+  await tapPath(cdp, 'Canvas/GarageBtn', isActive(cdp, 'LoadingScreen/LoadingPanel', true));
+  await tapPath(cdp, 'Canvas/CarSelection/RightBtn', isActive(cdp, 'Garage/Cars/Hatchback', false));
+  await sleep(500);
+  await snap(cdp, 'garage');
+  await tapPath(cdp, 'Canvas/CarSelection/LeftBtn', isActive(cdp, 'Garage/Cars/Hatchback', true));
+  await tapPath(cdp, 'Canvas/CarSelection/CustomizeBtn', isActive(cdp, 'Canvas/CustomizationScreen', true));
+  await tapPath(cdp, 'Canvas/CustomizationScreen/PaintBtn', isActive(cdp, 'Canvas/PaintScreen', true));
+  await sleep(500);
+  await snap(cdp, 'customization');
+  await tapPath(cdp, 'Canvas/PaintScreen/BackBtn', isActive(cdp, 'Canvas/CustomizationScreen', true));
+  await tapPath(cdp, 'Canvas/CustomizationScreen/BackBtn', isActive(cdp, 'Canvas/CarSelection', true));
+  await tapPath(cdp, 'Canvas/HomeBtn', isActive(cdp, 'LoadingScreen/LoadingPanel', true));
+  console.log('browser test: the garage showed the next car and opened the paint shop');
+}
+
+// A gameplay scene's car driven on the on-screen gas, a second finger steering (STEER, when given)
+// for the second half.
+async function drive(cdp, scene, name, ms, steer, metres = 5) {
+  await waitFor(scene + ' with a car and its on-screen controls', 90000, async () => {
+    const ad = await query(cdp, 'ad close');
+    if (ad) await tap(cdp, ad);
+    const s = await query(cdp, 'state');
+    return s && s.scenes.includes(scene) && s.car && (await query(cdp, 'control gas'));
+  });
+  await sleep(1000);  // the car settles on its wheels
+  const start = (await query(cdp, 'state')).car;
+  const gas = centre(await query(cdp, 'control gas'));
+  await touch(cdp, 'touchStart', [gas]);
+  await sleep(ms / 2);
+  if (steer) await touch(cdp, 'touchStart', [gas, centre(await query(cdp, 'control ' + steer))]);
+  await sleep(ms / 2);
+  const driving = await query(cdp, 'state');
+  await touch(cdp, 'touchEnd', []);
+  const moved = Math.hypot(driving.car[0] - start[0], driving.car[2] - start[2]);
+  console.log(`browser test: ${name}: the car moved ${moved.toFixed(1)} m in ${ms / 1000} s on the on-screen gas; the FPS label reads ${driving.fps}`);
+  if (!(moved > metres)) fail(`${name}: the car moved only ${moved.toFixed(1)} m`);
+  await snap(cdp, name);
+}
+
+// The first stunt course from the menu's list, driven straight down its first ramp, then home
+// from the pause panel (or the failure panel, should the car have come off).
+async function stuntCourse(cdp) {
+  await menuReady(cdp);
+  await tapPath(cdp, 'Canvas/Modes/Carousel/Content/Stunts', isActive(cdp, 'Canvas/StuntLevels', true));
+  await tapPath(cdp, 'Canvas/StuntLevels/Grid/Level0', isActive(cdp, 'LoadingScreen/LoadingPanel', true));
+  await drive(cdp, 'StuntsGameplay', 'stunts', 4000, null);
+  const panel = (await query(cdp, 'active Canvas/FailScreen')) ? 'Canvas/FailScreen' : 'Canvas/PauseScreen';
+  if (panel === 'Canvas/PauseScreen') await tapPath(cdp, 'Canvas/Hud/PauseBtn', isActive(cdp, panel, true));
+  await tapPath(cdp, panel + '/HomeBtn', isActive(cdp, 'LoadingScreen/LoadingPanel', true));
+  await menuReady(cdp);
+}
+
 (async () => {
   const {chrome, profile, port} = await launch();
   const svc = await services();
@@ -190,13 +340,6 @@ function sequences(s, installation) {
 
     // As a player would: close what covers the menu (the app-open ad once its countdown is
     // over, the daily rewards that open by themselves), then tap FREE DRIVE until the city loads.
-    const tap = async (r) => {
-      const p = [r[0] + r[2] / 2, Math.min(r[1] + r[3] / 2, (r[1] + 720) / 2)];  // its part on the screen
-      await touch(cdp, 'touchStart', [p]);
-      await sleep(80);
-      await touch(cdp, 'touchEnd', []);
-      await sleep(300);
-    };
     await waitFor('FREE DRIVE to start loading the city', 60000, async () => {
       const s = await query(cdp, 'state');
       if (s.scenes.includes('CityGameplay')) return true;
@@ -205,32 +348,10 @@ function sequences(s, installation) {
       const free = await query(cdp, 'rect Canvas/Modes/Carousel/Content/FreeDrive');
       if (process.env.DEBUG) console.log('menu', JSON.stringify({ad, daily, free}));
       const target = ad || daily || free;
-      if (target) await tap(target);
+      if (target) await tap(cdp, target);
       return false;
     });
-    await waitFor('the city with a car and its on-screen controls', 60000, async () => {
-      const s = await query(cdp, 'state');
-      if (process.env.DEBUG) console.log(JSON.stringify(s), JSON.stringify(await query(cdp, 'control gas')));
-      return s && s.scenes.includes('CityGameplay') && s.car && (await query(cdp, 'control gas'));
-    });
-    await sleep(1000);  // the car settles on its wheels
-    const start = (await query(cdp, 'state')).car;
-    const gas = centre(await query(cdp, 'control gas')), right = centre(await query(cdp, 'control right'));
-    await touch(cdp, 'touchStart', [gas]);
-    await sleep(7000);
-    await touch(cdp, 'touchStart', [gas, right]);  // a second finger steers while the gas stays down
-    await sleep(3000);
-    const driving = await query(cdp, 'state');
-    await touch(cdp, 'touchEnd', []);
-    const moved = Math.hypot(driving.car[0] - start[0], driving.car[2] - start[2]);
-    console.log(`browser test: the car moved ${moved.toFixed(1)} m in 10 s on the on-screen gas; the FPS label reads ${driving.fps}`);
-    if (!(moved > 20)) fail(`the car moved only ${moved.toFixed(1)} m`);
-
-    const png = Buffer.from((await cdp.send('Page.captureScreenshot', {format: 'png'})).data, 'base64');
-    if (shot) fs.writeFileSync(shot, png);
-    const n = colours(png);
-    console.log(`browser test: the screenshot has ${n} colours in its sample`);
-    if (n < 50) fail('the screenshot is blank');
+    await drive(cdp, 'CityGameplay', 'city', 10000, 'right', 20);
 
     await waitFor('analytics events at the collector', 15000, async () => svc.events.length > 0);
     const sentBefore = Math.max(...sequences(svc, id));
@@ -267,6 +388,15 @@ function sequences(s, installation) {
     if (svc.badPost) fail('the collector got a batch that is not a JSON array: ' + svc.badPost);
     console.log(`browser test: ${eventsBefore} analytics events posted before the reload (ids up to ${sentBefore}), ` +
                 `${svc.events.length - eventsBefore} after (up to ${Math.max(...sequences(svc, id))})`);
+
+    await servicePanels(cdp);
+    await garage(cdp);
+    await stuntCourse(cdp);
+    // The parking mode opens after the stunts on a new install: its level comes by the page's
+    // address, as a link to it would.
+    await cdp.send('Page.navigate', {url: url + (url.includes('?') ? '&' : '?') + 'scene=ParkingGameplay'});
+    await drive(cdp, 'ParkingGameplay', 'parking', 4000, 'left');
+
     const errors = cdp.logs.filter((l) => /^error:|EXCEPTION/.test(l));
     if (errors.length) fail('the page logged errors: ' + errors.join(' | '));
     console.log('1 passed, 0 failed');
