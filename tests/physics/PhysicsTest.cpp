@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <optional>
@@ -546,6 +547,32 @@ TEST_F(PhysicsTest, ABodyAsleepInAStaticTriggerStaysInsideUntilOneOfThemMoves) {
     zone.transform().SetLocalPosition({0, 1, 0});  // and back over it
     Steps(2);
     EXPECT_EQ(probe.log, (std::vector<std::string>{"enter Box", "exit Box", "enter Box"}));
+}
+
+// Props set down at rest cost nothing from their first step, yet still fall when they are in the
+// air, wake when something runs into them, and do not hear their ground again when they wake.
+TEST_F(PhysicsTest, BodiesSetDownAtRestSleepAtOnceAndWakeWhenHit) {
+    GameObject& ground = Ground();
+    auto& groundProbe = ground.AddComponent<Probe>();
+    GameObject& row = Body("Row", {0, 0.5f, 0});
+    row.transform().SetLocalScale({4, 1, 1});
+    auto& rowProbe = row.AddComponent<Probe>();
+    GameObject& high = Body("High", {0, 3, 6});
+    Steps(1);
+    EXPECT_TRUE(row.GetComponent<Rigidbody>()->IsSleeping());
+    EXPECT_FALSE(high.GetComponent<Rigidbody>()->IsSleeping());
+    Steps(100);
+    EXPECT_NEAR(high.transform().position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(row.transform().position().y, 0.5f, 1e-3f);
+    EXPECT_EQ(rowProbe.log, std::vector<std::string>{"hit Ground"});
+
+    GameObject& ball = Body<SphereCollider>("Ball", {-6, 0.5f, 0});
+    ball.GetComponent<Rigidbody>()->mass = 5;
+    ball.GetComponent<Rigidbody>()->SetVelocity({10, 0, 0});
+    Steps(40);
+    EXPECT_GT(row.transform().position().x, 0.1f) << "pushed along";
+    EXPECT_EQ(rowProbe.log, (std::vector<std::string>{"hit Ground", "hit Ball"}));
+    EXPECT_EQ(std::count(groundProbe.log.begin(), groundProbe.log.end(), "hit Row"), 1);
 }
 
 TEST_F(PhysicsTest, ColliderChangesFromCodeTakeEffectNextStep) {

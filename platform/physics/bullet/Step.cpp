@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <set>
+#include <utility>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/bullet/Shapes.h"
@@ -14,10 +14,11 @@ void Step(World& w, float dt, float substepSeconds) {
     SyncColliders(w);
     SyncBodies(w);
     const float longest = substepSeconds > 0 ? substepSeconds : dt;
-    StepContacts step = RunSubsteps(w, dt, longest);
+    RunSubsteps(w, dt, longest);
     WritePoses(w);
-    DeliverTriggerEvents(w, step);
-    DeliverCollisionEvents(w, step);
+    SettleFreshBodies(w);
+    DeliverTriggerEvents(w, w.step);
+    DeliverCollisionEvents(w, w.step);
 }
 
 // ---- scene -> Bullet ----------------------------------------------------------------------
@@ -78,6 +79,7 @@ void SyncColliders(World& w) {
             if (cb->built && ShapeChanged(*cb)) changed.push_back(cb);
     // Static ones only when their objects moved or a script set their fields.
     w.engine.TakePoseChanges([&](GameObject& o) {
+        if (auto it = w.byObject.find(&o); it != w.byObject.end()) it->second->moved = true;
         for (auto& comp : o.components())
             if (auto* c = dynamic_cast<Collider*>(comp.get()))
                 if (ColliderBody* cb = World::BodyOf(*c); cb && cb->built && !cb->body)
@@ -105,6 +107,10 @@ void SyncBodies(World& w) {
         if (bs.dirty) w.Rebuild(bs);
         if (r.drag != bs.drag || r.angularDrag != bs.angularDrag || r.freezeRotation != bs.freeze)
             w.ApplySettings(bs);
+        // Asleep where it was left: nothing to read.
+        if (bs.watching && !std::exchange(bs.moved, false) && !bs.body->isActive() &&
+            bs.force == glm::vec3(0) && bs.torque == glm::vec3(0))
+            continue;
         Transform& t = r.transform();
         glm::vec3 pos = t.position();
         glm::quat rot = t.rotation();
@@ -146,10 +152,11 @@ void SyncBodies(World& w) {
 
 // ---- substeps -----------------------------------------------------------------------------
 
-StepContacts RunSubsteps(World& w, float dt, float longest) {
+void RunSubsteps(World& w, float dt, float longest) {
     const int n = std::max(1, static_cast<int>(std::ceil(dt / longest - 1e-4f)));
     const float h = dt / static_cast<float>(n);
-    StepContacts step;
+    StepContacts& step = w.step;
+    step.Clear();
     const std::vector<ColliderBody*>& gliding = w.gliding;
     for (int i = 0; i < n; ++i) {
         float f = static_cast<float>(i + 1) / static_cast<float>(n);
@@ -161,6 +168,7 @@ StepContacts RunSubsteps(World& w, float dt, float longest) {
         for (auto& [id, bsp] : w.bodies) {
             BodyState& bs = *bsp;
             btRigidBody& b = *bs.body;
+            if (!b.isActive()) continue;
             if (bs.gliding) {
                 b.setWorldTransform(
                     ToBt(glm::mix(bs.fromPos, bs.toPos, f), glm::slerp(bs.fromRot, bs.toRot, f)));
@@ -176,13 +184,15 @@ StepContacts RunSubsteps(World& w, float dt, float longest) {
                 cb->object->setWorldTransform(cb->body->body->getWorldTransform() * cb->offset);
         GatherContacts(w, step);
     }
-    return step;
+    SortContacts(step);
 }
 
 void GatherContacts(World& w, StepContacts& into) {
-    int manifolds = w.dispatcher.getNumManifolds();
+    const int manifolds = w.dispatcher.getNumManifolds();
+    btPersistentManifold** all = w.dispatcher.getInternalManifoldPointer();
     for (int m = 0; m < manifolds; ++m) {
-        btPersistentManifold* pm = w.dispatcher.getManifoldByIndexInternal(m);
+        const btPersistentManifold* pm = all[m];
+        if (!pm->getBody0()->isActive() && !pm->getBody1()->isActive()) continue;
         const btManifoldPoint* deepest = nullptr;
         for (int k = 0; k < pm->getNumContacts(); ++k) {
             const btManifoldPoint& pt = pm->getContactPoint(k);
@@ -196,17 +206,53 @@ void GatherContacts(World& w, StepContacts& into) {
         if (!a || !b || a == b || (a->body && a->body == b->body)) continue;
         PairKey key = KeyOf(a, b);
         if (a->trigger || b->trigger) {
-            into.overlapping.emplace(key, std::pair{a->id, b->id});
-        } else if (!into.touching.count(key)) {
-            Contact ct;
-            ct.a = a->id;
-            ct.b = b->id;
-            ct.point = ToGlm(deepest->getPositionWorldOnB());
-            ct.normal = ToGlm(deepest->m_normalWorldOnB);
-            ct.velocityA = w.VelocityOf(*a);
-            ct.velocityB = w.VelocityOf(*b);
-            into.touching.emplace(key, ct);
+            into.overlapping.push_back({key, a->id, b->id});
+            continue;
         }
+        if (a->body) a->body->touched = true;
+        if (b->body) b->body->touched = true;
+        Contact& ct = into.touching.emplace_back();
+        ct.key = key;
+        ct.a = a->id;
+        ct.b = b->id;
+        ct.point = ToGlm(deepest->getPositionWorldOnB());
+        ct.normal = ToGlm(deepest->m_normalWorldOnB);
+        ct.velocityA = w.VelocityOf(*a);
+        ct.velocityB = w.VelocityOf(*b);
+    }
+}
+
+void SortContacts(StepContacts& step) {
+    auto byKey = [](const auto& x, const auto& y) { return x.key < y.key; };
+    auto sameKey = [](const auto& x, const auto& y) { return x.key == y.key; };
+    // Stable, so a pair seen at several substeps keeps its first contact.
+    std::stable_sort(step.touching.begin(), step.touching.end(), byKey);
+    step.touching.erase(std::unique(step.touching.begin(), step.touching.end(), sameKey),
+                        step.touching.end());
+    std::stable_sort(step.overlapping.begin(), step.overlapping.end(), byKey);
+    step.overlapping.erase(std::unique(step.overlapping.begin(), step.overlapping.end(), sameKey),
+                           step.overlapping.end());
+}
+
+void SettleFreshBodies(World& w) {
+    if (w.fresh.empty()) return;
+    std::vector<uint64_t> ids;
+    ids.swap(w.fresh);
+    constexpr btScalar kStill = 0.1f;  // m/s and rad/s: what a body lying still keeps after a step
+    for (uint64_t id : ids) {
+        auto it = w.bodies.find(id);
+        if (it == w.bodies.end()) continue;
+        BodyState& bs = *it->second;
+        const bool touched = std::exchange(bs.touched, false);
+        btRigidBody* b = bs.body.get();
+        if (!touched || bs.kinematic || !b || !bs.inWorld || !b->isActive()) continue;
+        if (b->getLinearVelocity().length2() > kStill * kStill ||
+            b->getAngularVelocity().length2() > kStill * kStill)
+            continue;
+        // What touches it later wakes it (Bullet wakes a sleeping island that an awake body joins).
+        b->setLinearVelocity(btVector3(0, 0, 0));
+        b->setAngularVelocity(btVector3(0, 0, 0));
+        b->setActivationState(ISLAND_SLEEPING);
     }
 }
 
@@ -216,6 +262,7 @@ void WritePoses(World& w) {
     for (auto& [id, bs] : w.bodies) {
         bs->force = bs->torque = glm::vec3(0);
         if (!bs->body) continue;
+        w.Watch(*bs, bs->inWorld && !bs->kinematic && !bs->body->isActive());
         StepPose& pose = bs->pose;
         if (bs->gliding) {
             pose.pos = bs->toPos;
@@ -260,10 +307,34 @@ void TellBoth(World& w, ColliderBody& a, uint64_t ib, const char* moment,
 
 }  // namespace
 
+namespace {
+
+template <class List>
+auto FindKey(List& list, const PairKey& key) {
+    auto it = std::lower_bound(list.begin(), list.end(), key,
+                               [](const auto& x, const PairKey& k) { return x.key < k; });
+    return it != list.end() && it->key == key ? it : list.end();
+}
+
+template <class List>
+bool HasKey(const List& list, const PairKey& key) {
+    return FindKey(list, key) != list.end();
+}
+
+// A pair left out of this step's gathering because both sides rest: it holds as it was.
+bool Dormant(World& w, uint64_t ia, uint64_t ib) {
+    ColliderBody* a = w.FindCollider(ia);
+    ColliderBody* b = w.FindCollider(ib);
+    return a && b && a->built && b->built && Resting(*a) && Resting(*b);
+}
+
+}  // namespace
+
 void DeliverTriggerEvents(World& w, const StepContacts& step) {
     std::vector<PairKey> exits;
     for (auto& [key, ids] : w.triggers)
-        if (!step.overlapping.count(key)) exits.push_back(key);
+        if (!HasKey(step.overlapping, key) && !Dormant(w, ids.first, ids.second))
+            exits.push_back(key);
     for (const PairKey& key : exits) {
         auto it = w.triggers.find(key);
         if (it == w.triggers.end()) continue;
@@ -275,26 +346,38 @@ void DeliverTriggerEvents(World& w, const StepContacts& step) {
         TellBoth(w, *a, ib, "OnTriggerExit", &Component::OnTriggerExit,
                  [&w, ia = ia, ib = ib] { return w.FindCollider(ia) && w.FindCollider(ib); });
     }
-    for (auto& [key, ids] : step.overlapping) {
-        if (w.triggers.count(key)) continue;
-        auto [ia, ib] = ids;
-        ColliderBody* a = w.FindCollider(ia);
-        ColliderBody* b = w.FindCollider(ib);
+    for (const Overlap& o : step.overlapping) {
+        if (w.triggers.count(o.key)) continue;
+        ColliderBody* a = w.FindCollider(o.a);
+        ColliderBody* b = w.FindCollider(o.b);
         if (!a || !b || !a->built || !b->built) continue;
-        w.triggers.emplace(key, ids);
-        TellBoth(w, *a, ib, "OnTriggerEnter", &Component::OnTriggerEnter,
-                 [&, k = key] { return w.triggers.count(k) > 0; });
+        w.triggers.emplace(o.key, std::pair{o.a, o.b});
+        TellBoth(w, *a, o.b, "OnTriggerEnter", &Component::OnTriggerEnter,
+                 [&, k = o.key] { return w.triggers.count(k) > 0; });
     }
 }
 
 void DeliverCollisionEvents(World& w, const StepContacts& step) {
-    std::set<PairKey> was;
+    // Touching now: what touched in this step, and the resting pairs that were left out of it.
+    std::vector<TouchingPair>& was = w.wasTouching;
     was.swap(w.contacts);
-    for (auto& [key, ct] : step.touching) w.contacts.insert(key);
-    for (auto& [key, ct] : step.touching) {
-        if (was.count(key)) continue;
+    w.contacts.clear();
+    auto next = step.touching.begin();
+    for (const TouchingPair& p : was) {
+        for (; next != step.touching.end() && next->key < p.key; ++next)
+            if (ColliderBody* a = w.FindCollider(next->a))
+                if (ColliderBody* b = w.FindCollider(next->b))
+                    w.contacts.push_back({next->key, a, b});
+        if (next != step.touching.end() && next->key == p.key) continue;
+        if (p.a->built && p.b->built && Resting(*p.a) && Resting(*p.b)) w.contacts.push_back(p);
+    }
+    for (; next != step.touching.end(); ++next)
+        if (ColliderBody* a = w.FindCollider(next->a))
+            if (ColliderBody* b = w.FindCollider(next->b)) w.contacts.push_back({next->key, a, b});
+    for (const Contact& ct : step.touching) {
+        if (HasKey(was, ct.key)) continue;
         uint64_t ia = ct.a, ib = ct.b;
-        auto still = [&, k = key] { return w.contacts.count(k) > 0; };
+        auto still = [&, k = ct.key] { return HasKey(w.contacts, k); };
         ColliderBody* a = w.FindCollider(ia);
         ColliderBody* b = w.FindCollider(ib);
         if (!a || !b || !still()) continue;

@@ -84,6 +84,7 @@ World::~World() {
         Unbuild(*cb, false);
     }
     for (auto& [id, bs] : bodies) {
+        Watch(*bs, false);
         bs->owner->state_ = nullptr;
         bs->owner->transform().stepPose = nullptr;
         if (bs->inWorld) world.removeRigidBody(bs->body.get());
@@ -126,8 +127,11 @@ void World::Delist(Collider& c) {
             ++it;
         }
     }
-    for (auto it = contacts.begin(); it != contacts.end();)
-        it = (it->first == cb->id || it->second == cb->id) ? contacts.erase(it) : std::next(it);
+    auto involved = [id = cb->id](const TouchingPair& p) {
+        return p.key.first == id || p.key.second == id;
+    };
+    std::erase_if(contacts, involved);
+    std::erase_if(wasTouching, involved);
     Unbuild(*cb);
     std::unique_ptr<ColliderBody> holder = std::move(colliders[cb->id]);
     colliders.erase(cb->id);
@@ -256,6 +260,8 @@ void World::Rebuild(BodyState& bs) {
         bs.pose.rot = bs.pose.prevRot = p.rot;
         bs.body->setLinearVelocity(ToBt(r.velocity_));
         bs.body->setAngularVelocity(ToBt(r.angularVelocity_));
+        if (!r.isKinematic && r.velocity_ == glm::vec3(0) && r.angularVelocity_ == glm::vec3(0))
+            fresh.push_back(bs.id);
     } else {
         bs.body->setCollisionShape(compound.get());
         bs.body->setMassProps(mass, inertia);
@@ -394,7 +400,18 @@ void World::Unbuild(ColliderBody& cb, bool rebuildBody) {
     cb.built = false;
 }
 
+void World::Watch(BodyState& bs, bool watch) {
+    if (bs.watching == watch) return;
+    engine.WatchPose(bs.owner->gameObject(), watch);
+    bs.watching = watch;
+    bs.moved = false;
+    // Drawn where it lies from now on.
+    bs.pose.prevPos = bs.pose.pos;
+    bs.pose.prevRot = bs.pose.rot;
+}
+
 void World::RemoveBody(BodyState& bs) {
+    Watch(bs, false);
     for (ColliderBody* cb : std::vector<ColliderBody*>(bs.colliders)) {
         Unbuild(*cb, false);
         pendingColliders.push_back(cb->id);  // they stay, now static or on another body

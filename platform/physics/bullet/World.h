@@ -75,6 +75,11 @@ struct BodyState {
     glm::vec3 fromPos{0}, toPos{0};
     glm::quat fromRot{1, 0, 0, 0}, toRot{1, 0, 0, 0};
     btVector3 preVelocity{0, 0, 0};  // before the current substep, for impact speeds
+    bool touched = false;  // touched something solid since its first step (see World::fresh)
+    // Asleep, with the engine watching its object: the step reads its transform only once code
+    // has moved it (or something above it).
+    bool watching = false;
+    bool moved = false;
 };
 
 using PairKey = std::pair<uint64_t, uint64_t>;
@@ -82,6 +87,43 @@ using PairKey = std::pair<uint64_t, uint64_t>;
 inline PairKey KeyOf(const ColliderBody* a, const ColliderBody* b) {
     return a->id < b->id ? PairKey{a->id, b->id} : PairKey{b->id, a->id};
 }
+
+// Asleep or static, so Bullet leaves its pairs alone: what it touched stays touched.
+inline bool Resting(const ColliderBody& cb) {
+    if (cb.body) return cb.body->body && cb.body->inWorld && !cb.body->body->isActive();
+    return cb.object && !cb.object->isActive();
+}
+
+struct Contact {
+    PairKey key;
+    uint64_t a = 0, b = 0;  // ids: a handler may switch either off before its turn
+    glm::vec3 point{0};
+    glm::vec3 normal{0};  // from b toward a
+    glm::vec3 velocityA{0}, velocityB{0};
+};
+
+struct Overlap {
+    PairKey key;
+    uint64_t a = 0, b = 0;
+};
+
+// What touched at some substep of this step, by collider pair, sorted by key once gathered. Kept
+// by the world and cleared each step, so a step allocates nothing once the lists have grown.
+struct StepContacts {
+    std::vector<Overlap> overlapping;  // a trigger on either side
+    std::vector<Contact> touching;     // the first contact seen
+    void Clear() {
+        overlapping.clear();
+        touching.clear();
+    }
+};
+
+// A pair touching now; both sides stay alive while it is listed (Delist takes it out).
+struct TouchingPair {
+    PairKey key;
+    ColliderBody* a = nullptr;
+    ColliderBody* b = nullptr;
+};
 
 // An object's world pose, with the scale its parents add.
 struct WorldPose {
@@ -100,6 +142,23 @@ bool MovedFromCode(const BodyState& bs, glm::vec3 pos, glm::quat rot);
 // The collider behind one side of a contact or ray hit.
 ColliderBody* ColliderOf(const btCollisionObject* o, int childIndex);
 
+// Bullet's world, but a sleeping body's pose is not predicted every substep: it stays where it
+// lies, and a city's worth of props asleep costs nothing there.
+class BulletWorld : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  protected:
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+            body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+};
+
 // The Bullet world and who owns what in it. Bodies and colliders join pending and are built at
 // the next Flush; the step (Step.h) and the queries (Queries.h) work on what is built.
 struct World {
@@ -113,7 +172,7 @@ struct World {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    BulletWorld world{&dispatcher, &broadphase, &solver, &config};
 
     uint64_t nextId = 1;
     std::map<uint64_t, std::unique_ptr<ColliderBody>> colliders;
@@ -122,11 +181,17 @@ struct World {
     std::vector<uint64_t> pendingColliders;
     std::vector<uint64_t> pendingBodies;
     std::map<PairKey, std::pair<uint64_t, uint64_t>> triggers;  // overlapping now
-    std::set<PairKey> contacts;                                 // touching now
+    std::vector<TouchingPair> contacts;                         // touching now, sorted by key
+    std::vector<TouchingPair> wasTouching;                      // the last step's, reused
+    StepContacts step;                                          // this step's, reused
     std::vector<ColliderBody*> attachedTriggers;
     std::vector<ColliderBody*> gliding;  // static colliders moved from code, this step
     std::vector<uint64_t> written;       // static colliders whose fields a script set
-    size_t staticLooks = 0;              // static colliders looked at in the last step
+    // Bodies made at rest since the last step: one lying on something after its first step goes
+    // to sleep at once instead of after Bullet's two still seconds, so rows of props cost nothing
+    // from the start.
+    std::vector<uint64_t> fresh;
+    size_t staticLooks = 0;  // static colliders looked at in the last step
     const Scene* unloading = nullptr;
     bool closing = false;
 
@@ -154,6 +219,7 @@ struct World {
     // Takes a collider's Bullet part away; the component may build again later.
     void Unbuild(ColliderBody& cb, bool rebuildBody = true);
     void RemoveBody(BodyState& bs);
+    void Watch(BodyState& bs, bool watch);
 
     bool Deliverable(const GameObject& o) const {
         return !closing && o.activeInHierarchy() && o.scene() != unloading;
