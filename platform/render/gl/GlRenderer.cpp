@@ -211,9 +211,9 @@ void main() {
     vec3 fresnel = f0 + (1.0 - f0) * (pow(1.0 - nv, 5.0) * smoothness);
     vec3 env = mix((uZenith + uHorizon + uGround) * 0.33, SkyColor(r), smoothness);
     float power = exp2(3.0 + 6.0 * smoothness);
-    float spec = pow(max(dot(r, uLightDir), 0.0), power) * (power + 8.0) * 0.125;
+    float highlight = pow(max(dot(r, uLightDir), 0.0), power) * (power + 8.0) * 0.125;
     c = c * (1.0 - fresnel) * (1.0 - 0.7 * metal) + env * fresnel +
-        uLightColor * (spec * lit) * fresnel;
+        uLightColor * (highlight * lit) * fresnel;
     fragColor = vec4(Display(mix(c, uFogColor, f * f)), alpha);
 #endif
 }
