@@ -73,27 +73,51 @@ BENCHMARK(BM_CityPhysicsStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 namespace {
 
-// One headless game frame of the city scene as `--headless --scene CityGameplay` runs it (1/60 s:
-// the pointer, the components, the physics steps due), the car standing at the start (0) or
-// driving with the throttle held (1). The whole game is built as the program builds it.
-void BM_CityFrame(benchmark::State& state) {
+// A save folder of the benchmark's own, removed when it ends however it ends.
+struct BenchSaveDir {
+    std::filesystem::path path;
+    explicit BenchSaveDir(const std::string& tag)
+        : path(std::filesystem::temp_directory_path() /
+               ("stuntcity-bench-" + tag + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(path);
+    }
+    ~BenchSaveDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+sc::RunOptions HeadlessOptions(const BenchSaveDir& dir) {
     sc::RunOptions o;
     o.headless = true;
     o.assets = STUNTCITY_SOURCE_ASSETS;
     o.seed = 1;
-    o.saveDir =
-        std::filesystem::temp_directory_path() / ("stuntcity-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(*o.saveDir);
+    o.saveDir = dir.path;
+    return o;
+}
+
+// The long-lived objects, then the city, as the program builds them; false (and the benchmark
+// skipped) when they cannot be built.
+bool LoadCity(sc::Game& game, benchmark::State& state) {
+    std::string error;
+    if (!game.engine.Instantiate("Persistent", game.engine.CreateScene("Boot"), &error)) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    game.engine.Tick(0);
+    game.engine.LoadScene("CityGameplay");
+    game.engine.Tick(0);
+    return true;
+}
+
+// One headless game frame of the city scene as `--headless --scene CityGameplay` runs it (1/60 s:
+// the pointer, the components, the physics steps due), the car standing at the start (0) or
+// driving with the throttle held (1). The whole game is built as the program builds it.
+void BM_CityFrame(benchmark::State& state) {
+    const BenchSaveDir dir("");
     {
-        sc::Game game(o);
-        std::string error;
-        if (!game.engine.Instantiate("Persistent", game.engine.CreateScene("Boot"), &error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        game.engine.Tick(0);
-        game.engine.LoadScene("CityGameplay");
-        game.engine.Tick(0);
+        sc::Game game(HeadlessOptions(dir));
+        if (!LoadCity(game, state)) return;
         if (state.range(0) == 1) game.engine.input.driving.throttle = 1;
         // Ten game seconds first: the loose boards along the city's edge settle in their first
         // seconds at several times the cost of a later frame, and a shorter warm-up leaves the
@@ -110,7 +134,6 @@ void BM_CityFrame(benchmark::State& state) {
         state.counters["speedup"] = benchmark::Counter(static_cast<double>(state.iterations()) / 60,
                                                        benchmark::Counter::kIsRate);
     }
-    std::filesystem::remove_all(*o.saveDir);
 }
 BENCHMARK(BM_CityFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -131,23 +154,10 @@ void BM_CityHudDraw(benchmark::State& state) {
         void PushClip(const sc::render::Rect&) override {}
         void PopClip() override {}
     } sink;
-    sc::RunOptions o;
-    o.headless = true;
-    o.assets = STUNTCITY_SOURCE_ASSETS;
-    o.seed = 1;
-    o.saveDir = std::filesystem::temp_directory_path() /
-                ("stuntcity-bench-hud-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(*o.saveDir);
+    const BenchSaveDir dir("hud-");
     {
-        sc::Game game(o);
-        std::string error;
-        if (!game.engine.Instantiate("Persistent", game.engine.CreateScene("Boot"), &error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        game.engine.Tick(0);
-        game.engine.LoadScene("CityGameplay");
-        game.engine.Tick(0);
+        sc::Game game(HeadlessOptions(dir));
+        if (!LoadCity(game, state)) return;
         game.engine.input.driving.throttle = 1;
         for (int i = 0; i < 120; ++i) sc::RunFrame(game.engine, game.ui, nullptr, 1.0 / 60);
         game.engine.input.driving.throttle = 0;
@@ -155,7 +165,6 @@ void BM_CityHudDraw(benchmark::State& state) {
             map->SetActive(false);
         for (auto _ : state) game.ui.Draw(sink);
     }
-    std::filesystem::remove_all(*o.saveDir);
 }
 BENCHMARK(BM_CityHudDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -2,7 +2,6 @@
 // anything else as text), then every level's record is read and a finish kept on it. Whatever is
 // stored, a read names each damaged key, a finish leaves both values sound with the best no slower
 // than the finish, and no other key changes.
-#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -16,25 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     namespace lr = level_records;
     fuzz::QuietLog();
     auto store = SaveStore::InMemory();
-    std::string_view in(reinterpret_cast<const char*>(data), size);
     int finishMs = 1;
-    while (!in.empty()) {
-        const size_t end = std::min(in.find('\n'), in.size());
-        const std::string_view line = in.substr(0, end);
-        in.remove_prefix(std::min(end + 1, in.size()));
-        const size_t eq = line.find('=');
-        if (eq == std::string_view::npos) continue;
-        const std::string key(line.substr(0, eq));
-        const std::string_view value = line.substr(eq + 1);
-        int32_t n = 0;
-        const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-        if (ec == std::errc() && ptr == value.data() + value.size() && !value.empty()) {
-            store->WriteInt(key, n);
-            finishMs = n;
-        } else {
-            store->WriteText(key, value);
-        }
-    }
+    fuzz::StoreLines(*store, {reinterpret_cast<const char*>(data), size},
+                     [&](const std::string&, std::optional<int32_t> n) {
+                         if (n) finishMs = *n;
+                     });
 
     for (const char* mode : {"Stunts", "Parking"})
         for (int level = 0; level < 4; ++level) {

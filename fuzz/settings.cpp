@@ -2,7 +2,6 @@
 // anything else as text), then the settings are read. Whatever is stored, every refusal names its
 // key, what is read is in range with no key or pad control bound twice, and writing it back reads
 // back the same with nothing refused.
-#include <charconv>
 #include <set>
 #include <string>
 #include <string_view>
@@ -16,24 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace sc;
     fuzz::QuietLog();
     auto store = SaveStore::InMemory();
-    std::string_view in(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> keys;
-    while (!in.empty()) {
-        const size_t end = std::min(in.find('\n'), in.size());
-        const std::string_view line = in.substr(0, end);
-        in.remove_prefix(std::min(end + 1, in.size()));
-        const size_t eq = line.find('=');
-        if (eq == std::string_view::npos) continue;
-        const std::string key(line.substr(0, eq));
-        const std::string_view value = line.substr(eq + 1);
-        int32_t n = 0;
-        const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-        if (ec == std::errc() && ptr == value.data() + value.size() && !value.empty())
-            store->WriteInt(key, n);
-        else
-            store->WriteText(key, value);
-        keys.push_back(key);
-    }
+    fuzz::StoreLines(*store, {reinterpret_cast<const char*>(data), size},
+                     [&](const std::string& key, std::optional<int32_t>) { keys.push_back(key); });
 
     std::vector<std::string> problems;
     const PlayerSettings s = PlayerSettings::Load(*store, &problems);

@@ -9,6 +9,8 @@ round a turn, behind a gate, up a ramp or in a garage that is backed into.
 """
 import json, math, os, sys
 
+from level_common import r3, star_times
+
 ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..')
 Y = 0.55  # the car's start height over the lot
 
@@ -16,18 +18,6 @@ Y = 0.55  # the car's start height over the lot
 # marker to the bay, measured with `autopilot`; see the README). Three stars ask for a time
 # within 10 % of it, two within 50 %; any finish earns one.
 AUTOPILOT_SECONDS = [12.66, 16.28, 19.82, 30.42, 18.82, 30.42, 20.74, 21.72]
-
-
-def star_times(index):
-    def half_up(s):
-        return math.ceil(s * 2) / 2
-    a = AUTOPILOT_SECONDS[index]
-    return {'type': 'LevelStars', 'fields': {'threeStarSeconds': half_up(a * 1.1),
-                                              'twoStarSeconds': half_up(a * 1.5)}}
-
-
-def r3(v):
-    return [round(x, 3) + 0.0 for x in v]
 
 
 class Level:
@@ -71,7 +61,7 @@ class Level:
         return {'name': 'Level%d' % index, 'active': False, 'components': [
             {'type': 'ParkingLevel', 'fields': {'_startPosition': './Start'}},
             {'type': 'Waypoints', 'fields': {'points': self.points}},
-            star_times(index)], 'children': self.children}
+            star_times(AUTOPILOT_SECONDS[index])], 'children': self.children}
 
 
 def levels():

@@ -11,6 +11,8 @@ The road's top is at y = 10; the inner edges of the banked turns sink to 8.3, an
 """
 import json, math, os, sys
 
+from level_common import r3, star_times
+
 ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..')
 ROAD = 10.0          # the road's top
 FAIL_TOP = 7.0       # fail volumes fill the drop from the ground up to here, under every road
@@ -24,18 +26,6 @@ TURN_BANK = 14.0     # degrees at the middle of a turn, none where it meets the 
 # marker to the finish, measured with `autopilot`; see the README). Three stars ask for a time
 # within 10 % of it, two within 50 %; any finish earns one.
 AUTOPILOT_SECONDS = [14.98, 21.68, 35.86, 39.98, 42.12, 48.84, 56.06, 59.68]
-
-
-def star_times(index):
-    def half_up(s):
-        return math.ceil(s * 2) / 2
-    a = AUTOPILOT_SECONDS[index]
-    return {'type': 'LevelStars', 'fields': {'threeStarSeconds': half_up(a * 1.1),
-                                              'twoStarSeconds': half_up(a * 1.5)}}
-
-
-def r3(v):
-    return [round(x, 3) + 0.0 for x in v]
 
 
 def segment(name, pos, rot, scale, color):
@@ -228,7 +218,7 @@ class Course:
                                               '_checkpoints': self.checkpoints}},
             {'type': 'Waypoints', 'fields': {'points': self.points, 'boost': self.boost,
                                              'handbrake': [], 'straight': self.straight}},
-            star_times(index)],
+            star_times(AUTOPILOT_SECONDS[index])],
             'children': self.children}
 
 

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
 #include "platform/core/Log.h"
+#include "platform/store/SaveStore.h"
 #include "program/FrameDriver.h"
 #include "program/Game.h"
 
@@ -99,6 +101,29 @@ void WriteFile(const fs::path& file, const uint8_t* data, size_t size) {
 
 void WriteFile(const fs::path& file, std::string_view text) {
     WriteFile(file, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+void StoreLines(
+    SaveStore& store, std::string_view in,
+    const std::function<void(const std::string& key, std::optional<int32_t> n)>& stored) {
+    while (!in.empty()) {
+        const size_t end = std::min(in.find('\n'), in.size());
+        const std::string_view line = in.substr(0, end);
+        in.remove_prefix(std::min(end + 1, in.size()));
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        const std::string key(line.substr(0, eq));
+        const std::string_view value = line.substr(eq + 1);
+        int32_t n = 0;
+        const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+        if (ec == std::errc() && ptr == value.data() + value.size() && !value.empty()) {
+            store.WriteInt(key, n);
+            stored(key, n);
+        } else {
+            store.WriteText(key, value);
+            stored(key, std::nullopt);
+        }
+    }
 }
 
 void QuietLog() {

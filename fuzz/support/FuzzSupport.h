@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,7 +13,8 @@
 
 namespace sc {
 class Game;
-}
+class SaveStore;
+}  // namespace sc
 
 namespace sc::fuzz {
 
@@ -40,6 +43,12 @@ RunOptions HeadlessOptions();
 // Builds the long-lived objects (the build's persistent prefab) as `--scene` does, then loads
 // `scene`, and runs `frames` frames of 1/60 s with no script.
 void BootScene(Game& game, const std::string& scene, int frames);
+
+// Stores each input line "KEY=VALUE" (a whole number as an int, anything else as text) and
+// tells `stored` each key with its number, if it was one. Lines without "=" are skipped.
+void StoreLines(
+    SaveStore& store, std::string_view input,
+    const std::function<void(const std::string& key, std::optional<int32_t> n)>& stored);
 
 // Ends the process with a message when a promise of the code under test is broken; libFuzzer
 // records the input as a crash.

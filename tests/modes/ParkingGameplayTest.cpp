@@ -48,6 +48,10 @@ class ParkingGameplayTest : public ::testing::Test {
     struct BayPose {
         glm::vec3 at;
         float yaw;
+        // The way a car faces driving into the bay, on the ground.
+        glm::vec3 inward() const {
+            return {std::sin(glm::radians(yaw)), 0, std::cos(glm::radians(yaw))};
+        }
     };
     BayPose Bay(const ParkingGameplay& g) {
         const GameObject* level = g._parkingLevels[static_cast<size_t>(g.level())].get();
@@ -169,10 +173,9 @@ TEST_F(ParkingGameplayTest, TheLastLevelsMarkedBayCompletesOnFirstEntryLikeTheOt
     Run(0.3);
     const BayPose in = Bay(g);
     // Straight in at 30 km/h: the first touch completes.
-    const glm::vec3 back =
-        glm::vec3(std::sin(glm::radians(in.yaw)), 0, std::cos(glm::radians(in.yaw)));
-    Place(car, in.at - back * 6.0f, in.yaw);
-    car.GetComponent<Rigidbody>()->SetVelocity(back * (30 / 3.6f));
+    const glm::vec3 fwd = in.inward();
+    Place(car, in.at - fwd * 6.0f, in.yaw);
+    car.GetComponent<Rigidbody>()->SetVelocity(fwd * (30 / 3.6f));
     Run(0.5);
     EXPECT_TRUE(g.completed());
 }
@@ -186,8 +189,7 @@ TEST_F(ParkingGameplayTest, ABayWithTheInsideAndSlowRulesWaitsForBoth) {
     GameObject& car = Car(g);
     Run(0.3);
     const BayPose in = Bay(g);
-    const glm::vec3 fwd =
-        glm::vec3(std::sin(glm::radians(in.yaw)), 0, std::cos(glm::radians(in.yaw)));
+    const glm::vec3 fwd = in.inward();
     // Half in, standing still.
     Place(car, in.at - fwd * 3.0f, in.yaw);
     Run(1);
@@ -206,8 +208,7 @@ TEST_F(ParkingGameplayTest,
     GameObject& car = Car(g);
     Run(0.3);
     const BayPose in = Bay(g);
-    const glm::vec3 fwd =
-        glm::vec3(std::sin(glm::radians(in.yaw)), 0, std::cos(glm::radians(in.yaw)));
+    const glm::vec3 fwd = in.inward();
     // Through at 30 km/h and out the far side, then braked to a stop beyond it.
     Place(car, in.at - fwd * 10.0f, in.yaw);
     car.GetComponent<Rigidbody>()->SetVelocity(fwd * (30 / 3.6f));
